@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// The settings in force for this run. Loaded from config.dvn at start; the settings window
+// edits this object directly, so a change (user level, web-page mode and address, line count,
+// block time, colours, font, password) acts at once, before it is saved.
+struct LiveSettings {
+    QString DeviceModel = QStringLiteral("Norvi CID T");
+    QString SettingsPassword = QStringLiteral("nosenha");
+    QString AuxCode = QStringLiteral("FFFFFFFFFF");
+    QString AuxCodeAtStart = QStringLiteral("FFFFFFFFFF");
+    QString RecDir;
+    QString RecOption1 = QStringLiteral("0");
+    QString RecOption2 = QStringLiteral("0");
+    QString RecOption3 = QStringLiteral("0");
+
+    QString BackColorName = QStringLiteral("wind2");
+    QString ForeColorName = QStringLiteral("black");
+    QString BackColorValue;
+    QString ForeColorValue;
+    QString FontName = QStringLiteral("Arial");
+    QString FontSize = QStringLiteral("10");
+    QString FontStyle = QStringLiteral("Normal");
+
+    // Fields of the settings window that the rest of the program reads.
+    QString CbUser = QStringLiteral("Master");  // user level
+    QString CbURL;                              // web-page mode: "Nao", "Sim1", "Sim2", "Sim3"
+    QString SiteBox;                            // web-page address (the window's trimmed text)
+    QString CbLinhas = QStringLiteral("40");    // monitored lines, "01".."40"
+    QString CbGRV3 = QStringLiteral("0");       // collect-call block time, "0".."9"
+
+    // 9 after the user chose to pick another port following a port failure at start.
+    int PortFailed = 0;
+
+    // The device model trimmed of blanks, as every comparison takes it.
+    QString model() const { return DeviceModel.trimmed(); }
+    // Models that report calls and take the clock and settings commands.
+    bool modelTalks() const
+    {
+        const QString m = model();
+        return m == u"Vanta ID" || m == u"Norvi CID T" || m == u"Norvi CID G";
+    }
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+struct LiveSettings;
+
+namespace UserLevel {
+
+inline const QString Master = QStringLiteral("Master");
+inline const QString Senior = QStringLiteral("Senior");
+inline const QString Junior = QStringLiteral("Junior");
+
+// Refusal shown by every guarded action to a "Junior" user.
+inline const QString NoPermission = QStringLiteral("Usuário sem permissão para executar essa tarefa");
+
+// True when the level in force is exactly "Junior" (case-sensitive, untrimmed): the only
+// level that guarded actions refuse. "Senior" has the rights of "Master".
+bool isJunior(const LiveSettings &settings);
+
+} // namespace UserLevel
