@@ -1,0 +1,93 @@
+#include "common/widgets/DialogPrompter.h"
+
+#include "common/ProgramTitle.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+QMessageBox::Icon boxIcon(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Prompter::Icon::Information:
+        return QMessageBox::Information;
+    case Prompter::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+DialogPrompter::DialogPrompter(QWidget *parent) : m_parent(parent) {}
+
+void DialogPrompter::message(const QString &text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+void DialogPrompter::notify(const QString &text, Icon icon)
+{
+    auto *box = new QMessageBox(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->open();
+}
+
+bool DialogPrompter::askOkCancel(const QString &text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+bool DialogPrompter::askYesNo(const QString &text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("Sim"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("Não"));
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogPrompter::input(const QString &prompt, const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, ProgramTitle, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString DialogPrompter::openFile(const QString &title, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, dir, filter);
+}
+
+QString DialogPrompter::saveFile(const QString &title, const QString &dir, const QString &filter)
+{
+    // The caller asks its own overwrite question with the program's wording.
+    return QFileDialog::getSaveFileName(m_parent, title, dir, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+bool DialogPrompter::choosePrinter(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setWindowTitle(ProgramTitle);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void DialogPrompter::beep()
+{
+    QApplication::beep();
+}

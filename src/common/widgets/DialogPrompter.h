@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/Prompter.h"
+
+#include <QPointer>
+
+class QWidget;
+
+// The real Prompter: Qt message boxes, input box and file and print dialogs, each with the
+// program title as caption. notify() shows its box with open() so that the caller (the serial
+// receive path) returns at once and later calls are still read.
+class DialogPrompter final : public Prompter
+{
+public:
+    explicit DialogPrompter(QWidget *parent = nullptr);
+
+    void setParentWidget(QWidget *parent) { m_parent = parent; }
+
+    void message(const QString &text, Icon icon) override;
+    void notify(const QString &text, Icon icon) override;
+    bool askOkCancel(const QString &text, Icon icon) override;
+    bool askYesNo(const QString &text, Icon icon) override;
+    std::optional<QString> input(const QString &prompt, const QString &initial) override;
+    QString openFile(const QString &title, const QString &dir, const QString &filter) override;
+    QString saveFile(const QString &title, const QString &dir, const QString &filter) override;
+    bool choosePrinter(QPrinter &printer) override;
+    void beep() override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
