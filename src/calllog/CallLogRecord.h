@@ -17,7 +17,8 @@ struct CallLogRecord {
     QString duration;   // hh:mm:ss, "--:--:--" for a live call
     QString name;       // phone-book name or "-"
 
-    // The record's line, CR LF included.
+    // The record's line, CR LF included. A double quote in a field is written as an
+    // apostrophe and a line end as a blank, so the line always reads back as these fields.
     QByteArray toLine() const;
 
     friend bool operator==(const CallLogRecord &, const CallLogRecord &) = default;

@@ -1,0 +1,336 @@
+#include "calllog/CallListModel.h"
+
+#include "calllog/CallLogMessages.h"
+#include "common/Cp1252.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+constexpr std::array<int, CallListModel::ColumnCount> BaseWidths = {560, 480, 440, 2200, 4500, 900, 740, 1050};
+
+constexpr int pooledColumn(int column)
+{
+    switch (column) {
+    case CallListModel::Tip:
+        return 0;
+    case CallListModel::LT:
+        return 1;
+    case CallListModel::Data:
+        return 2;
+    case CallListModel::Hora:
+        return 3;
+    case CallListModel::Duracao:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+std::array<int, CallListModel::ColumnCount> DimColunas(const QString &fontSize)
+{
+    bool ok = false;
+    const double size = fontSize.trimmed().toDouble(&ok);
+    std::array<int, CallListModel::ColumnCount> widths = BaseWidths;
+    if (!ok || size <= 0 || size > 1000)
+        return widths;
+    for (int &w : widths)
+        w = qRound(w * size / 10.0);
+    return widths;
+}
+
+CallListModel::CallListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    intern(QString());
+}
+
+int CallListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CallListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString CallListModel::caption(int column)
+{
+    static const char *const captions[ColumnCount] = {"", "Tip", "LT", "Telefone", "Nome", "Data", "Hora", "Duração"};
+    return column >= 0 && column < ColumnCount ? QString::fromUtf8(captions[column]) : QString();
+}
+
+Qt::Alignment CallListModel::alignment(int column)
+{
+    switch (column) {
+    case Telefone:
+        return Qt::AlignRight;
+    case Label:
+    case Nome:
+        return Qt::AlignLeft;
+    default:
+        return Qt::AlignHCenter;
+    }
+}
+
+QVariant CallListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == Qt::DisplayRole)
+        return cell(m_rows[index.row()], index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignment(index.column()) | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant CallListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return caption(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignment(section) | Qt::AlignVCenter);
+    return {};
+}
+
+QString CallListModel::cell(const Stored &s, int column) const
+{
+    if (column == Label)
+        return s.label >= 0 ? QString::number(s.label) : m_pool[-s.label - 1];
+    if (column == Telefone)
+        return s.number;
+    if (column == Nome)
+        return s.name;
+    const int p = pooledColumn(column);
+    return p >= 0 ? m_pool[s.pooled[p]] : QString();
+}
+
+QString CallListModel::text(int row, int column) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return cell(m_rows[row], column);
+}
+
+CallListModel::Row CallListModel::rowTexts(int row) const
+{
+    Row out;
+    for (int c = 0; c < ColumnCount; ++c)
+        out[c] = text(row, c);
+    return out;
+}
+
+quint32 CallListModel::intern(const QString &text)
+{
+    const auto it = m_poolIndex.constFind(text);
+    if (it != m_poolIndex.constEnd())
+        return *it;
+    const auto index = quint32(m_pool.size());
+    m_pool.append(text);
+    m_poolIndex.insert(text, index);
+    return index;
+}
+
+quint32 CallListModel::internBytes(QByteArrayView bytes)
+{
+    if (bytes.size() > 7)
+        return intern(Cp1252::decode(bytes));
+    quint64 key = quint64(bytes.size()) << 56;
+    std::memcpy(&key, bytes.data(), size_t(bytes.size()));
+    const auto it = m_shortBytes.constFind(key);
+    if (it != m_shortBytes.constEnd())
+        return *it;
+    const quint32 index = intern(Cp1252::decode(bytes));
+    m_shortBytes.insert(key, index);
+    return index;
+}
+
+QString CallListModel::sharedText(QByteArrayView bytes)
+{
+    return m_pool[internBytes(bytes)];
+}
+
+CallListModel::Stored CallListModel::store(const Row &row)
+{
+    Stored s;
+    bool numeric = false;
+    const int label = row[Label].toInt(&numeric);
+    // Only labels that read back as the same text are kept as numbers.
+    if (numeric && label >= 0 && QString::number(label) == row[Label])
+        s.label = label;
+    else
+        s.label = -qint32(intern(row[Label])) - 1;
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int p = pooledColumn(c);
+        if (p >= 0)
+            s.pooled[p] = intern(row[c]);
+    }
+    s.number = row[Telefone];
+    s.name = row[Nome];
+    return s;
+}
+
+void CallListModel::Report(const CallLogRecord &call)
+{
+    setSortingEnabled(false);
+    Row row{CallLogMessages::LiveLabel, call.direction, call.line, call.number, call.name,
+            call.date,                  call.time,      call.duration};
+    insertTopRows({row});
+}
+
+void CallListModel::insertTopRows(const QList<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(rows.size()) - 1);
+    std::vector<Stored> stored;
+    stored.reserve(rows.size());
+    for (const Row &r : rows)
+        stored.push_back(store(r));
+    m_rows.insert(m_rows.begin(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
+    endInsertRows();
+    if (m_sorted)
+        applySort();
+}
+
+void CallListModel::appendRows(const QList<Row> &rows)
+{
+    for (const Row &r : rows)
+        m_staged.push_back(store(r));
+    commitStaged();
+}
+
+void CallListModel::stageFileRow(const FileRow &row)
+{
+    Stored s;
+    s.label = row.label;
+    s.pooled[PTip] = internBytes(row.direction);
+    s.pooled[PLT] = internBytes(row.line);
+    s.pooled[PData] = internBytes(row.date);
+    s.pooled[PHora] = internBytes(row.time);
+    s.pooled[PDuracao] = internBytes(row.duration);
+    s.number = row.number;
+    s.name = row.name;
+    m_staged.push_back(std::move(s));
+}
+
+void CallListModel::commitStaged()
+{
+    if (m_staged.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(m_staged.size()) - 1);
+    if (m_rows.empty())
+        m_rows.swap(m_staged);
+    else
+        m_rows.insert(m_rows.end(), std::make_move_iterator(m_staged.begin()),
+                      std::make_move_iterator(m_staged.end()));
+    m_staged.clear();
+    endInsertRows();
+    if (m_sorted)
+        applySort();
+}
+
+void CallListModel::clear()
+{
+    m_staged.clear();
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    // The pool only serves the rows; start it again so a long run does not keep old texts.
+    m_pool.clear();
+    m_poolIndex.clear();
+    m_shortBytes.clear();
+    intern(QString());
+    endResetModel();
+}
+
+void CallListModel::Image7_Click()
+{
+    using namespace CallLogMessages;
+    const QString blank = QStringLiteral(" ");
+    const QString one = QStringLiteral("1");
+    insertTopRows({Row{one, blank, blank, MakerName, MakerSite, blank, blank, blank}});
+    insertTopRows({Row{one, blank, blank, MakerMailCaption, MakerMail, blank, blank, blank}});
+}
+
+void CallListModel::ListView1_ColumnClick(int column)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    const Qt::SortOrder reversed = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sort(column, reversed);
+}
+
+void CallListModel::setSortingEnabled(bool on)
+{
+    if (on == m_sorted)
+        return;
+    m_sorted = on;
+    if (on)
+        applySort();
+    emit sortStateChanged();
+}
+
+void CallListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_sorted = true;
+    applySort();
+    emit sortStateChanged();
+}
+
+void CallListModel::applySort()
+{
+    if (m_rows.size() < 2)
+        return;
+    const int column = m_sortColumn;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+
+    // Cell texts compared without regard to letter case, as the list control did. The labels
+    // of file rows (1001, 1002 ...) are compared as numbers: as texts, 10000 would sort before
+    // 9999 and a long file would no longer come back in file order.
+    auto less = [&](const Stored &a, const Stored &b) {
+        if (column == Label && a.label >= 0 && b.label >= 0)
+            return descending ? b.label < a.label : a.label < b.label;
+        const QString ta = cell(a, column);
+        const QString tb = cell(b, column);
+        const int c = QString::compare(ta, tb, Qt::CaseInsensitive);
+        return descending ? c > 0 : c < 0;
+    };
+    if (std::is_sorted(m_rows.begin(), m_rows.end(), less))
+        return;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(m_rows[a], m_rows[b]); });
+
+    std::vector<int> newRowOf(m_rows.size());
+    std::vector<Stored> sorted;
+    sorted.reserve(m_rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        newRowOf[order[i]] = int(i);
+        sorted.push_back(std::move(m_rows[order[i]]));
+    }
+    m_rows.swap(sorted);
+
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex &i : from)
+        to.append(index(newRowOf[i.row()], i.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "calllog/CallLogRecord.h"
+
+#include <QAbstractTableModel>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+
+#include <array>
+#include <vector>
+
+// The call list of the main window: eight text columns, live calls inserted at the top,
+// call-log files appended in file order. Rows are the only store of what is shown. Sorting
+// physically reorders the rows, as the old list control did: it stays in the sorted order
+// when sorting is switched off again.
+class CallListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { Label, Tip, LT, Telefone, Nome, Data, Hora, Duracao, ColumnCount };
+    using Row = std::array<QString, ColumnCount>;
+
+    explicit CallListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Sorts the rows now and leaves sorting on.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    static QString caption(int column);
+    static Qt::Alignment alignment(int column);
+
+    QString text(int row, int column) const;
+    Row rowTexts(int row) const;
+
+    // A live call: sorting off, a row "---" at the top with the call's fields.
+    void Report(const CallLogRecord &call);
+    // Rows given as eight texts, inserted at the top in the order given (the first ends on
+    // top). Used for the device's parameter and erase rows and the maker's rows.
+    void insertTopRows(const QList<Row> &rows);
+    void appendRows(const QList<Row> &rows);
+    // Empties the list; the sort state stays.
+    void clear();
+    // The maker's contact rows: the e-mail row on top of the name row.
+    void Image7_Click();
+    // Header click: sort key = that column, the order reversed, sorting on.
+    void ListView1_ColumnClick(int column);
+
+    bool sortingEnabled() const { return m_sorted; }
+    void setSortingEnabled(bool on);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // Fast appending of call-log file rows, used by the file reader: rows are gathered and
+    // shown with one insertion per batch. Field bytes are Windows-1252.
+    struct FileRow {
+        int label;
+        QByteArrayView direction, line, date, time, duration;
+        QString number;
+        QString name;
+    };
+    void stageFileRow(const FileRow &row);
+    int stagedCount() const { return int(m_staged.size()); }
+    void commitStaged();
+    // A shared copy of a short Windows-1252 text (names "-", line numbers ...).
+    QString sharedText(QByteArrayView bytes);
+
+signals:
+    void sortStateChanged();
+
+private:
+    enum Pooled { PTip, PLT, PData, PHora, PDuracao, PooledCount };
+    // Small repeated texts are stored once in m_pool and referenced by index.
+    struct Stored {
+        qint32 label = 0;  // >= 0 a numeric label, < 0 -(pool index + 1)
+        std::array<quint32, PooledCount> pooled{};
+        QString number;
+        QString name;
+    };
+
+    quint32 intern(const QString &text);
+    quint32 internBytes(QByteArrayView bytes);
+    Stored store(const Row &row);
+    QString cell(const Stored &s, int column) const;
+    void applySort();
+
+    std::vector<Stored> m_rows;
+    std::vector<Stored> m_staged;
+    QList<QString> m_pool;
+    QHash<QString, quint32> m_poolIndex;
+    QHash<quint64, quint32> m_shortBytes;  // texts of up to 7 bytes, length in the top byte
+    bool m_sorted = false;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+// Column widths in twips for a font size: base width x size / 10; a size that is not a
+// number keeps the base widths.
+std::array<int, CallListModel::ColumnCount> DimColunas(const QString &fontSize);

@@ -1,0 +1,163 @@
+#include "calllog/CallLogLoader.h"
+
+#include "calllog/CallListModel.h"
+#include "calllog/CallLogMessages.h"
+#include "common/Cp1252.h"
+#include "common/Prompter.h"
+#include "settings/LiveSettings.h"
+#include "settings/UserLevel.h"
+
+#include <QElapsedTimer>
+
+CallLogLoader::CallLogLoader(CallListModel &model, CallLogState &state, const LiveSettings &settings,
+                             Prompter &prompter, NameLookup lookup, QString appDir, QObject *parent)
+    : QObject(parent),
+      m_model(model),
+      m_state(state),
+      m_settings(settings),
+      m_prompter(prompter),
+      m_lookup(std::move(lookup)),
+      m_appDir(std::move(appDir))
+{
+    m_batchTimer.setInterval(0);
+    connect(&m_batchTimer, &QTimer::timeout, this, &CallLogLoader::readBatch);
+}
+
+CallLogLoader::~CallLogLoader() = default;
+
+void CallLogLoader::ReadCallLog()
+{
+    if (UserLevel::isJunior(m_settings)) {
+        m_prompter.warn(UserLevel::NoPermission);
+        return;
+    }
+    m_model.setSortingEnabled(false);
+    const QString path =
+        m_prompter.openFile(CallLogMessages::OpenTitle, m_appDir, CallLogMessages::OpenFilter).trimmed();
+    if (path.isEmpty())
+        return;
+    open(path);
+}
+
+bool CallLogLoader::open(const QString &path)
+{
+    cancel();
+    m_model.setSortingEnabled(false);
+    m_state.ChosenFile = path;
+    m_state.RowCount = 0;
+    m_model.clear();
+
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        m_state.ChosenFile.clear();
+        m_prompter.warn(CallLogMessages::ReadFailed.arg(path, file->errorString()));
+        return false;
+    }
+    m_total = file->size();
+    m_file = std::move(file);
+    m_reader = std::make_unique<CallLogReader>(m_file.get());
+    // The first rows show at once; the rest follow from the timer.
+    readRecords(2000, m_batchMillis);
+    if (m_file)
+        m_batchTimer.start();
+    return true;
+}
+
+void CallLogLoader::readBatch()
+{
+    if (m_file)
+        readRecords(-1, m_batchMillis);
+}
+
+void CallLogLoader::finish()
+{
+    while (m_file)
+        readRecords(-1, 1000);
+}
+
+void CallLogLoader::readRecords(int maxRecords, int millis)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::array<QByteArrayView, CallLogReader::FieldCount> f;
+    std::array<QByteArray, CallLogReader::FieldCount> previous;
+    int count = 0;
+    bool atEnd = false;
+    for (;;) {
+        const int n = m_reader->readFields(f);
+        if (n == 0) {
+            atEnd = true;
+            break;
+        }
+        if (n < CallLogReader::FieldCount) {
+            // A record cut short by the end of the file: the fields it does not reach keep
+            // the previous record's values, and the row is still added.
+            m_model.commitStaged();
+            const int last = m_model.rowCount() - 1;
+            using C = CallListModel;
+            const int columnOfField[CallLogReader::FieldCount] = {C::Tip, C::LT, -1, -1, C::Telefone,
+                                                                  C::Data, C::Hora, C::Duracao, C::Nome};
+            for (int i = n; i < CallLogReader::FieldCount; ++i) {
+                if (columnOfField[i] >= 0)
+                    previous[i] = Cp1252::encode(m_model.text(last, columnOfField[i]));
+                f[i] = previous[i];
+            }
+            atEnd = true;
+        }
+        CallListModel::FileRow row;
+        row.label = 1001 + m_state.RowCount;
+        row.direction = f[0];
+        row.line = f[1];
+        if (n > 2)
+            m_state.LogField3 = Cp1252::decode(f[2]);
+        if (n > 3)
+            m_state.LogField4 = Cp1252::decode(f[3]);
+        row.number = Cp1252::decode(f[4]);
+        row.date = f[5];
+        row.time = f[6];
+        row.duration = f[7];
+        QString name = m_lookup ? m_lookup(row.number) : QStringLiteral("-");
+        row.name = name == u"-" ? m_model.sharedText(f[8]) : name;
+        m_model.stageFileRow(row);
+        ++m_state.RowCount;
+        ++count;
+        if (atEnd)
+            break;
+        if (maxRecords > 0 && count >= maxRecords)
+            break;
+        if ((count & 1023) == 0 && clock.elapsed() >= millis)
+            break;
+    }
+    m_model.commitStaged();
+    emit progress(m_reader->bytesConsumed(), m_total);
+    if (atEnd)
+        done();
+}
+
+void CallLogLoader::done()
+{
+    close();
+    // File rows come back in file order under their labels; sorting stays on.
+    m_model.sort(CallListModel::Label, Qt::AscendingOrder);
+    emit finished(m_state.RowCount);
+}
+
+void CallLogLoader::close()
+{
+    m_batchTimer.stop();
+    m_reader.reset();
+    m_file.reset();
+}
+
+void CallLogLoader::cancel()
+{
+    if (m_file)
+        close();
+}
+
+void CallLogLoader::Limpa1_Click()
+{
+    cancel();
+    m_state.ChosenFile.clear();
+    m_model.clear();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "calllog/CallLogReader.h"
+#include "calllog/CallLogState.h"
+#include "common/NameLookup.h"
+
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class CallListModel;
+class Prompter;
+struct LiveSettings;
+
+// Opens a call-log file into the call list (menu "Ler"): rows 1001, 1002 ... in file order,
+// each name refreshed from the phone book. The file is read in batches from a zero-interval
+// timer, so a file of a million lines shows its first rows at once and the window keeps
+// painting; progress() reports how far it got.
+class CallLogLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    CallLogLoader(CallListModel &model, CallLogState &state, const LiveSettings &settings, Prompter &prompter,
+                  NameLookup lookup, QString appDir, QObject *parent = nullptr);
+    ~CallLogLoader() override;
+
+    // Menu "Ler": level check, open dialog, then open().
+    void ReadCallLog();
+    // Empties the list and loads path from the start; false (with a message) when the file
+    // cannot be opened.
+    bool open(const QString &path);
+    // Menu "Limpa": no file open any more, no rows.
+    void Limpa1_Click();
+
+    bool isLoading() const { return m_file != nullptr; }
+    // One batch of rows; public so a test can drive the reading without an event loop.
+    void readBatch();
+    // Reads the rest of the file at once.
+    void finish();
+    // Stops reading; the rows read so far stay.
+    void cancel();
+
+    void setBatchMillis(int ms) { m_batchMillis = ms; }
+
+signals:
+    void progress(qint64 bytesRead, qint64 bytesTotal);
+    void finished(int rowCount);
+
+private:
+    void close();
+    void readRecords(int maxRecords, int millis);
+    void done();
+
+    CallListModel &m_model;
+    CallLogState &m_state;
+    const LiveSettings &m_settings;
+    Prompter &m_prompter;
+    NameLookup m_lookup;
+    QString m_appDir;
+
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<CallLogReader> m_reader;
+    QTimer m_batchTimer;
+    int m_batchMillis = 30;
+    qint64 m_total = 0;
+};

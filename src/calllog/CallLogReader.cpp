@@ -1,0 +1,208 @@
+#include "calllog/CallLogReader.h"
+
+#include "common/Cp1252.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype ChunkSize = 256 * 1024;
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+CallLogReader::CallLogReader(QIODevice *device) : m_device(device)
+{
+    m_record.reserve(256);
+}
+
+bool CallLogReader::fill()
+{
+    if (m_pos < m_chunk.size())
+        return true;
+    if (m_eof || !m_device)
+        return false;
+    m_chunk.resize(ChunkSize);
+    const qint64 got = m_device->read(m_chunk.data(), ChunkSize);
+    if (got <= 0) {
+        m_chunk.clear();
+        m_eof = true;
+        m_pos = 0;
+        return false;
+    }
+    m_chunk.resize(got);
+    m_pos = 0;
+    return true;
+}
+
+int CallLogReader::peek()
+{
+    return fill() ? static_cast<unsigned char>(m_chunk[m_pos]) : -1;
+}
+
+bool CallLogReader::atEnd()
+{
+    // Trailing line ends and blanks hold no record.
+    for (;;) {
+        const int c = peek();
+        if (c < 0)
+            return true;
+        if (!isLineEnd(char(c)) && !isBlank(char(c)))
+            return false;
+        ++m_pos;
+        ++m_consumed;
+    }
+}
+
+void CallLogReader::keep(const char *from, qsizetype len)
+{
+    const qsizetype room = MaxFieldBytes - m_fieldBytes;
+    const qsizetype n = std::min(room, len);
+    if (n > 0) {
+        m_record.append(from, n);
+        m_fieldBytes += n;
+    }
+}
+
+// Reads one field into m_record; the field's bytes end where m_record ends.
+CallLogReader::Ended CallLogReader::readField(bool skipLineEnds, bool &started)
+{
+    m_fieldBytes = 0;
+    started = false;
+    // Leading blanks; at the start of a record or after a line end also empty lines.
+    for (;;) {
+        const int c = peek();
+        if (c < 0)
+            return Ended::Data;
+        if (isBlank(char(c)) || (skipLineEnds && isLineEnd(char(c)))) {
+            ++m_pos;
+            ++m_consumed;
+            continue;
+        }
+        break;
+    }
+    started = true;
+
+    const bool quoted = m_chunk[m_pos] == '"';
+    if (quoted) {
+        ++m_pos;
+        ++m_consumed;
+        // Up to the closing quote; a quote left open ends at the line end.
+        for (;;) {
+            if (!fill())
+                return Ended::Data;
+            const char *begin = m_chunk.constData() + m_pos;
+            const char *end = m_chunk.constData() + m_chunk.size();
+            const char *p = begin;
+            while (p < end && *p != '"' && !isLineEnd(*p))
+                ++p;
+            keep(begin, p - begin);
+            m_consumed += p - begin;
+            m_pos += p - begin;
+            if (p == end)
+                continue;
+            if (*p == '"') {
+                ++m_pos;
+                ++m_consumed;
+            }
+            break;
+        }
+        // Whatever follows the closing quote up to the separator is not part of the field.
+        for (;;) {
+            const int c = peek();
+            if (c < 0)
+                return Ended::Data;
+            ++m_pos;
+            ++m_consumed;
+            if (c == ',')
+                return Ended::Comma;
+            if (isLineEnd(char(c)))
+                return Ended::LineEnd;
+        }
+    }
+
+    // Unquoted: up to a comma or a line end, trailing blanks dropped.
+    const qsizetype start = m_record.size();
+    Ended how = Ended::Data;
+    for (;;) {
+        if (!fill())
+            break;
+        const char *begin = m_chunk.constData() + m_pos;
+        const char *end = m_chunk.constData() + m_chunk.size();
+        const char *p = begin;
+        while (p < end && *p != ',' && !isLineEnd(*p))
+            ++p;
+        keep(begin, p - begin);
+        m_consumed += p - begin;
+        m_pos += p - begin;
+        if (p == end)
+            continue;
+        how = *p == ',' ? Ended::Comma : Ended::LineEnd;
+        ++m_pos;
+        ++m_consumed;
+        break;
+    }
+    while (m_record.size() > start && isBlank(m_record.back()))
+        m_record.chop(1);
+    return how;
+}
+
+int CallLogReader::readFields(std::array<QByteArrayView, FieldCount> &fields)
+{
+    m_record.clear();
+    m_bounds[0] = 0;
+    int count = 0;
+    bool skipLineEnds = true;
+    while (count < FieldCount) {
+        if (peek() < 0)
+            break;
+        bool started = false;
+        const Ended how = readField(skipLineEnds, started);
+        if (!started)
+            break;  // only blanks or line ends were left
+        ++count;
+        m_bounds[count] = m_record.size();
+        skipLineEnds = how == Ended::LineEnd;
+        if (how == Ended::Data)
+            break;
+    }
+    for (int i = 0; i < count; ++i)
+        fields[i] = QByteArrayView(m_record.constData() + m_bounds[i], m_bounds[i + 1] - m_bounds[i]);
+    return count;
+}
+
+int CallLogReader::readRecord(CallLogRecord &rec)
+{
+    std::array<QByteArrayView, FieldCount> f;
+    const int n = readFields(f);
+    QString *targets[FieldCount] = {&rec.direction, &rec.line,     &rec.field3,   &rec.field4, &rec.number,
+                                    &rec.date,      &rec.time,     &rec.duration, &rec.name};
+    for (int i = 0; i < n; ++i)
+        *targets[i] = Cp1252::decode(f[i]);
+    return n;
+}
+
+QList<CallLogRecord> CallLogReader::parse(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    CallLogReader reader(&buffer);
+    QList<CallLogRecord> out;
+    CallLogRecord rec;
+    while (reader.readRecord(rec) > 0)
+        out.append(rec);
+    return out;
+}

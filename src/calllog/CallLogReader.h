@@ -1,0 +1,58 @@
+#pragma once
+
+#include "calllog/CallLogRecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <array>
+
+class QIODevice;
+
+// Reads call-log records from an .idc file as the old readers did: fields are separated by
+// commas, a field in double quotes is taken without its quotes, nine fields make a record,
+// and a line end also separates fields, so a line of fewer than nine fields continues on the
+// next line. Any byte sequence is accepted: a quote left open ends at the line end, text
+// after a closing quote is skipped up to the next separator, empty lines are skipped and a
+// field longer than MaxFieldBytes keeps only its first MaxFieldBytes bytes, so junk costs
+// one pass over the data and never more memory than one chunk and one record.
+class CallLogReader
+{
+public:
+    static constexpr int FieldCount = 9;
+    static constexpr int MaxFieldBytes = 1024;
+
+    explicit CallLogReader(QIODevice *device);
+
+    // Reads the next record's raw fields (Windows-1252 bytes, valid until the next call).
+    // Returns how many fields were read: 9 for a whole record, fewer when the data ends
+    // inside a record, 0 at the end of the data.
+    int readFields(std::array<QByteArrayView, FieldCount> &fields);
+
+    // Reads the next record into rec. Fields the data does not reach keep their previous
+    // values, as the old readers left them. Returns the number of fields read.
+    int readRecord(CallLogRecord &rec);
+
+    bool atEnd();
+    qint64 bytesConsumed() const { return m_consumed; }
+
+    // Splits a whole file's bytes; for tests and small files.
+    static QList<CallLogRecord> parse(const QByteArray &bytes);
+
+private:
+    enum class Ended { Comma, LineEnd, Data };
+
+    bool fill();
+    int peek();
+    Ended readField(bool skipLineEnds, bool &started);
+    void keep(const char *from, qsizetype len);
+
+    QIODevice *m_device;
+    QByteArray m_chunk;
+    qsizetype m_pos = 0;
+    qint64 m_consumed = 0;
+    bool m_eof = false;
+    QByteArray m_record;  // the current record's field bytes, back to back
+    std::array<qsizetype, FieldCount + 1> m_bounds{};
+    qsizetype m_fieldBytes = 0;  // bytes kept of the field being read
+};
