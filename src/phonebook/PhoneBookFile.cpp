@@ -1,0 +1,161 @@
+#include "phonebook/PhoneBookFile.h"
+
+#include "phonebook/AtomicFileWriter.h"
+
+#include <QFileInfo>
+
+PhoneBookFile::PhoneBookFile(const QString &path)
+    : m_path(path)
+    , m_file(path)
+{
+}
+
+bool PhoneBookFile::open()
+{
+    if (m_file.isOpen())
+        return true;
+    // ReadWrite creates the file when it does not exist and never truncates it.
+    if (!m_file.open(QIODevice::ReadWrite)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void PhoneBookFile::close()
+{
+    m_file.close();
+}
+
+bool PhoneBookFile::ensureOpen()
+{
+    return m_file.isOpen() || open();
+}
+
+qint64 PhoneBookFile::length()
+{
+    if (m_file.isOpen())
+        return m_file.size();
+    return QFileInfo(m_path).size();
+}
+
+int PhoneBookFile::recordCount()
+{
+    return PhoneRecord::recordCountForLength(length());
+}
+
+QByteArray PhoneBookFile::readBytes(int n)
+{
+    if (n < 1 || !ensureOpen())
+        return {};
+    const qint64 pos = qint64(n - 1) * PhoneRecord::Size;
+    if (pos >= m_file.size() || !m_file.seek(pos))
+        return {};
+    return m_file.read(PhoneRecord::Size);
+}
+
+bool PhoneBookFile::write(int n, const PhoneRecord &record)
+{
+    if (n < 1 || !ensureOpen())
+        return false;
+    const qint64 pos = qint64(n - 1) * PhoneRecord::Size;
+    const qint64 size = m_file.size();
+    if (pos > size) {
+        // Seeking past the end would leave NUL bytes; blank them like any unwritten record.
+        if (!m_file.seek(size) || m_file.write(QByteArray(pos - size, ' ')) != pos - size) {
+            m_error = m_file.errorString();
+            return false;
+        }
+    }
+    const QByteArray bytes = record.toBytes();
+    if (!m_file.seek(pos) || m_file.write(bytes) != bytes.size() || !m_file.flush()) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PhoneBookFile::forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit)
+{
+    if (!ensureOpen())
+        return false;
+    constexpr int BlockRecords = 1024;
+    if (!m_file.seek(0)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    QByteArray block;
+    for (int first = 1; first <= count; first += BlockRecords) {
+        const int inBlock = qMin(BlockRecords, count - first + 1);
+        block = m_file.read(qint64(inBlock) * PhoneRecord::Size);
+        for (int i = 0; i < inBlock; ++i) {
+            const qsizetype at = qsizetype(i) * PhoneRecord::Size;
+            const QByteArrayView bytes = at < block.size()
+                ? QByteArrayView(block).sliced(at, qMin<qsizetype>(PhoneRecord::Size, block.size() - at))
+                : QByteArrayView();
+            if (!visit(first + i, bytes))
+                return true;
+        }
+    }
+    return true;
+}
+
+bool PhoneBookFile::replaceWith(const std::function<bool(const Sink &)> &produce)
+{
+    AtomicFileWriter writer(m_path);
+    if (!writer.open()) {
+        m_error = writer.errorString();
+        return false;
+    }
+    const Sink sink = [&writer](QByteArrayView bytes) { return writer.write(bytes); };
+    if (!produce(sink)) {
+        m_error = writer.errorString();
+        writer.cancel();
+        return false;
+    }
+    if (!writer.commit()) {
+        m_error = writer.errorString();
+        return false;
+    }
+    // The old handle still points at the replaced file.
+    m_file.close();
+    return open();
+}
+
+bool PhoneBookFile::removeRecord(int n, int count, int *kept)
+{
+    int j = 0;
+    QString readError;
+    const bool ok = replaceWith([&](const Sink &sink) {
+        bool written = true;
+        const bool read = forEachRecord(count, [&](int r, QByteArrayView bytes) {
+            if (r == n)
+                return true;
+            QByteArray whole = bytes.toByteArray();
+            whole.append(QByteArray(PhoneRecord::Size - whole.size(), ' '));
+            written = sink(whole);
+            ++j;
+            return written;
+        });
+        if (!read)
+            readError = m_error;
+        return read && written;
+    });
+    if (!ok && !readError.isEmpty())
+        m_error = readError;
+    if (ok && kept)
+        *kept = j;
+    return ok;
+}
+
+bool PhoneBookFile::replace(const QByteArray &content)
+{
+    return replaceWith([&content](const Sink &sink) { return sink(content); });
+}
+
+QByteArray PhoneBookFile::readAll()
+{
+    if (!ensureOpen() || !m_file.seek(0))
+        return {};
+    return m_file.readAll();
+}

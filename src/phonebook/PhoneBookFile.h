@@ -1,0 +1,60 @@
+#pragma once
+
+#include "phonebook/PhoneRecord.h"
+
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+// phone.dat opened for random access by record number (from 1). Reads past the end give
+// blank records; writes past the end extend the file. Operations that change the file as a
+// whole (delete, restore, import) replace it atomically: they either leave the old file or
+// the complete new one.
+class PhoneBookFile
+{
+public:
+    explicit PhoneBookFile(const QString &path);
+
+    QString path() const { return m_path; }
+
+    // Opens phone.dat for reading and writing, creating it empty when missing.
+    bool open();
+    void close();
+    bool isOpen() const { return m_file.isOpen(); }
+
+    qint64 length();
+    // length / 1064 rounded, at least 1.
+    int recordCount();
+
+    // The bytes of record n: 1064 bytes, fewer for a cut last record, none past the end.
+    QByteArray readBytes(int n);
+    PhoneRecord read(int n) { return PhoneRecord::fromBytes(readBytes(n)); }
+    // Writes record n; a gap before it (only after a cut last record) is filled with spaces.
+    bool write(int n, const PhoneRecord &record);
+
+    // Rewrites the file without record n, keeping records 1..count except n (blank-padded to
+    // whole records). Returns the number of records kept.
+    bool removeRecord(int n, int count, int *kept = nullptr);
+    // Replaces the whole file with these bytes.
+    bool replace(const QByteArray &content);
+    // Replaces the whole file with what produce() writes through the given sink; produce
+    // returns false (with a message) to abandon the replacement.
+    using Sink = std::function<bool(QByteArrayView)>;
+    bool replaceWith(const std::function<bool(const Sink &)> &produce);
+
+    // Calls visit(n, bytes) for records 1..count, reading in large blocks; a record past the
+    // end of the file comes as fewer bytes (or none). Stops when visit returns false.
+    bool forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit);
+
+    QByteArray readAll();
+
+    QString errorString() const { return m_error; }
+
+private:
+    bool ensureOpen();
+
+    QString m_path;
+    QFile m_file;
+    QString m_error;
+};

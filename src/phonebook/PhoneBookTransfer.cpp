@@ -1,0 +1,105 @@
+#include "phonebook/PhoneBookTransfer.h"
+
+#include "common/Prompter.h"
+#include "phonebook/AtomicFileWriter.h"
+#include "phonebook/PhoneBook.h"
+#include "phonebook/PhoneMessages.h"
+#include "phonebook/SharedFileDialogs.h"
+
+#include <QFile>
+
+namespace Msg = PhoneBookMessages;
+
+PhoneBookTransfer::PhoneBookTransfer(PhoneBook &book, Prompter &prompter, FileDialogState &dialogs)
+    : m_book(book)
+    , m_prompter(prompter)
+    , m_dialogs(dialogs)
+{
+}
+
+void PhoneBookTransfer::show()
+{
+    if (showCurrentRecord)
+        showCurrentRecord();
+}
+
+void PhoneBookTransfer::raise()
+{
+    if (raiseWindow)
+        raiseWindow();
+}
+
+void PhoneBookTransfer::Ca_BKU_Click()
+{
+    const QByteArray content = m_book.file().readAll();
+    m_dialogs.DefaultExt = QStringLiteral(".dat");
+    const bool chosen = m_dialogs.SaveFiles(m_prompter, m_book.appDir());
+    raise();
+    if (!chosen)
+        return;
+    // The old backup of that name stays until the new one is complete.
+    AtomicFileWriter writer(m_dialogs.TargetFile);
+    if (!writer.open() || !writer.write(content) || !writer.commit())
+        m_prompter.warn(Msg::BackupFailed.arg(m_dialogs.TargetFile, writer.errorString()));
+}
+
+void PhoneBookTransfer::Ca_Ler_Click()
+{
+    const bool ok = m_prompter.askOkCancel(Msg::RestoreQuestion, Prompter::Icon::None);
+    m_dialogs.DialogResult = ok ? QStringLiteral("1") : QStringLiteral("2");
+    if (!ok)
+        return;
+    show();
+    m_dialogs.DefaultExt = QStringLiteral(".dat");
+    const bool chosen = m_dialogs.ReadFiles(m_prompter, m_book.appDir());
+    raise();
+    if (!chosen)
+        return;
+    QFile source(m_dialogs.ChosenFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
+        return;
+    }
+    const QByteArray content = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
+        return;
+    }
+    source.close();
+    if (!m_book.restore(content)) {
+        m_prompter.warn(Msg::RestoreFailed.arg(m_book.errorString()));
+        return;
+    }
+    show();
+}
+
+void PhoneBookTransfer::ExportCSV_Click()
+{
+    if (!m_book.exportText()) {
+        m_prompter.warn(Msg::ExportFailed.arg(m_book.errorString()));
+        return;
+    }
+    m_prompter.warn(Msg::Exported);
+}
+
+void PhoneBookTransfer::LerImport_Click()
+{
+    const bool ok = m_prompter.askOkCancel(Msg::ImportQuestion, Prompter::Icon::None);
+    m_dialogs.DialogResult = ok ? QStringLiteral("1") : QStringLiteral("2");
+    if (!ok)
+        return;
+    const QString path = m_prompter.openFile(Msg::ImportDialogTitle, m_book.appDir(), Msg::ImportFilter).trimmed();
+    if (path.isEmpty())
+        return;
+    m_dialogs.ChosenFile = path;
+    const std::optional<QString> separator = m_prompter.input(Msg::ImportSeparatorPrompt, QString());
+    if (!separator)
+        return;
+    const PhoneText::ImportResult result = m_book.importText(path, *separator);
+    if (!result.ok) {
+        m_prompter.warn(result.error);
+        return;
+    }
+    show();
+    m_prompter.info(Msg::ImportDone);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class PhoneBook;
+class Prompter;
+struct FileDialogState;
+
+// The editor's "Arquivo da Agenda" items that move the whole phone book in or out: backup,
+// restore, export and import, with their questions, dialogs and messages. None of them
+// checks the user level.
+class PhoneBookTransfer
+{
+public:
+    PhoneBookTransfer(PhoneBook &book, Prompter &prompter, FileDialogState &dialogs);
+
+    // The editor's ShowCurrentRecord, and bringing the editor back to the front after a
+    // dialog; both optional.
+    std::function<void()> showCurrentRecord;
+    std::function<void()> raiseWindow;
+
+    void Ca_BKU_Click();     // "Salvar backup"
+    void Ca_Ler_Click();     // "Ler backup"
+    void ExportCSV_Click();  // "Exportar"
+    void LerImport_Click();  // "Importar "
+
+private:
+    void show();
+    void raise();
+
+    PhoneBook &m_book;
+    Prompter &m_prompter;
+    FileDialogState &m_dialogs;
+};

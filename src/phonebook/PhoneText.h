@@ -1,0 +1,39 @@
+#pragma once
+
+#include "phonebook/PhoneRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class PhoneBookFile;
+
+// The phone book as ';'-separated text (export.txt) and back. Windows-1252, CR LF line ends,
+// no quoting: a header line, then one line per record, a leading separator and the 20 fields
+// trimmed. Because nothing is quoted, a ';' or a line break inside a field would split the
+// contact into other columns or lines; the export writes them as ',' and a space, so every
+// exported line is read back as the contact it came from.
+namespace PhoneText {
+
+inline constexpr char Separator = ';';
+// Longest line the import reads; the longest line of a real contact is about 1100 bytes.
+inline constexpr qsizetype MaxLineBytes = 64 * 1024;
+
+QByteArray header();
+QByteArray exportLine(const PhoneRecord &record);
+// Writes records 1..recordCount to path (replaced as a whole).
+bool exportTo(PhoneBookFile &phones, int recordCount, const QString &path, QString *error);
+
+struct ImportResult {
+    bool ok = false;
+    QString error;     // the message for the user when !ok
+    int contacts = 0;  // records written
+};
+// Reads a text file of contacts, fields separated by separator (one character), and
+// replaces phone.dat with them. The program's own export is read back as it was written
+// (header skipped, leading separator dropped). phone.dat is only replaced when the whole
+// file was read without error.
+ImportResult importFrom(const QString &sourcePath, const QString &separator, PhoneBookFile &phones);
+
+} // namespace PhoneText
