@@ -24,11 +24,11 @@ struct LiveSettings {
     QString FontStyle = QStringLiteral("Normal");
 
     // Fields of the settings window that the rest of the program reads.
-    QString CbUser = QStringLiteral("Master");  // user level
-    QString CbURL;                              // web-page mode: "Nao", "Sim1", "Sim2", "Sim3"
-    QString SiteBox;                            // web-page address (the window's trimmed text)
-    QString CbLinhas = QStringLiteral("40");    // monitored lines, "01".."40"
-    QString CbGRV3 = QStringLiteral("0");       // collect-call block time, "0".."9"
+    QString CbUser = QStringLiteral("Master"); // user level
+    QString CbURL; // web-page mode: "Nao", "Sim1", "Sim2", "Sim3"
+    QString SiteBox; // web-page address (the window's trimmed text)
+    QString CbLinhas = QStringLiteral("40"); // monitored lines, "01".."40"
+    QString CbGRV3 = QStringLiteral("0"); // collect-call block time, "0".."9"
 
     // 9 after the user chose to pick another port following a port failure at start.
     int PortFailed = 0;
