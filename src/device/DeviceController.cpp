@@ -1,0 +1,368 @@
+#include "device/DeviceController.h"
+
+#include "common/Clock.h"
+#include "common/Prompter.h"
+#include "common/TimeStamps.h"
+#include "device/CallFrame.h"
+#include "device/DeviceMessages.h"
+#include "device/DeviceOutput.h"
+#include "device/DownloadRecord.h"
+#include "device/ParamsFrame.h"
+#include "settings/LiveSettings.h"
+#include "settings/UserLevel.h"
+
+#include <QDir>
+
+namespace {
+
+const QString NoAuxCode = QStringLiteral("FFFFFFFFFF");
+
+} // namespace
+
+DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, UrlOpener &opener,
+                                   NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent)
+    : QObject(parent),
+      m_settings(settings),
+      m_clock(clock),
+      m_prompter(prompter),
+      m_lookup(std::move(lookup)),
+      m_appDir(std::move(appDir)),
+      m_output(output),
+      m_web(opener)
+{
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer3.setObjectName(QStringLiteral("Timer3"));
+    m_timerDown.setObjectName(QStringLiteral("TimerDown"));
+    m_timerREC.setObjectName(QStringLiteral("TimerREC"));
+    m_timer1.setInterval(5);
+    m_timer3.setInterval(2000);
+    m_timerDown.setInterval(2000);
+    m_timerREC.setInterval(250);
+    connect(&m_timer1, &QTimer::timeout, this, &DeviceController::Timer1_Timer);
+    connect(&m_timer3, &QTimer::timeout, this, &DeviceController::Timer3_Timer);
+    connect(&m_timerDown, &QTimer::timeout, this, &DeviceController::TimerDown_Timer);
+    // TimerREC has no tick of its own: its running state is the switch that turns the line panel off.
+}
+
+void DeviceController::startTimers()
+{
+    m_timerDown.stop();
+    m_timerDown.setInterval(2000);
+    m_timer1.stop();
+    m_timer1.setInterval(5);
+    m_timerREC.stop();
+    m_timerREC.setInterval(250);
+    if (m_settings.AuxCodeAtStart != NoAuxCode)
+        m_timerREC.start();
+    m_state.RxBuffer.clear();
+    m_timer3.setInterval(2000);
+    m_timer3.start();
+}
+
+void DeviceController::receive(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    emit serialActivity();
+    if (!m_settings.modelTalks()) {
+        // These models report nothing the program reads.
+        if (m_settings.model() == u"GDuv1")
+            m_timer3.stop();
+        m_timerDown.stop();
+        return;
+    }
+    // Stopped around the dispatch so that the poll's count starts again after each character;
+    // no event runs between the characters of one read, so once per read is the same.
+    m_timer3.stop();
+    for (char byte : bytes)
+        DispatchFrame(QChar(uchar(byte)));
+    m_timer3.start();
+}
+
+bool DeviceController::downloadExpected() const
+{
+    // A "/" that no download request asked for is line noise: taken as a download it would
+    // swallow the calls that follow until the watchdog fires.
+    return m_downloadRequested || m_state.DownloadMark == u"/";
+}
+
+void DeviceController::DispatchFrame(QChar c)
+{
+    QString &buffer = m_state.RxBuffer;
+    if (buffer.size() >= RxBufferLimit)
+        buffer.clear();
+    m_state.RxChunk = c;
+    buffer += c;
+    m_state.LinkActivity = 2;
+
+    if (buffer.contains(u'/') && downloadExpected()) {
+        if (!m_timerDown.isActive())
+            m_timerDown.start();
+        if (buffer.contains(u'E') || buffer.contains(u"***"))
+            ReceiveDownload();
+        return;
+    }
+    if (buffer.contains(u'G')) {
+        if (buffer.size() > 4)
+            buffer.clear();
+        if (buffer.size() == 3 && m_settings.model() == u"Norvi CID T") {
+            DecodeGFrame();
+            buffer.clear();
+        }
+        return;
+    }
+    if (buffer.contains(u'H')) {
+        if (buffer.size() >= 24) {
+            emit listRow(ShowParams(buffer));
+            buffer.clear();
+        }
+        return;
+    }
+    if (buffer.contains(u'@')) {
+        if (buffer.size() > 3)
+            buffer.clear();
+        if (buffer.contains(u"@@@")) {
+            buffer.clear();
+            m_prompter.notify(DeviceMessages::EraseConfirmed + m_state.DeviceVersion, Prompter::Icon::None);
+        }
+        return;
+    }
+    if (buffer.contains(u'V')) {
+        if (buffer.size() > 5) {
+            m_state.DeviceVersion = buffer;
+            buffer.clear();
+        }
+        return;
+    }
+    if (buffer.contains(u'A') || buffer.contains(u'B')) {
+        if (buffer.contains(u'E')) {
+            if (handleCallFrame() == u'A') {
+                m_web.GATEURL(m_settings.CbURL, m_settings.SiteBox, m_state.CallNumber, m_state.FrameCopy);
+                m_state.FrameCopy.clear();
+            }
+        }
+        return;
+    }
+    m_state.DownloadMark.clear();
+    buffer.clear();
+}
+
+QChar DeviceController::handleCallFrame()
+{
+    const auto frame = CallFrame::find(m_state.RxBuffer);
+    m_state.FrameCopy = m_state.RxBuffer;
+    const QChar marker = frame ? frame->marker : QChar(u'A');
+    if (!frame || frame->LookupNumber.isEmpty()) {
+        // No call to report; the frame goes, so that it cannot hide the frames after it.
+        m_state.CallNumber.clear();
+        m_state.RxBuffer.clear();
+        m_state.RxChunk.clear();
+        return marker;
+    }
+
+    m_state.CallLine = frame->CallLine;
+    const QString number = frame->LookupNumber;
+    QString name = m_lookup ? m_lookup(number) : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("-");
+    m_state.CallNumber = number;
+    if (number.size() > 8) {
+        m_state.CallLocal = number.right(8);
+        m_state.CallPrefix = number.left(number.size() - 8);
+    }
+    const QDateTime now = m_clock.now();
+    CallLogRecord record;
+    record.direction = marker == u'A' ? QStringLiteral("R") : QStringLiteral("E");
+    record.line = frame->CallLine;
+    record.number = number;
+    record.date = callDate(now);
+    record.time = callTime(now);
+    record.duration = QStringLiteral("--:--:--");
+    record.name = name;
+
+    m_state.DownloadMark.clear();
+    m_state.RxBuffer.clear();
+    m_state.RxChunk.clear();
+    emit callEvent(record);
+    return marker;
+}
+
+void DeviceController::DecodeGFrame()
+{
+    if (m_timerREC.isActive())
+        return;
+    const QList<int> changed = m_panel.DecodeGFrame(m_state.RxBuffer, m_settings.CbLinhas);
+    for (int line : changed)
+        emit lineStateChanged(line, m_panel.isShown(line));
+}
+
+void DeviceController::ReceiveDownload()
+{
+    if (m_state.DownloadMark != u"/") {
+        m_state.DownloadMark = QStringLiteral("/");
+        m_state.DownloadProgress = 1;
+        setBusy(true);
+        m_state.TargetFile = auxD1(m_clock.now()).TimeStamp + QStringLiteral(".idc");
+        m_download.begin(m_appDir, m_state.TargetFile);
+    }
+    m_timerDown.setInterval(10000);
+    m_timerDown.stop();
+
+    if (m_state.RxBuffer.contains(u'E')) {
+        emit downloadProgressVisible(true);
+        m_state.DownloadProgress += 4;
+        if (m_state.DownloadProgress > 801)
+            m_state.DownloadProgress = 3;
+        emit downloadProgress(m_state.DownloadProgress);
+        if (m_state.RxBuffer.size() > 21)
+            WriteIdcRecord();
+        m_state.RxChunk.clear();
+        m_state.RxBuffer = QStringLiteral("/");
+        m_timerDown.start();
+    } else if (m_state.RxBuffer.contains(u"***")) {
+        const bool saved = m_download.finish();
+        setBusy(false);
+        m_state.RxChunk.clear();
+        m_state.RxBuffer.clear();
+        if (saved) {
+            m_prompter.notify(DeviceMessages::DownloadDone + m_state.TargetFile, Prompter::Icon::None);
+            emit downloadSaved(QDir(m_appDir).filePath(m_state.TargetFile));
+        } else {
+            m_prompter.notify(DeviceMessages::DownloadNotSaved.arg(m_state.TargetFile, m_download.errorString()),
+                              Prompter::Icon::Exclamation);
+        }
+        m_state.DownloadProgress = 1;
+        emit downloadProgress(m_state.DownloadProgress);
+        m_state.DownloadMark.clear();
+        m_downloadRequested = false;
+        Relogio_Click();
+        m_timerDown.stop();
+    }
+}
+
+void DeviceController::WriteIdcRecord()
+{
+    if (const auto record = parseDownloadRecord(m_state.RxBuffer))
+        m_download.append(*record);
+    m_timerDown.setInterval(10000);
+    m_timerDown.start();
+}
+
+void DeviceController::TimerDown_Timer()
+{
+    setBusy(false);
+    m_timerDown.stop();
+    m_download.discard();
+    m_state.RxChunk.clear();
+    m_state.RxBuffer.clear();
+    m_state.DownloadMark.clear();
+    m_downloadRequested = false;
+    m_state.DownloadProgress = 1;
+    emit downloadProgress(m_state.DownloadProgress);
+    m_prompter.notify(DeviceMessages::CommFailure, Prompter::Icon::Exclamation);
+}
+
+void DeviceController::Timer3_Timer()
+{
+    if (m_state.DownloadMark == u"/")
+        return;
+    if (m_timer1.isActive())
+        return;
+    if (m_settings.model() == u"Norvi CID T")
+        send(QByteArrayLiteral("h"));
+}
+
+void DeviceController::Timer1_Timer()
+{
+    const ClockSequence::Tick tick =
+        m_clockSequence.step(m_settings.DeviceModel, m_clock.now(), m_settings.CbLinhas, m_settings.CbGRV3);
+    if (!tick.sent.isEmpty())
+        send(tick.sent);
+    if (!tick.finished)
+        return;
+    m_timer1.stop();
+    const QString model = m_settings.model();
+    if (model == u"GDuv1" || model == u"Norvi CID Mini")
+        return;  // these models have no clock entry in the menu
+    if (!m_settings.modelTalks())
+        m_state.LinkActivity = 0;
+    emit clockMenuVisible(true);
+}
+
+void DeviceController::Relogio_Click()
+{
+    if (m_state.DownloadMark == u"/")
+        return;
+    emit clockMenuVisible(false);
+    m_clockSequence.ClockStep = 1;
+    m_timer1.setInterval(5);
+    m_timer1.start();
+}
+
+void DeviceController::startSettingsCommand()
+{
+    if (m_state.DownloadMark == u"/")
+        return;
+    emit clockMenuVisible(false);
+    m_clockSequence.ClockStep = 97;
+    m_timer1.setInterval(5);
+    m_timer1.start();
+}
+
+void DeviceController::stopClockSequence()
+{
+    const bool wasRunning = m_timer1.isActive();
+    m_timer1.stop();
+    m_clockSequence.ClockStep = 1;
+    if (wasRunning && m_settings.modelTalks())
+        emit clockMenuVisible(true);
+}
+
+void DeviceController::GetPar1_Click()
+{
+    if (m_timer1.isActive())
+        return;
+    send(QByteArrayLiteral("l"));
+}
+
+void DeviceController::DownER_Click()
+{
+    if (m_timer1.isActive())
+        return;
+    if (UserLevel::isJunior(m_settings)) {
+        m_prompter.warn(UserLevel::NoPermission);
+        return;
+    }
+    if (!m_prompter.askOkCancel(DeviceMessages::DownloadQuestion))
+        return;
+    m_downloadRequested = true;
+    send(QByteArrayLiteral("b"));
+}
+
+void DeviceController::Apagar2_Click()
+{
+    if (m_timer1.isActive())
+        return;
+    if (UserLevel::isJunior(m_settings)) {
+        m_prompter.warn(UserLevel::NoPermission);
+        return;
+    }
+    if (!m_prompter.askOkCancel(DeviceMessages::EraseQuestion))
+        return;
+    emit listRow(erasingRow());
+    send(QByteArrayLiteral("d"));
+}
+
+void DeviceController::send(const QByteArray &bytes)
+{
+    m_output.Output(bytes);
+    m_state.LinkActivity = 1;
+}
+
+void DeviceController::setBusy(bool on)
+{
+    if (m_busy == on)
+        return;
+    m_busy = on;
+    emit busyCursor(on);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "calllog/CallLogRecord.h"
+#include "common/NameLookup.h"
+#include "device/ClockSequence.h"
+#include "device/DownloadFile.h"
+#include "device/LinePanelState.h"
+#include "device/WebPageLauncher.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class Clock;
+class DeviceOutput;
+class Prompter;
+class UrlOpener;
+struct LiveSettings;
+
+// Program-wide state of the device link, under the names the rest of the program knows.
+struct DeviceState {
+    QString RxBuffer;      // text received since a rule or handler last emptied it (bounded)
+    QString RxChunk;       // the last character read
+    QString DownloadMark;  // "/" while a memory download runs
+    QString DeviceVersion; // last "V" frame, whole
+    QString FrameCopy;     // the buffer at the last call frame (web page mode "Sim3")
+    QString CallLine;      // last call's line number
+    QString CallNumber;    // last call's number
+    QString CallLocal;     // its last 8 characters, when longer than 8
+    QString CallPrefix;    // the characters in front of them
+    QString TargetFile;    // name of the download file
+    int LinkActivity = 0;  // 0 idle, 1 sent, 2 received; lowered by the display tick
+    int DownloadProgress = 1;
+};
+
+// The device side of the main window: the receive loop fed one character at a time, the
+// frame dispatch, the call frames, the line panel state, the poll, the memory download with
+// its watchdog, the erase and parameter commands and the clock-setting sequence.
+// Everything the window shows comes out as signals (direct connections keep their order);
+// messages raised by device traffic go through Prompter::notify, which never blocks.
+class DeviceController final : public QObject
+{
+    Q_OBJECT
+public:
+    // The buffer is emptied before a character that would make it longer than this.
+    static constexpr int RxBufferLimit = 1024;
+
+    DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, UrlOpener &opener,
+                     NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent = nullptr);
+
+    DeviceState &state() { return m_state; }
+    const DeviceState &state() const { return m_state; }
+    const LinePanelState &linePanel() const { return m_panel; }
+    int ClockStep() const { return m_clockSequence.ClockStep; }
+
+    QTimer &Timer1() { return m_timer1; }
+    QTimer &Timer3() { return m_timer3; }
+    QTimer &TimerDown() { return m_timerDown; }
+    QTimer &TimerREC() { return m_timerREC; }
+
+    // Start-up: sets the timers as the window's start does (TimerREC on when the configuration
+    // code at start is not "FFFFFFFFFF"), empties the buffer and starts the poll.
+    void startTimers();
+
+    // Bytes from the port (connect SerialLink::received here); each is one communication event.
+    void receive(const QByteArray &bytes);
+    void MSComm1_OnComm(char byte) { receive(QByteArray(1, byte)); }
+
+    void Timer1_Timer();
+    void Timer3_Timer();
+    void TimerDown_Timer();
+
+    // Menu entries of the device menu.
+    void GetPar1_Click();
+    void DownER_Click();
+    void Apagar2_Click();
+    // Starts the clock-setting sequence (at start, from the menu, after a download). Ignored
+    // while a download runs: its bytes would fall between the download's records.
+    void Relogio_Click();
+    // The settings window's Save: only the settings command ("j", lines, block time).
+    void startSettingsCommand();
+    // The settings window's port change: the sequence stops where it is.
+    void stopClockSequence();
+
+signals:
+    // A live call event (Report): the window lists it at the top and appends it to the daily
+    // log. The web page for the call is opened right after this returns.
+    void callEvent(const CallLogRecord &record);
+    // Eight texts for a row at the top of the call list (parameters, erase in progress).
+    void listRow(const QStringList &texts);
+    // Line 1..40 shown (busy) or hidden.
+    void lineStateChanged(int line, bool shown);
+    void downloadProgress(int value);
+    void downloadProgressVisible(bool visible);
+    // Hourglass on (true) and back to the arrow (false); always balanced.
+    void busyCursor(bool on);
+    // The menu entry Relogio.
+    void clockMenuVisible(bool visible);
+    // Every communication event: the window re-arms its 20 ms display timer.
+    void serialActivity();
+    // A download file was put in place (full path).
+    void downloadSaved(const QString &path);
+
+private:
+    void DispatchFrame(QChar c);
+    // Handles the call frame ending at the buffer's "E"; returns its marker ('A' when none).
+    QChar handleCallFrame();
+    void DecodeGFrame();
+    void ReceiveDownload();
+    void WriteIdcRecord();
+    bool downloadExpected() const;
+    void send(const QByteArray &bytes);
+    void setBusy(bool on);
+
+    LiveSettings &m_settings;
+    Clock &m_clock;
+    Prompter &m_prompter;
+    NameLookup m_lookup;
+    QString m_appDir;
+    DeviceOutput &m_output;
+    WebPageLauncher m_web;
+    DeviceState m_state;
+    LinePanelState m_panel;
+    ClockSequence m_clockSequence;
+    DownloadFile m_download;
+    bool m_downloadRequested = false;
+    bool m_busy = false;
+
+    QTimer m_timer1;
+    QTimer m_timer3;
+    QTimer m_timerDown;
+    QTimer m_timerREC;
+};

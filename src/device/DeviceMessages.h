@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Texts the device link shows to the user.
+namespace DeviceMessages {
+
+inline const QString EraseConfirmed = QStringLiteral("!! A MEMÓRIA de chamadas do aparelho foi APAGADA !!\n"
+                                                     "   A versão do programa do identificador é: ");
+inline const QString EraseQuestion = QStringLiteral("VAI APAGAR A MEMÓRIA DAS\nCHAMADAS DO IDENTIFICADOR !\n"
+                                                    "Tem certeza que quer continuar???");
+inline const QString DownloadQuestion = QStringLiteral("Pronto para receber os Dados Automáticamente");
+inline const QString DownloadDone = QStringLiteral("Download Finalizado\nGravado no Arquivo : ");
+inline const QString CommFailure = QStringLiteral("FALHA de Comunicação");
+// The download arrived whole but its file could not be written; the device memory still holds it.
+inline const QString DownloadNotSaved = QStringLiteral("Não foi possível gravar o arquivo %1: %2\n"
+                                                       "As chamadas continuam na memória do aparelho.");
+
+// Port states, for the status bar.
+inline const QString PortOpenFailed = QStringLiteral("Não foi possível abrir %1: %2");
+inline const QString PortPermissionHint = QStringLiteral(" (o usuário precisa pertencer ao grupo dialout)");
+inline const QString PortLost = QStringLiteral("Aparelho desconectado (%1): %2");
+inline const QString PortBack = QStringLiteral("Aparelho reconectado (%1)");
+
+} // namespace DeviceMessages
