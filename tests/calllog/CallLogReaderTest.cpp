@@ -1,0 +1,137 @@
+#include "calllog/CallLogReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QRandomGenerator>
+
+namespace {
+
+QStringList fieldsOf(const CallLogRecord &r)
+{
+    return {r.direction, r.line, r.field3, r.field4, r.number, r.date, r.time, r.duration, r.name};
+}
+
+QList<QStringList> readAll(const QByteArray &bytes)
+{
+    QList<QStringList> out;
+    for (const CallLogRecord &r : CallLogReader::parse(bytes))
+        out.append(fieldsOf(r));
+    return out;
+}
+
+const QStringList Full = {"R", "11", "ND", "ND", "1133334444", "05-Dez", "14:07", "--:--:--", "-"};
+
+struct Case {
+    const char *why;
+    QByteArray input;
+    QList<QStringList> expected;
+};
+
+TEST(CallLogReader, ReadsFieldsAsTheOldReaders)
+{
+    const Case cases[] = {
+        {"quoted record", "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n",
+         {Full}},
+        {"unquoted fields, trailing blanks dropped", "R,11 ,ND,ND, 1133334444,05-Dez,14:07,--:--:--,-\r\n", {Full}},
+        {"fewer than nine fields on a line read across line ends",
+         "\"R\",\"11\",\"ND\"\r\n\"ND\",\"1133334444\"\r\n\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n", {Full}},
+        {"bare LF and no line end at the end", "R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\nE,2,,,55,01-Jan,00:00,"
+                                               "00:01:02,Ana",
+         {Full, {"E", "2", "", "", "55", "01-Jan", "00:00", "00:01:02", "Ana"}}},
+        {"comma inside quotes kept, text after the closing quote skipped",
+         "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\"x,\"05-Dez\",\"14:07\",\"--:--:--\",\"Silva, Ana\"\r\n",
+         {{"R", "11", "ND", "ND", "1133334444", "05-Dez", "14:07", "--:--:--", "Silva, Ana"}}},
+        {"empty lines between records are skipped", "\r\n\r\nR,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\r\n\r\n",
+         {Full}},
+        {"a quote left open ends at the line end",
+         "\"R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\r\nR,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\r\n",
+         {{"R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-", "R", "11", "ND", "ND", "1133334444", "05-Dez", "14:07",
+           "--:--:--"},
+          {"-"}}},
+        {"Windows-1252 name", "R,1,ND,ND,5,05-Dez,14:07,--:--:--,Jo\xe3o \x80\r\n",
+         {{"R", "1", "ND", "ND", "5", "05-Dez", "14:07", "--:--:--", QString::fromUtf8("João €")}}},
+        {"nothing but line ends and blanks", "\r\n  \r\n\t\n", {}},
+        {"empty file", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const QList<QStringList> got = readAll(c.input);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            // A short last record reports only the fields it reached.
+            EXPECT_EQ(got[i].mid(0, c.expected[i].size()), c.expected[i]);
+        }
+    }
+}
+
+TEST(CallLogReader, ShortLastRecordLeavesUnreachedFieldsUnchanged)
+{
+    QByteArray bytes = "R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,Ana\r\nE,3,ND";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CallLogReader reader(&buffer);
+    CallLogRecord rec;
+    EXPECT_EQ(reader.readRecord(rec), 9);
+    EXPECT_EQ(reader.readRecord(rec), 3);
+    EXPECT_EQ(fieldsOf(rec), (QStringList{"E", "3", "ND", "ND", "1133334444", "05-Dez", "14:07", "--:--:--", "Ana"}));
+    EXPECT_EQ(reader.readRecord(rec), 0);
+    EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(CallLogReader, WriterOutputReadsBackAsTheSameFields)
+{
+    const CallLogRecord records[] = {
+        {"R", "11", "", "", "1133334444", "05-Dez", "14:07", "--:--:--", "-"},
+        {"E", "40", "ND", "ND", "0800\"123", "31-Mar", "23:59", "01:02:03", "Bar \"do Zé\", Ltda"},
+        {"R", "1", "", "", " 55 ", "01-Jan", "00:00", "--:--:--", "linha1\r\nlinha2"},
+        {"R", "2", "", "", "", "", "", "", ""},
+    };
+    QByteArray file;
+    for (const CallLogRecord &r : records)
+        file += r.toLine();
+    const QList<CallLogRecord> back = CallLogReader::parse(file);
+    ASSERT_EQ(back.size(), std::size(records));
+
+    EXPECT_EQ(back[0], records[0]);
+    EXPECT_EQ(back[1].number, "0800'123");
+    EXPECT_EQ(back[1].name, QString::fromUtf8("Bar 'do Zé', Ltda"));
+    EXPECT_EQ(back[1].duration, "01:02:03");
+    EXPECT_EQ(back[2].number, " 55 ");
+    EXPECT_EQ(back[2].name, "linha1  linha2");
+    EXPECT_EQ(back[3], records[3]);
+    // The live record as the Part words it: nine quoted fields and CR LF.
+    EXPECT_EQ(records[0].toLine(), "\"R\",\"11\",\"\",\"\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n");
+}
+
+TEST(CallLogReader, JunkNeverReadsOutsideTheDataAndStaysBounded)
+{
+    // A 50 MB line without quotes or separators: one field, cut to the maximum; the next
+    // line's fields follow it.
+    QByteArray huge(50 * 1024 * 1024, 'x');
+    huge += "\r\nR,1,ND,ND,5,05-Dez,14:07,--:--:--,-\r\n";
+    const QList<CallLogRecord> records = CallLogReader::parse(huge);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].direction.size(), CallLogReader::MaxFieldBytes);
+    EXPECT_EQ(records[0].line, "R");
+    EXPECT_EQ(records[0].name, "--:--:--");
+    EXPECT_EQ(records[1].direction, "-");
+
+    // NUL bytes are ordinary characters; quotes left open everywhere.
+    const QByteArray nuls = QByteArray("R\0,1,\"\0\0,", 10) + QByteArray(1000, '\0') + "\"\"\"\r\n\"";
+    EXPECT_NO_FATAL_FAILURE(CallLogReader::parse(nuls));
+    EXPECT_EQ(CallLogReader::parse(nuls).value(0).direction, QString(QChar(u'R')) + QChar(0));
+
+    // Random binary data of several sizes, including sizes around the chunk size.
+    QRandomGenerator rng(1234);
+    for (int size : {1, 17, 4096, 256 * 1024 - 1, 256 * 1024 + 1, 700 * 1000}) {
+        QByteArray junk(size, '\0');
+        rng.fillRange(reinterpret_cast<quint32 *>(junk.data()), size / 4);
+        const QList<CallLogRecord> got = CallLogReader::parse(junk);
+        EXPECT_LE(got.size(), size);
+        for (const CallLogRecord &r : got)
+            EXPECT_LE(r.name.size(), CallLogReader::MaxFieldBytes);
+    }
+}
+
+} // namespace
