@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QTreeView>
+
+#include <array>
+
+class CallListModel;
+struct LiveSettings;
+
+// The call list of the main window: a report-style view of CallListModel with full-row
+// selection, header clicks that sort, and a click on a row that asks for its contact.
+class CallListView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit CallListView(QWidget *parent = nullptr);
+
+    void setCallModel(CallListModel *model);
+    CallListModel *callModel() const { return m_model; }
+
+    // Column widths of DimColunas for the font size, twips turned into pixels.
+    void applyColumnWidths(const QString &fontSize);
+    // The list part of start-up: widths, font, background and text colours.
+    void applyAppearance(const LiveSettings &settings);
+    // After a live call: the top row selected and focused.
+    void selectNewest();
+
+    // A colour number as the settings hold it ("255", "-2147483633"): 0x00BBGGRR, or a system
+    // colour 0x800000nn taken from the nearest role of the palette. Invalid when not a number.
+    static QColor colorFromNumber(const QString &number, const QPalette &palette);
+    static int twipsToPixels(int twips, int logicalDpi) { return qRound(twips * logicalDpi / 1440.0); }
+
+signals:
+    // ListView1_ItemClick: the clicked row and its number (column "Telefone").
+    void rowClicked(int row, const QString &number);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void emitRow(const QModelIndex &index);
+    void showSortState();
+
+    CallListModel *m_model = nullptr;
+};

@@ -1,0 +1,116 @@
+#include "calllog/widgets/CallListView.h"
+
+#include "calllog/CallListModel.h"
+#include "settings/LiveSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+void click(QWidget *target, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(target->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+struct Fixture {
+    CallListModel model;
+    CallListView view;
+    Fixture()
+    {
+        view.setCallModel(&model);
+        view.resize(1000, 400);
+        view.show();
+        model.appendRows({{"1001", "R", "1", "1133334444", "Bia", "05-Dez", "14:07", "--:--:--"},
+                          {"1002", "E", "2", "2244", "Ana", "05-Dez", "14:08", "--:--:--"}});
+    }
+};
+
+TEST(CallListView, HeaderClicksSortThroughTheModelAndShowTheIndicator)
+{
+    Fixture f;
+    QHeaderView *header = f.view.header();
+    const QPoint nome(header->sectionViewportPosition(CallListModel::Nome) + 5, header->height() / 2);
+
+    click(header->viewport(), nome);
+    EXPECT_EQ(f.model.text(0, CallListModel::Nome), "Bia");  // ascending -> descending
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), CallListModel::Nome);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    click(header->viewport(), nome);
+    EXPECT_EQ(f.model.text(0, CallListModel::Nome), "Ana");
+
+    // A live call switches sorting off; the indicator goes with it.
+    f.model.Report({"R", "3", "", "", "55", "05-Dez", "15:00", "--:--:--", "-"});
+    EXPECT_FALSE(header->isSortIndicatorShown());
+}
+
+TEST(CallListView, RowClickAndEnterGiveTheRowsNumber)
+{
+    Fixture f;
+    QList<std::pair<int, QString>> clicked;
+    QObject::connect(&f.view, &CallListView::rowClicked,
+                     [&](int row, const QString &number) { clicked.append({row, number}); });
+
+    const QRect second = f.view.visualRect(f.model.index(1, CallListModel::Nome));
+    click(f.view.viewport(), second.center());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&f.view, &enter);
+
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(clicked[0], (std::pair<int, QString>{1, "2244"}));
+    EXPECT_EQ(clicked[1], clicked[0]);
+    // The whole row is selected.
+    EXPECT_EQ(f.view.selectionModel()->selectedIndexes().size(), CallListModel::ColumnCount);
+}
+
+TEST(CallListView, NewestRowSelectedAfterAReport)
+{
+    Fixture f;
+    f.view.setCurrentIndex(f.model.index(1, 0));
+    f.model.Report({"R", "3", "", "", "55", "05-Dez", "15:00", "--:--:--", "-"});
+    f.view.selectNewest();
+    EXPECT_EQ(f.view.currentIndex().row(), 0);
+    EXPECT_TRUE(f.view.selectionModel()->isRowSelected(0, {}));
+    EXPECT_FALSE(f.view.selectionModel()->isRowSelected(2, {}));
+}
+
+TEST(CallListView, WidthsFontAndColoursFromTheSettings)
+{
+    Fixture f;
+    LiveSettings s;
+    s.FontSize = "12";
+    s.FontName = "Arial";
+    s.FontStyle = QString::fromUtf8("Itálico Negrito");
+    s.BackColorValue = QString::number(0x0080FF);  // 0x00BBGGRR: red FF, green 80
+    s.ForeColorValue = QString::number(qint32(0x80000012));  // system: button text
+    f.view.applyAppearance(s);
+
+    const int dpi = f.view.logicalDpiX();
+    const int twips[] = {672, 576, 528, 2640, 5400, 1080, 888, 1260};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(f.view.columnWidth(c), qRound(twips[c] * dpi / 1440.0)) << c;
+    EXPECT_TRUE(f.view.font().bold());
+    EXPECT_TRUE(f.view.font().italic());
+    EXPECT_EQ(f.view.font().pointSizeF(), 12.0);
+    EXPECT_EQ(f.view.palette().color(QPalette::Base), QColor(0xFF, 0x80, 0x00));
+    EXPECT_EQ(f.view.palette().color(QPalette::Text), QApplication::palette().color(QPalette::ButtonText));
+
+    // Not a number: the colour stays as it was.
+    EXPECT_FALSE(CallListView::colorFromNumber("azul", QPalette()).isValid());
+    EXPECT_EQ(CallListView::colorFromNumber("16777215", QPalette()), QColor(Qt::white));
+    EXPECT_EQ(CallListView::colorFromNumber(QString::number(qint32(0x80000005)), QApplication::palette()),
+              QApplication::palette().color(QPalette::Base));
+}
+
+} // namespace
