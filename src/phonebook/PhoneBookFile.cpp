@@ -128,18 +128,22 @@ bool PhoneBookFile::removeRecord(int n, int count, int *kept)
     QString readError;
     const bool ok = replaceWith([&](const Sink &sink) {
         bool written = true;
+        QByteArray block;
         const bool read = forEachRecord(count, [&](int r, QByteArrayView bytes) {
             if (r == n)
                 return true;
-            QByteArray whole = bytes.toByteArray();
-            whole.append(QByteArray(PhoneRecord::Size - whole.size(), ' '));
-            written = sink(whole);
+            block.append(bytes);
+            block.append(QByteArray(PhoneRecord::Size - bytes.size(), ' '));
             ++j;
+            if (block.size() >= BlockBytes) {
+                written = sink(block);
+                block.clear();
+            }
             return written;
         });
         if (!read)
             readError = m_error;
-        return read && written;
+        return read && written && sink(block);
     });
     if (!ok && !readError.isEmpty())
         m_error = readError;

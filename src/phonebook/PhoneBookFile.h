@@ -14,6 +14,9 @@
 class PhoneBookFile
 {
 public:
+    // Whole-file writes go out in blocks of about this size.
+    static constexpr qsizetype BlockBytes = 1 << 20;
+
     explicit PhoneBookFile(const QString &path);
 
     QString path() const { return m_path; }

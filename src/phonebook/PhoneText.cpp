@@ -117,6 +117,7 @@ PhoneText::ImportResult PhoneText::importFrom(const QString &sourcePath, const Q
     bool anyName = false;
     QString message;
     const bool written = phones.replaceWith([&](const PhoneBookFile::Sink &sink) {
+        QByteArray block;
         while (!source.atEnd()) {
             QByteArray bytes = source.readLine(MaxLineBytes + 1);
             ++lineNumber;
@@ -155,9 +156,13 @@ PhoneText::ImportResult PhoneText::importFrom(const QString &sourcePath, const Q
                 record.fields[f] = trimSpaces(fields[f]);
             if (!record[PhoneRecord::Nome].isEmpty())
                 anyName = true;
-            if (!sink(record.toBytes()))
-                return false;
+            block += record.toBytes();
             ++result.contacts;
+            if (block.size() >= PhoneBookFile::BlockBytes) {
+                if (!sink(block))
+                    return false;
+                block.clear();
+            }
         }
         if (source.error() != QFileDevice::NoError) {
             message = PhoneBookMessages::ImportCannotRead.arg(sourcePath, source.errorString());
@@ -167,7 +172,7 @@ PhoneText::ImportResult PhoneText::importFrom(const QString &sourcePath, const Q
             message = PhoneBookMessages::ImportNoContacts;
             return false;
         }
-        return true;
+        return sink(block);
     });
     if (!written) {
         result.contacts = 0;
