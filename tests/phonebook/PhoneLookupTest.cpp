@@ -1,0 +1,231 @@
+#include "PhoneBookTestUtil.h"
+#include "common/Cp1252.h"
+#include "common/FixedField.h"
+#include "phonebook/IndexRecord.h"
+#include "phonebook/PhoneBook.h"
+#include "support/TempAppDir.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScanAnswer {
+    QString name;
+    int record;
+    bool operator==(const ScanAnswer &) const = default;
+};
+
+// The lookup exactly as the program has always done it: open index.tmp, build the key
+// "number + 11 spaces", read records 1..RecordCount and stop at the first one with a stored
+// 15-character tail occurring in the key. The program's indexed lookup must agree with it.
+ScanAnswer literalScan(const QString &indexPath, const QString &lookupNumber, int recordCount)
+{
+    QString lookupName;
+    QFile index(indexPath);
+    index.open(QIODevice::ReadOnly);
+    const QString key = lookupNumber + QString(11, u' ');
+    int scanRecord = 1;
+    for (; scanRecord <= recordCount; ++scanRecord) {
+        QByteArray rec;
+        if (index.isOpen() && index.seek(qint64(scanRecord - 1) * 154))
+            rec = index.read(154);
+        rec.append(QByteArray(154 - rec.size(), ' '));
+        bool hit = false;
+        for (int k = 0; k < 6; ++k)
+            if (key.contains(Cp1252::decode(QByteArrayView(rec).sliced(k * 15, 15))))
+                hit = true;
+        if (hit) {
+            lookupName = trimSpaces(Cp1252::decode(QByteArrayView(rec).sliced(90, 60)));
+            break;
+        }
+    }
+    if (lookupName.isEmpty())
+        lookupName = QStringLiteral("-");
+    return {lookupName, scanRecord};
+}
+
+ScanAnswer indexed(PhoneBook &book, const QString &number)
+{
+    book.state.LookupNumber = number;
+    book.PhoneProcura();
+    return {book.state.LookupName, book.state.ScanRecord};
+}
+
+class PhoneLookup : public ::testing::Test
+{
+protected:
+    void setBook(std::initializer_list<PhoneRecord> records)
+    {
+        dir.write("phone.dat", phoneDat(records));
+        book.open();
+        book.GeraRef();
+    }
+    TempAppDir dir;
+    PhoneBook book{dir.path()};
+};
+
+TEST_F(PhoneLookup, IndexRecordLayout)
+{
+    setBook({contact(" ANA ", "  011 3333-4444 ", "2244")});
+    const QByteArray bytes = dir.read("index.tmp");
+    ASSERT_EQ(bytes.size(), 154);
+    EXPECT_EQ(bytes.mid(0, 15), QByteArray("333-4444       ")) << "last 8 characters of the trimmed phone";
+    EXPECT_EQ(bytes.mid(15, 15), QByteArray("2244           "));
+    EXPECT_EQ(bytes.mid(30, 60), QByteArray(60, ' '));
+    EXPECT_EQ(bytes.mid(90, 60), QByteArray("ANA").append(57, ' '));
+    EXPECT_EQ(bytes.mid(150, 4), QByteArray("\x01\x00\x00\x00", 4));
+}
+
+TEST_F(PhoneLookup, AnswersOfTheScanRule)
+{
+    setBook({
+        contact("LOJA", "1133334444"),        // 1: longer than 8, compared by its last 8
+        contact("CURTO", "2244"),             // 2: 4 characters match as a suffix
+        contact("TRES", "123"),               // 3: 0-3 characters never match
+        contact("", "5555666677"),            // 4: a match without a name gives "-"
+        contact("SEGUNDA", "9933334444"),     // 5: same last 8 as record 1: record 1 wins
+        contact("FONE2", "", "71234567"),     // 6: any of the six phones
+    });
+    struct Case {
+        QString number;
+        QString name;
+        int record;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"1133334444", "LOJA", 1, "exact number"},
+        {"2133334444", "LOJA", 1, "other area code, same last 8"},
+        {"33334444", "LOJA", 1, "number without area code"},
+        {"9933334444", "LOJA", 1, "first record in file order wins"},
+        {"0800112244", "CURTO", 2, "stored 2244 matches any number ending in it"},
+        {"22445", "-", 7, "2244 not at the end"},
+        {"123", "-", 7, "stored 123 is too short to match"},
+        {"5555666677", "-", 4, "match with an empty name"},
+        {"1171234567", "FONE2", 6, "second phone field"},
+        {"", "-", 7, "empty number"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const ScanAnswer got = indexed(book, c.number);
+        EXPECT_EQ(got.name, c.name);
+        EXPECT_EQ(got.record, c.record);
+        EXPECT_EQ(got, literalScan(book.indexPath(), c.number, book.state.RecordCount));
+    }
+}
+
+TEST_F(PhoneLookup, UsesTheIndexAsLastBuilt)
+{
+    setBook({contact("ANA", "1111")});
+    book.saveRecord(2, contact("BIA", "2222"));
+    EXPECT_EQ(book.lookupName("992222"), "-") << "not found before the index is rebuilt";
+    EXPECT_EQ(book.state.ScanRecord, 3);
+    book.GeraRef();
+    EXPECT_EQ(book.lookupName("992222"), "BIA");
+
+    // An index.tmp replaced behind the program's back is followed too.
+    TempAppDir other;
+    other.write("phone.dat", phoneDat({contact("CAIO", "2222")}));
+    PhoneBook second(other.path());
+    second.open();
+    second.GeraRef();
+    QFile::remove(book.indexPath());
+    QFile::copy(second.indexPath(), book.indexPath());
+    EXPECT_EQ(book.lookupName("992222"), "CAIO");
+}
+
+TEST_F(PhoneLookup, MissingOrShortIndexReadsAsBlankRecords)
+{
+    dir.write("phone.dat", phoneDat({contact("ANA", "1111"), contact("BIA", "2222")}));
+    book.open();
+    const QStringList numbers = {"1111", "2222", "22", "", "1111    ", "2222        "};
+    auto agreeWithScan = [&] {
+        for (const QString &number : numbers) {
+            SCOPED_TRACE(("[" + number + "]").toStdString());
+            EXPECT_EQ(indexed(book, number), literalScan(book.indexPath(), number, book.state.RecordCount));
+        }
+    };
+    agreeWithScan();
+    EXPECT_EQ(book.lookupName("1111"), "-");
+    EXPECT_EQ(book.state.ScanRecord, 3);
+    // Four trailing blanks make the key hold 15 blanks: the blank record 1 matches.
+    EXPECT_EQ(book.lookupName("1111    "), "-");
+    EXPECT_EQ(book.state.ScanRecord, 1);
+
+    book.GeraRef();
+    dir.write("index.tmp", dir.read("index.tmp").left(200)); // record 2 cut inside its first tail
+    agreeWithScan();
+    EXPECT_EQ(book.lookupName("1111"), "ANA");
+    EXPECT_EQ(book.lookupName("2222"), "-");
+    // ANA's empty phone fields are 15 blanks too.
+    EXPECT_EQ(book.lookupName("2222        "), "ANA");
+}
+
+TEST_F(PhoneLookup, NameLookupFunctionGivesNameOrDash)
+{
+    setBook({contact("PADARIA CENTRAL", "33334444")});
+    const NameLookup lookup = book.nameLookup();
+    EXPECT_EQ(lookup("1133334444"), "PADARIA CENTRAL");
+    EXPECT_EQ(lookup("1133334445"), "-");
+}
+
+// Random books and numbers: blanks inside and around phones, short phones, duplicates,
+// non-ASCII names, numbers with spaces, non-Latin characters, and RecordCount differing
+// from the index size.
+TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnRandomBooks)
+{
+    QRandomGenerator rng(20261213);
+    const QString alphabet = QStringLiteral("0123456789  -ÇãA");
+    auto randomText = [&](int maxLen) {
+        QString s;
+        const int len = int(rng.bounded(maxLen + 1));
+        for (int i = 0; i < len; ++i)
+            s += alphabet[int(rng.bounded(alphabet.size()))];
+        return s;
+    };
+    for (int round = 0; round < 40; ++round) {
+        TempAppDir d;
+        const int n = 1 + int(rng.bounded(60));
+        QList<QString> pool;
+        QByteArray bytes;
+        for (int i = 0; i < n; ++i) {
+            PhoneRecord r;
+            r[PhoneRecord::Nome] = rng.bounded(5) == 0 ? QString() : QStringLiteral("NOME É %1").arg(i);
+            for (int k = 0; k < 6; ++k) {
+                QString phone;
+                switch (rng.bounded(5)) {
+                case 0: break;
+                case 1: phone = randomText(15); break;
+                case 2: phone = pool.isEmpty() ? randomText(12) : pool[int(rng.bounded(pool.size()))]; break;
+                default: phone = QString::number(rng.bounded(100000, 99999999)); break;
+                }
+                pool.append(phone);
+                r.fields[PhoneRecord::LFone1 + k] = phone;
+            }
+            bytes += r.toBytes();
+        }
+        d.write("phone.dat", bytes);
+        PhoneBook b(d.path());
+        b.open();
+        b.GeraRef();
+        // Sometimes a cut index.tmp, or records added or removed since it was built.
+        if (rng.bounded(3) == 0)
+            d.write("index.tmp", d.read("index.tmp").left(int(rng.bounded(n * 154))));
+        b.state.RecordCount = qMax(1, n + int(rng.bounded(5)) - 2);
+        for (int q = 0; q < 60; ++q) {
+            QString number;
+            switch (rng.bounded(4)) {
+            case 0: number = randomText(18); break;
+            case 1: number = QString::number(rng.bounded(10, 99)) + pool[int(rng.bounded(pool.size()))]; break;
+            case 2: number = pool[int(rng.bounded(pool.size()))] + QString(int(rng.bounded(6)), u' '); break;
+            default: number = QString::number(rng.bounded(100000, 99999999)) + QChar(0x4E2D); break;
+            }
+            SCOPED_TRACE(("[" + number + "]").toStdString());
+            ASSERT_EQ(indexed(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
+        }
+    }
+}
+
+} // namespace
