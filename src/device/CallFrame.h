@@ -11,9 +11,9 @@ QString DecodeLineNumber(const QString &CallLine);
 // A live call frame as it lies in the receive buffer: marker "A" (received) or "B" (made),
 // two line-code digits, the number, and the first "E" of the buffer.
 struct CallFrame {
-    QChar marker;        // 'A' or 'B'
-    QString CallLine;    // decoded line number
-    QString LookupNumber;  // as sent; may be empty
+    QChar marker; // 'A' or 'B'
+    QString CallLine; // decoded line number
+    QString LookupNumber; // as sent; may be empty
 
     // The frame that ends at the buffer's first "E". The marker is the last "A" or "B" before
     // that "E", so that junk left in the buffer before a frame (an unfinished frame cut by line

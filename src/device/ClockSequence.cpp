@@ -13,8 +13,8 @@ QByteArray ClockSequence::byteOfValue(const QString &text)
     return QByteArray(1, static_cast<char>(value));
 }
 
-ClockSequence::Tick ClockSequence::step(const QString &model, const QDateTime &now, const QString &CbLinhas,
-                                        const QString &CbGRV3)
+ClockSequence::Tick ClockSequence::step(
+    const QString &model, const QDateTime &now, const QString &CbLinhas, const QString &CbGRV3)
 {
     const QString m = model.trimmed();
     if (m == u"GDuv1" || m == u"Norvi CID Mini") {
@@ -30,12 +30,15 @@ ClockSequence::Tick ClockSequence::step(const QString &model, const QDateTime &n
         return {byteOfValue(CbLinhas), false};
     case 99:
         ClockStep = 1;
-        return {CbGRV3.isEmpty() ? QByteArray() : QByteArray(1, static_cast<char>(CbGRV3.at(0).toLatin1())), true};
-    default: break;
+        return {CbGRV3.isEmpty() ? QByteArray() : QByteArray(1, static_cast<char>(CbGRV3.at(0).toLatin1())),
+            true};
+    default:
+        break;
     }
 
     const QString TimeStamp = auxD1(now).TimeStamp;
-    const QString pieces[] = {TimeStamp.mid(0, 2), TimeStamp.mid(2, 2), TimeStamp.mid(4, 2), TimeStamp.mid(6, 2)};
+    const QString pieces[]
+        = {TimeStamp.mid(0, 2), TimeStamp.mid(2, 2), TimeStamp.mid(4, 2), TimeStamp.mid(6, 2)};
     ++ClockStep;
     Tick tick;
     if (ClockStep == 2 || ClockStep == 7)

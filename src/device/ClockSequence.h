@@ -12,7 +12,7 @@ class ClockSequence
 {
 public:
     struct Tick {
-        QByteArray sent;       // empty when this tick sends nothing
+        QByteArray sent; // empty when this tick sends nothing
         bool finished = false; // the sequence ended at this tick
     };
 

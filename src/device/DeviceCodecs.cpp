@@ -15,8 +15,8 @@ QString hexencode(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("000");
-    const QString bits = HEX_2_BIN(text.left(1)).rightJustified(4, u'0')
-        + HEX_2_BIN(text.right(1)).rightJustified(4, u'0');
+    const QString bits
+        = HEX_2_BIN(text.left(1)).rightJustified(4, u'0') + HEX_2_BIN(text.right(1)).rightJustified(4, u'0');
     int value = 0;
     for (QChar bit : bits)
         value = value * 2 + (bit == u'1' ? 1 : 0);

@@ -19,16 +19,16 @@ const QString NoAuxCode = QStringLiteral("FFFFFFFFFF");
 
 } // namespace
 
-DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, UrlOpener &opener,
-                                   NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent)
-    : QObject(parent),
-      m_settings(settings),
-      m_clock(clock),
-      m_prompter(prompter),
-      m_lookup(std::move(lookup)),
-      m_appDir(std::move(appDir)),
-      m_output(output),
-      m_web(opener)
+DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter,
+    UrlOpener &opener, NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_prompter(prompter)
+    , m_lookup(std::move(lookup))
+    , m_appDir(std::move(appDir))
+    , m_output(output)
+    , m_web(opener)
 {
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer3.setObjectName(QStringLiteral("Timer3"));
@@ -228,8 +228,9 @@ void DeviceController::ReceiveDownload()
             m_prompter.notify(DeviceMessages::DownloadDone + m_state.TargetFile, Prompter::Icon::None);
             emit downloadSaved(QDir(m_appDir).filePath(m_state.TargetFile));
         } else {
-            m_prompter.notify(DeviceMessages::DownloadNotSaved.arg(m_state.TargetFile, m_download.errorString()),
-                              Prompter::Icon::Exclamation);
+            m_prompter.notify(
+                DeviceMessages::DownloadNotSaved.arg(m_state.TargetFile, m_download.errorString()),
+                Prompter::Icon::Exclamation);
         }
         m_state.DownloadProgress = 1;
         emit downloadProgress(m_state.DownloadProgress);
@@ -274,8 +275,8 @@ void DeviceController::Timer3_Timer()
 
 void DeviceController::Timer1_Timer()
 {
-    const ClockSequence::Tick tick =
-        m_clockSequence.step(m_settings.DeviceModel, m_clock.now(), m_settings.CbLinhas, m_settings.CbGRV3);
+    const ClockSequence::Tick tick
+        = m_clockSequence.step(m_settings.DeviceModel, m_clock.now(), m_settings.CbLinhas, m_settings.CbGRV3);
     if (!tick.sent.isEmpty())
         send(tick.sent);
     if (!tick.finished)
@@ -283,7 +284,7 @@ void DeviceController::Timer1_Timer()
     m_timer1.stop();
     const QString model = m_settings.model();
     if (model == u"GDuv1" || model == u"Norvi CID Mini")
-        return;  // these models have no clock entry in the menu
+        return; // these models have no clock entry in the menu
     if (!m_settings.modelTalks())
         m_state.LinkActivity = 0;
     emit clockMenuVisible(true);

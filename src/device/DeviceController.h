@@ -19,17 +19,17 @@ struct LiveSettings;
 
 // Program-wide state of the device link, under the names the rest of the program knows.
 struct DeviceState {
-    QString RxBuffer;      // text received since a rule or handler last emptied it (bounded)
-    QString RxChunk;       // the last character read
-    QString DownloadMark;  // "/" while a memory download runs
+    QString RxBuffer; // text received since a rule or handler last emptied it (bounded)
+    QString RxChunk; // the last character read
+    QString DownloadMark; // "/" while a memory download runs
     QString DeviceVersion; // last "V" frame, whole
-    QString FrameCopy;     // the buffer at the last call frame (web page mode "Sim3")
-    QString CallLine;      // last call's line number
-    QString CallNumber;    // last call's number
-    QString CallLocal;     // its last 8 characters, when longer than 8
-    QString CallPrefix;    // the characters in front of them
-    QString TargetFile;    // name of the download file
-    int LinkActivity = 0;  // 0 idle, 1 sent, 2 received; lowered by the display tick
+    QString FrameCopy; // the buffer at the last call frame (web page mode "Sim3")
+    QString CallLine; // last call's line number
+    QString CallNumber; // last call's number
+    QString CallLocal; // its last 8 characters, when longer than 8
+    QString CallPrefix; // the characters in front of them
+    QString TargetFile; // name of the download file
+    int LinkActivity = 0; // 0 idle, 1 sent, 2 received; lowered by the display tick
     int DownloadProgress = 1;
 };
 
@@ -46,7 +46,7 @@ public:
     static constexpr int RxBufferLimit = 1024;
 
     DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, UrlOpener &opener,
-                     NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent = nullptr);
+        NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent = nullptr);
 
     DeviceState &state() { return m_state; }
     const DeviceState &state() const { return m_state; }

@@ -1,7 +1,7 @@
 #include "device/DownloadRecord.h"
 
-#include "device/CallFrame.h"
 #include "common/TimeStamps.h"
+#include "device/CallFrame.h"
 
 std::optional<CallLogRecord> parseDownloadRecord(const QString &RxBuffer)
 {

@@ -27,5 +27,5 @@ public:
     QString LineBits;
 
 private:
-    std::array<bool, LineCount> m_shown{};
+    std::array<bool, LineCount> m_shown {};
 };

@@ -1,7 +1,7 @@
 #include "device/ParamsFrame.h"
 
-#include "device/DeviceCodecs.h"
 #include "common/TimeStamps.h"
+#include "device/DeviceCodecs.h"
 
 namespace {
 
@@ -22,18 +22,14 @@ QStringList ShowParams(const QString &RxBuffer)
     const QString lines = pairAt(RxBuffer, 12);
     const QString flash = pairAt(RxBuffer, 14);
     const QString version = RxBuffer.mid(17, 4);
-    return {QStringLiteral("1"),
-            QStringLiteral("X"),
-            QStringLiteral("X"),
-            QStringLiteral("Versão: ") + version,
-            QStringLiteral("Flash = ") + flash + QStringLiteral(" / ") + lines + QStringLiteral(" Linhas"),
-            day + u'-' + MonthAbbrev(month),
-            hour + u':' + minute,
-            QStringLiteral("XXXXXX")};
+    return {QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("X"),
+        QStringLiteral("Versão: ") + version,
+        QStringLiteral("Flash = ") + flash + QStringLiteral(" / ") + lines + QStringLiteral(" Linhas"),
+        day + u'-' + MonthAbbrev(month), hour + u':' + minute, QStringLiteral("XXXXXX")};
 }
 
 QStringList erasingRow()
 {
-    return {QStringLiteral("1"),         QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Apagando..."),
-            QStringLiteral("-Aguarde-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
+    return {QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Apagando..."),
+        QStringLiteral("-Aguarde-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
 }

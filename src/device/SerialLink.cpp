@@ -8,17 +8,21 @@ namespace {
 QSerialPort::FlowControl flowFor(int handshaking)
 {
     switch (handshaking) {
-    case 1: return QSerialPort::SoftwareControl;
+    case 1:
+        return QSerialPort::SoftwareControl;
     case 2:
-    case 3: return QSerialPort::HardwareControl;  // Qt has no combined mode; RTS/CTS is the safer half
-    default: return QSerialPort::NoFlowControl;
+    case 3:
+        return QSerialPort::HardwareControl; // Qt has no combined mode; RTS/CTS is the safer half
+    default:
+        return QSerialPort::NoFlowControl;
     }
 }
 
 } // namespace
 
 SerialLink::SerialLink(QObject *parent, PathResolver resolver)
-    : QObject(parent), m_resolver(std::move(resolver))
+    : QObject(parent)
+    , m_resolver(std::move(resolver))
 {
     if (!m_resolver)
         m_resolver = [](int port) { return PortPaths::devicePath(port); };

@@ -48,11 +48,20 @@ QString SerialSettings::toString() const
 {
     QChar parityLetter = u'N';
     switch (parity) {
-    case QSerialPort::EvenParity: parityLetter = u'E'; break;
-    case QSerialPort::OddParity: parityLetter = u'O'; break;
-    case QSerialPort::MarkParity: parityLetter = u'M'; break;
-    case QSerialPort::SpaceParity: parityLetter = u'S'; break;
-    default: break;
+    case QSerialPort::EvenParity:
+        parityLetter = u'E';
+        break;
+    case QSerialPort::OddParity:
+        parityLetter = u'O';
+        break;
+    case QSerialPort::MarkParity:
+        parityLetter = u'M';
+        break;
+    case QSerialPort::SpaceParity:
+        parityLetter = u'S';
+        break;
+    default:
+        break;
     }
     QString stop = QStringLiteral("1");
     if (stopBits == QSerialPort::OneAndHalfStop)

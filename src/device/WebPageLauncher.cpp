@@ -13,8 +13,8 @@ QUrl WebPageLauncher::buildAddress(const QString &site, const QString &appended)
     return url;
 }
 
-void WebPageLauncher::GATEURL(const QString &CbURL, const QString &SiteBox, const QString &CallNumber,
-                              const QString &FrameCopy)
+void WebPageLauncher::GATEURL(
+    const QString &CbURL, const QString &SiteBox, const QString &CallNumber, const QString &FrameCopy)
 {
     const QString mode = CbURL.trimmed();
     if (mode == u"Nao")

@@ -13,11 +13,15 @@ class UrlOpener;
 class WebPageLauncher
 {
 public:
-    explicit WebPageLauncher(UrlOpener &opener) : m_opener(opener) {}
+    explicit WebPageLauncher(UrlOpener &opener)
+        : m_opener(opener)
+    {
+    }
 
     // CallNumber is the number of this frame; empty when the frame carried none, and then
     // "Sim2" opens nothing (the previous caller's page would be wrong for this call).
-    void GATEURL(const QString &CbURL, const QString &SiteBox, const QString &CallNumber, const QString &FrameCopy);
+    void GATEURL(
+        const QString &CbURL, const QString &SiteBox, const QString &CallNumber, const QString &FrameCopy);
 
     // The address as a URL: the site text with the device text appended percent-encoded;
     // a site without a scheme is taken as http.

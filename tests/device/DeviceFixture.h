@@ -1,0 +1,93 @@
+#pragma once
+
+#include "QtPrinters.h"
+#include "common/Clock.h"
+#include "common/UrlOpener.h"
+#include "device/DeviceController.h"
+#include "device/DeviceOutput.h"
+#include "settings/LiveSettings.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Records every byte the program sends to the device.
+class RecordingOutput final : public DeviceOutput
+{
+public:
+    QByteArray sent;
+    void Output(const QByteArray &bytes) override { sent += bytes; }
+};
+
+class RecordingOpener final : public UrlOpener
+{
+public:
+    QList<QUrl> opened;
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+// A controller wired to fakes, with everything it emits collected. The clock stands at
+// 5 December 2026, 14:07.
+class DeviceFixture : public ::testing::Test
+{
+protected:
+    LiveSettings settings;
+    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
+    ScriptedPrompter prompter;
+    RecordingOpener opener;
+    RecordingOutput output;
+    TempAppDir appDir;
+    QHash<QString, QString> phoneBook;
+    std::unique_ptr<DeviceController> device;
+
+    QList<CallLogRecord> calls;
+    QList<QStringList> rows;
+    QList<QPair<int, bool>> lineChanges;
+    QList<bool> cursor;
+    QList<bool> clockMenu;
+    QList<int> progress;
+
+    void SetUp() override { makeDevice(); }
+
+    void makeDevice()
+    {
+        device = std::make_unique<DeviceController>(
+            settings, clock, prompter, opener,
+            [this](const QString &number) { return phoneBook.value(number, QStringLiteral("-")); },
+            appDir.path(), output);
+        QObject::connect(
+            device.get(), &DeviceController::callEvent, [this](const CallLogRecord &r) { calls.append(r); });
+        QObject::connect(
+            device.get(), &DeviceController::listRow, [this](const QStringList &r) { rows.append(r); });
+        QObject::connect(device.get(), &DeviceController::lineStateChanged, [this](int line, bool on) {
+            lineChanges.append({line, on});
+        });
+        QObject::connect(device.get(), &DeviceController::busyCursor, [this](bool on) { cursor.append(on); });
+        QObject::connect(
+            device.get(), &DeviceController::clockMenuVisible, [this](bool on) { clockMenu.append(on); });
+        QObject::connect(
+            device.get(), &DeviceController::downloadProgress, [this](int v) { progress.append(v); });
+    }
+
+    // Feeds the text one character per communication event, as the port delivers it.
+    void feed(const QByteArray &text)
+    {
+        for (char c : text)
+            device->MSComm1_OnComm(c);
+    }
+    QString buffer() const { return device->state().RxBuffer; }
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const auto &s : prompter.shown)
+            if (s.kind == u"notify")
+                out.append(s.text);
+        return out;
+    }
+};

@@ -1,0 +1,160 @@
+#include "DeviceFixture.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+struct DispatchCase {
+    const char *why;
+    const char *model;
+    const char *input;
+    const char *bufferAfter;
+    int calls;
+    int lineChanges;
+    int rows;
+    const char *version; // DeviceVersion afterwards
+};
+
+const DispatchCase dispatchCases[] = {
+    {"T: G and two more decode once", "Norvi CID T", "G0F", "", 0, 4, 0, ""},
+    {"T: G and one more waits", "Norvi CID T", "G0", "G0", 0, 0, 0, ""},
+    {"T: a G frame behind a partial frame is cut", "Norvi CID T", "A1G0F", "", 0, 0, 0, ""},
+    {"Vanta: three-character G frame stays", "Vanta ID", "G0F", "G0F", 0, 0, 0, ""},
+    {"Vanta: longer than four empties", "Vanta ID", "G0F12", "", 0, 0, 0, ""},
+    {"G model never decodes", "Norvi CID G", "G0F", "G0F", 0, 0, 0, ""},
+    {"model text is trimmed", "  Norvi CID T ", "G0F", "", 0, 4, 0, ""},
+    {"A with line digits waits", "Vanta ID", "A23", "A23", 0, 0, 0, ""},
+    {"A frame with E makes one call", "Vanta ID", "A231133334444E", "", 1, 0, 0, ""},
+    {"B frame with E makes one call", "Norvi CID G", "B011133334444E", "", 1, 0, 0, ""},
+    {"V with three more waits", "Vanta ID", "V123", "V123", 0, 0, 0, ""},
+    {"V with five more is the version", "Vanta ID", "V1A2B3", "", 0, 0, 0, "V1A2B3"},
+    {"H shorter than 24 waits", "Vanta ID", "H0C0C0E070000280A00311A", "H0C0C0E070000280A00311A", 0, 0, 0,
+        ""},
+    {"H of 24 shows the parameters", "Vanta ID", "H0C0C0E070000280A00311A0", "", 0, 0, 1, ""},
+    {"@@@ behind a partial frame is lost", "Vanta ID", "A23@@@", "@@", 0, 0, 0, ""},
+    {"stray characters are dropped at once", "Vanta ID", "xyz123E", "", 0, 0, 0, ""},
+    {"markers are case-sensitive", "Vanta ID", "a231133334444e", "", 0, 0, 0, ""},
+    {"unrequested / is no download", "Vanta ID", "/", "", 0, 0, 0, ""},
+    {"GDuv1 reads nothing", "GDuv1", "A231133334444E", "", 0, 0, 0, ""},
+    {"Mini reads nothing", "Norvi CID Mini", "G0F", "", 0, 0, 0, ""},
+};
+
+} // namespace
+
+class DispatchTable : public DeviceFixture, public ::testing::WithParamInterface<DispatchCase>
+{
+};
+
+TEST_P(DispatchTable, RowDecides)
+{
+    const DispatchCase &c = GetParam();
+    settings.DeviceModel = QString::fromLatin1(c.model);
+    feed(c.input);
+    EXPECT_EQ(buffer(), QLatin1String(c.bufferAfter));
+    EXPECT_EQ(calls.size(), c.calls);
+    EXPECT_EQ(lineChanges.size(), c.lineChanges);
+    EXPECT_EQ(rows.size(), c.rows);
+    EXPECT_EQ(device->state().DeviceVersion, QLatin1String(c.version));
+    EXPECT_TRUE(notices().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DispatchTable, ::testing::ValuesIn(dispatchCases), [](const auto &info) {
+    std::string name;
+    for (const char *p = info.param.why; *p; ++p)
+        name += std::isalnum(uchar(*p)) ? *p : '_';
+    return name;
+});
+
+TEST_F(DeviceFixture, EraseConfirmationNamesTheVersionWithoutBlocking)
+{
+    feed("V2.31x");
+    feed("@@@");
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].kind, QStringLiteral("notify"));
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::None);
+    EXPECT_EQ(prompter.shown[0].text,
+        QStringLiteral("!! A MEMÓRIA de chamadas do aparelho foi APAGADA !!\n"
+                       "   A versão do programa do identificador é: V2.31x"));
+    EXPECT_EQ(buffer(), QString());
+    // A call right behind the box is handled while the box is up.
+    feed("A011133334444E");
+    EXPECT_EQ(calls.size(), 1);
+}
+
+TEST_F(DeviceFixture, PollSendsHOnlyForTModelWhenIdle)
+{
+    device->startTimers();
+    EXPECT_TRUE(device->Timer3().isActive());
+    EXPECT_EQ(device->Timer3().interval(), 2000);
+
+    device->Timer3_Timer();
+    EXPECT_EQ(output.sent, QByteArray("h"));
+    EXPECT_EQ(device->state().LinkActivity, 1);
+
+    output.sent.clear();
+    device->Relogio_Click(); // clock being set
+    device->Timer3_Timer();
+    EXPECT_EQ(output.sent, QByteArray());
+    device->stopClockSequence();
+
+    device->state().DownloadMark = QStringLiteral("/");
+    device->Timer3_Timer();
+    EXPECT_EQ(output.sent, QByteArray());
+    device->state().DownloadMark.clear();
+
+    for (const char *model : {"Vanta ID", "Norvi CID G", "GDuv1", "Norvi CID Mini"}) {
+        settings.DeviceModel = QString::fromLatin1(model);
+        device->Timer3_Timer();
+        EXPECT_EQ(output.sent, QByteArray()) << model;
+    }
+}
+
+TEST_F(DeviceFixture, ReceivingRestartsThePollButGDuv1StopsItForGood)
+{
+    device->startTimers();
+    feed("x");
+    EXPECT_TRUE(device->Timer3().isActive());
+    EXPECT_EQ(device->state().LinkActivity, 2);
+
+    settings.DeviceModel = QStringLiteral("GDuv1");
+    device->TimerDown().start();
+    feed("x");
+    EXPECT_FALSE(device->Timer3().isActive());
+    EXPECT_FALSE(device->TimerDown().isActive());
+}
+
+TEST_F(DeviceFixture, BufferStaysBoundedUnderNoiseAndTheNextFrameIsHandled)
+{
+    // A partial call frame that never ends: "A" and digits, 200 KB.
+    QByteArray noise;
+    noise.reserve(200 * 1024);
+    noise += 'A';
+    QRandomGenerator rng(7);
+    while (noise.size() < 200 * 1024)
+        noise += char('0' + rng.bounded(10));
+    int longest = 0;
+    for (char c : noise) {
+        device->MSComm1_OnComm(c);
+        longest = qMax(longest, int(buffer().size()));
+    }
+    EXPECT_LE(longest, DeviceController::RxBufferLimit);
+
+    phoneBook.insert(QStringLiteral("1133334444"), QStringLiteral("Maria"));
+    feed("A231133334444E");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].line, QStringLiteral("11"));
+    EXPECT_EQ(calls[0].number, QStringLiteral("1133334444"));
+    EXPECT_EQ(calls[0].name, QStringLiteral("Maria"));
+}
+
+TEST_F(DeviceFixture, RandomBytesNeverCrashAndKeepTheBufferBounded)
+{
+    for (const char *model : {"Norvi CID T", "Vanta ID", "Norvi CID G"}) {
+        settings.DeviceModel = QString::fromLatin1(model);
+        QRandomGenerator rng(11);
+        for (int i = 0; i < 200 * 1024; ++i) {
+            device->MSComm1_OnComm(char(rng.bounded(256)));
+            ASSERT_LE(buffer().size(), DeviceController::RxBufferLimit);
+        }
+    }
+}
