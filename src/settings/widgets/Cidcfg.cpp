@@ -1,0 +1,525 @@
+#include "settings/widgets/Cidcfg.h"
+
+#include "common/Prompter.h"
+#include "settings/FontStyles.h"
+#include "settings/GetCor.h"
+#include "settings/LiveSettings.h"
+#include "settings/PasswordRules.h"
+#include "settings/PortPaths.h"
+#include "settings/widgets/ColorResolver.h"
+#include "settings/widgets/PortDeviceDialog.h"
+#include "settings/widgets/Senha.h"
+#include "settings/widgets/SettingsMessages.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// A list that reports when it is opened, for the help box.
+class PopupCombo final : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onPopup;
+
+    void showPopup() override
+    {
+        if (onPopup)
+            onPopup();
+        QComboBox::showPopup();
+    }
+};
+
+PopupCombo *makeList(QWidget *parent, const char *name, const QStringList &entries, const QString &tip)
+{
+    auto *list = new PopupCombo(parent);
+    list->setObjectName(QLatin1String(name));
+    list->addItems(entries);
+    if (!tip.isEmpty())
+        list->setToolTip(tip);
+    return list;
+}
+
+QStringList numbered(int from, int to, int width)
+{
+    QStringList out;
+    for (int n = from; n <= to; ++n)
+        out.append(QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
+    return out;
+}
+
+// Shows text in a list. A list without such an entry keeps showing the value in force (as a
+// placeholder) instead of dropping it, so nothing it held is lost on Save.
+void setListText(QComboBox *list, const QString &text,
+    Qt::MatchFlags match = Qt::MatchFixedString | Qt::MatchCaseSensitive)
+{
+    const QSignalBlocker quiet(list);
+    const int index = list->findText(text, match);
+    list->setCurrentIndex(index);
+    list->setPlaceholderText(index < 0 ? text : QString());
+}
+
+QString listText(const QComboBox *list)
+{
+    return list->currentIndex() >= 0 ? list->currentText() : list->placeholderText();
+}
+
+// Selects entry, adding it when the list does not have it yet.
+void selectEntry(QComboBox *list, const QString &entry)
+{
+    int index = list->findText(entry);
+    if (index < 0) {
+        list->addItem(entry);
+        index = list->count() - 1;
+    }
+    list->setCurrentIndex(index);
+}
+
+QIcon swatch(const QString &name, const QPalette &palette)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(ColorResolver::fromNumber(ColorNumber::forName(name).value_or(0), palette));
+    painter.drawRect(0, 0, 13, 13);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, const QString &appDir,
+    const QStringList &fontFamilies, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_port(port)
+    , m_config(appDir)
+    , m_portSetup(port, prompter, settings)
+{
+    setObjectName(QStringLiteral("Cidcfg"));
+    setWindowTitle(SettingsMessages::WindowTitle);
+    buildUi(fontFamilies);
+    Form_Load();
+    fillPortLists(m_portSetup.LoadPropertySettings());
+
+    connect(&m_portSetup, &PortSetup::clockSequenceReset, this, &Cidcfg::clockSequenceStopped);
+    connect(&m_portSetup, &PortSetup::portChanged, this, &Cidcfg::rodapeRequested);
+}
+
+Cidcfg::~Cidcfg()
+{
+    // Form_Unload: the password window goes with the settings window.
+    if (m_senha)
+        m_senha->close();
+}
+
+QStringList Cidcfg::screenFonts()
+{
+    return QFontDatabase::families();
+}
+
+void Cidcfg::buildUi(const QStringList &fontFamilies)
+{
+    // Help box.
+    Frame7 = new QGroupBox(QStringLiteral("Observações"), this);
+    Frame7->setObjectName(QStringLiteral("Frame7"));
+    ObsCFG = new QPlainTextEdit(Frame7);
+    ObsCFG->setObjectName(QStringLiteral("ObsCFG"));
+    ObsCFG->setReadOnly(true);
+    ObsCFG->setToolTip(QStringLiteral("Histórico"));
+    ObsCFG->setMinimumHeight(110);
+    (new QVBoxLayout(Frame7))->addWidget(ObsCFG);
+
+    // Web page.
+    fraConnection = new QGroupBox(QStringLiteral("Acessar um endereço da internet"), this);
+    fraConnection->setObjectName(QStringLiteral("fraConnection"));
+    SiteBox = new QLineEdit(fraConnection);
+    SiteBox->setObjectName(QStringLiteral("SiteBox"));
+    SiteBox->setMaxLength(500);
+    SiteBox->setToolTip(QStringLiteral("Histórico"));
+    auto *urlList = makeList(fraConnection, "CbURL",
+        {QStringLiteral("Nao"), QStringLiteral("Sim1"), QStringLiteral("Sim2"), QStringLiteral("Sim3")},
+        QStringLiteral("Tamanho da fonte"));
+    urlList->onPopup = [this] { showHelp(SettingsMessages::HelpWebPage); };
+    CbURL = urlList;
+    Limpar = new QPushButton(QStringLiteral("Limpar"), fraConnection);
+    Limpar->setObjectName(QStringLiteral("Limpar"));
+    Limpar->setToolTip(QStringLiteral("Salvar as Configurações"));
+    auto *urlLabel = new QLabel(QStringLiteral("Ativar URL"), fraConnection);
+    urlLabel->setBuddy(CbURL);
+    auto *webLayout = new QGridLayout(fraConnection);
+    webLayout->addWidget(SiteBox, 0, 0, 1, 4);
+    webLayout->addWidget(urlLabel, 1, 0);
+    webLayout->addWidget(CbURL, 1, 1);
+    webLayout->setColumnStretch(2, 1);
+    webLayout->addWidget(Limpar, 1, 3);
+
+    // Colours and fonts.
+    QuadroCores = new QGroupBox(QStringLiteral("Fontes e Cores "), this);
+    QuadroCores->setObjectName(QStringLiteral("QuadroCores"));
+    cboTipo = makeList(QuadroCores, "cboTipo", FontStyles::names(), QStringLiteral("Tipo de fonte"));
+    cboSize = makeList(QuadroCores, "cboSize", ConfigFile::fontSizes(), QStringLiteral("Tamanho da fonte"));
+    cboFont = makeList(QuadroCores, "cboFont", fontFamilies, QStringLiteral("Fonte das letras"));
+    cboFont->setMaximumWidth(260);
+    cboCor2 = makeList(QuadroCores, "cboCor2", {}, QStringLiteral("Cor tela principal"));
+    cboCor1 = makeList(QuadroCores, "cboCor1", {}, QStringLiteral("Cor tela principal"));
+    const QPalette system = palette();
+    for (const QString &name : ColorNumber::names()) {
+        cboCor1->addItem(swatch(name, system), name);
+        cboCor2->addItem(swatch(name, system), name);
+    }
+    Display1 = new QLabel(SettingsMessages::Preview, QuadroCores);
+    Display1->setObjectName(QStringLiteral("Display1"));
+    Display1->setAlignment(Qt::AlignCenter);
+    Display1->setMinimumHeight(56);
+    Display1->setFrameShape(QFrame::StyledPanel);
+    auto *colours = new QFormLayout;
+    colours->addRow(QStringLiteral("Fundo"), cboCor1);
+    colours->addRow(QStringLiteral("Letras"), cboCor2);
+    colours->addRow(QStringLiteral("Fonte"), cboFont);
+    colours->addRow(QStringLiteral("Dim"), cboSize);
+    colours->addRow(QStringLiteral("Tipo"), cboTipo);
+    auto *coloursLayout = new QVBoxLayout(QuadroCores);
+    coloursLayout->addLayout(colours);
+    coloursLayout->addWidget(Display1);
+
+    // Port, level, lines, block time.
+    Frame5 = new QGroupBox(QStringLiteral("Diversos"), this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    auto *portList = makeList(Frame5, "cboPort", {}, QStringLiteral("Porta Serial"));
+    portList->onPopup = [this] {
+        QString help = PortMessages::PortHelp;
+        const int n = cboPort->currentIndex() + 1;
+        if (n >= 1)
+            help += QStringLiteral("\nCom%1 = %2").arg(QString::number(n), m_port.devicePath(n));
+        showHelp(help);
+    };
+    cboPort = portList;
+    cboSpeed = makeList(Frame5, "cboSpeed", {}, QStringLiteral("Speed"));
+    cboParity = makeList(Frame5, "cboParity", {}, QStringLiteral("Paridade"));
+    cboDataBits = makeList(Frame5, "cboDataBits", {}, QStringLiteral("Bits"));
+    cboStopBits = makeList(Frame5, "cboStopBits", {}, QStringLiteral("Stop Bits"));
+    for (QComboBox *hidden : {cboSpeed, cboParity, cboDataBits, cboStopBits})
+        hidden->setVisible(false);
+    portPath = new QLabel(Frame5);
+    portPath->setObjectName(QStringLiteral("portPath"));
+    portDevice = new QPushButton(QStringLiteral("Dispositivo..."), Frame5);
+    portDevice->setObjectName(QStringLiteral("portDevice"));
+    portDevice->setToolTip(QStringLiteral("Escolher o dispositivo serial deste computador para a porta"));
+    auto *userList = makeList(
+        Frame5, "CbUser", {QStringLiteral("Master"), QStringLiteral("Senior"), QStringLiteral("Junior")}, {});
+    userList->onPopup = [this] { showHelp(SettingsMessages::HelpUser); };
+    CbUser = userList;
+    auto *linesList = makeList(Frame5, "CbLinhas", numbered(1, 40, 2), {});
+    linesList->onPopup = [this] { showHelp(SettingsMessages::HelpLines); };
+    CbLinhas = linesList;
+    auto *blockList = makeList(Frame5, "CbGRV3", numbered(0, 9, 1), {});
+    blockList->onPopup = [this] { showHelp(SettingsMessages::HelpBlockTime); };
+    CbGRV3 = blockList;
+    auto *portRow = new QHBoxLayout;
+    portRow->addWidget(cboPort, 1);
+    portRow->addWidget(portDevice);
+    auto *various = new QFormLayout(Frame5);
+    various->addRow(QStringLiteral("Porta"), portRow);
+    various->addRow(QString(), portPath);
+    various->addRow(QStringLiteral("Usuário"), CbUser);
+    various->addRow(QStringLiteral("Linhas"), CbLinhas);
+    various->addRow(QStringLiteral("ACB"), CbGRV3);
+
+    // Password change.
+    TelaCFG4 = new QGroupBox(QStringLiteral("Senha"), this);
+    TelaCFG4->setObjectName(QStringLiteral("TelaCFG4"));
+    Senha1a = new QLineEdit(TelaCFG4);
+    Senha1a->setObjectName(QStringLiteral("Senha1a"));
+    Senha1b = new QLineEdit(TelaCFG4);
+    Senha1b->setObjectName(QStringLiteral("Senha1b"));
+    makePasswordField(*Senha1a);
+    makePasswordField(*Senha1b);
+    SenhaOK1 = new QPushButton(QStringLiteral("Aceitar"), TelaCFG4);
+    SenhaOK1->setObjectName(QStringLiteral("SenhaOK1"));
+    SenhaOK1->setToolTip(QStringLiteral("Salvar as Configurações"));
+    auto *password = new QFormLayout(TelaCFG4);
+    password->addRow(QStringLiteral("Entre"), Senha1a);
+    password->addRow(QStringLiteral("Reentre"), Senha1b);
+    password->addRow(QString(), SenhaOK1);
+
+    cmdOK = new QPushButton(QStringLiteral("Salvar"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setToolTip(QStringLiteral("Salvar as Configurações"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setToolTip(QStringLiteral("Cancelar"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(fraConnection, 0, 0, 1, 2);
+    grid->addWidget(QuadroCores, 1, 0, 2, 1);
+    grid->addWidget(Frame5, 1, 1);
+    grid->addWidget(TelaCFG4, 2, 1);
+    grid->addWidget(Frame7, 3, 0, 1, 2);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    resize(760, 620);
+
+    for (QWidget *w : {static_cast<QWidget *>(fraConnection), static_cast<QWidget *>(QuadroCores),
+             static_cast<QWidget *>(Frame5), static_cast<QWidget *>(TelaCFG4), static_cast<QWidget *>(cmdOK),
+             static_cast<QWidget *>(cmdCancel)})
+        w->installEventFilter(this);
+
+    // The lists are the live settings: a change acts at once.
+    connect(
+        CbUser, &QComboBox::currentTextChanged, this, [this](const QString &t) { m_settings.CbUser = t; });
+    connect(CbURL, &QComboBox::currentTextChanged, this, [this](const QString &t) { m_settings.CbURL = t; });
+    connect(CbLinhas, &QComboBox::currentTextChanged, this,
+        [this](const QString &t) { m_settings.CbLinhas = t; });
+    connect(
+        CbGRV3, &QComboBox::currentTextChanged, this, [this](const QString &t) { m_settings.CbGRV3 = t; });
+    connect(SiteBox, &QLineEdit::textChanged, this, [this](const QString &text) {
+        UrlAddressText = text.trimmed();
+        m_settings.SiteBox = UrlAddressText;
+    });
+    for (QComboBox *list : {cboCor1, cboCor2, cboFont, cboSize, cboTipo})
+        connect(list, &QComboBox::currentIndexChanged, this, &Cidcfg::Timer5_Timer);
+    connect(cboPort, &QComboBox::currentIndexChanged, this, &Cidcfg::refreshPortCaptions);
+    connect(portDevice, &QPushButton::clicked, this, &Cidcfg::choosePortDevice);
+    connect(Limpar, &QPushButton::clicked, this, &Cidcfg::Limpar_Click);
+    connect(SenhaOK1, &QPushButton::clicked, this, &Cidcfg::SenhaOK1_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &Cidcfg::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &Cidcfg::cmdCancel_Click);
+    connect(Senha1b, &QLineEdit::returnPressed, this, &Cidcfg::SenhaOK1_Click);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &Cidcfg::cmdCancel_Click);
+}
+
+void Cidcfg::Form_Load()
+{
+    setListText(cboCor1, m_settings.BackColorName);
+    setListText(cboCor2, m_settings.ForeColorName);
+    setListText(cboFont, m_settings.FontName, Qt::MatchFixedString);
+    setListText(cboSize, m_settings.FontSize);
+    setListText(cboTipo, m_settings.FontStyle);
+    setListText(CbUser, m_settings.CbUser);
+    setListText(CbURL, m_settings.CbURL);
+    setListText(CbLinhas, m_settings.CbLinhas);
+    setListText(CbGRV3, m_settings.CbGRV3);
+    {
+        const QSignalBlocker quiet(SiteBox);
+        SiteBox->setText(m_settings.SiteBox);
+    }
+    UrlAddressText = m_settings.SiteBox.trimmed();
+}
+
+void Cidcfg::fillPortLists(const PortLists &lists)
+{
+    const QSignalBlocker quiet(cboPort);
+    cboPort->clear();
+    cboPort->addItems(lists.ports);
+    cboPort->setCurrentIndex(lists.portIndex);
+    const auto fill = [](QComboBox *list, const QStringList &entries, const QString &shown) {
+        list->clear();
+        list->addItems(entries);
+        setListText(list, shown);
+    };
+    fill(cboSpeed, lists.speeds, lists.speed);
+    fill(cboParity, lists.parities, lists.parity);
+    fill(cboDataBits, lists.dataBits, lists.dataBit);
+    fill(cboStopBits, lists.stopBits, lists.stopBit);
+    refreshPortCaptions();
+}
+
+void Cidcfg::refreshPortCaptions()
+{
+    // Com1..Com32 stay the entries; a number mapped to a device of its own shows the path.
+    for (int i = 0; i < cboPort->count(); ++i) {
+        const int n = i + 1;
+        QString caption = QStringLiteral("Com%1").arg(n);
+        if (PortPaths::isMapped(n))
+            caption += QStringLiteral("  (%1)").arg(m_port.devicePath(n));
+        cboPort->setItemText(i, caption);
+    }
+    const int n = cboPort->currentIndex() + 1;
+    portPath->setText(n >= 1 ? QStringLiteral("Dispositivo: %1").arg(m_port.devicePath(n)) : QString());
+}
+
+void Cidcfg::choosePortDevice()
+{
+    const int n = cboPort->currentIndex() + 1;
+    if (n < 1)
+        return;
+    PortDeviceDialog dialog(
+        n, PortPaths::isMapped(n) ? m_port.devicePath(n) : QString(), PortPaths::availableDevices(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PortPaths::setDevicePath(n, dialog.chosenPath());
+    refreshPortCaptions();
+}
+
+PortSetup::Serial1Outcome Cidcfg::Serial1()
+{
+    const PortSetup::Serial1Outcome outcome = m_portSetup.Serial1();
+    m_portSetup.PortSettings = m_port.settings();
+    fillPortLists(m_portSetup.ShowPortSettings());
+    if (outcome == PortSetup::Serial1Outcome::ConfigureNewPort)
+        showSettings();
+    return outcome;
+}
+
+void Cidcfg::mnu_Par_Click()
+{
+    fillPortLists(m_portSetup.LoadPropertySettings());
+    for (QGroupBox *frame : {fraConnection, QuadroCores, Frame5, TelaCFG4})
+        frame->setVisible(true);
+    if (!PasswordRules::isRequired(m_settings)) {
+        showSettings();
+        return;
+    }
+    if (!m_senha) {
+        m_senha = new Senha(m_settings, m_prompter);
+        connect(m_senha, &Senha::accepted, this, &Cidcfg::showSettings);
+    }
+    m_senha->show();
+    m_senha->raise();
+    m_senha->activateWindow();
+    m_senha->VerSenha();
+}
+
+void Cidcfg::showSettings()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Cidcfg::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Timer5_Timer();
+}
+
+void Cidcfg::showHelp(const QString &text)
+{
+    ObsCFG->setPlainText(text.left(900));
+}
+
+bool Cidcfg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter) {
+        if (watched == fraConnection)
+            showHelp(SettingsMessages::HelpWebPage);
+        else if (watched == QuadroCores)
+            showHelp(SettingsMessages::HelpColours);
+        else if (watched == Frame5)
+            showHelp(SettingsMessages::HelpVarious);
+        else if (watched == TelaCFG4)
+            showHelp(PasswordRules::Messages::FrameHelp);
+        else if (watched == cmdOK)
+            showHelp(SettingsMessages::HelpSave);
+        else if (watched == cmdCancel)
+            showHelp(SettingsMessages::HelpCancel);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Cidcfg::copyAppearance()
+{
+    m_settings.BackColorName = listText(cboCor1);
+    m_settings.ForeColorName = listText(cboCor2);
+    m_settings.FontSize = listText(cboSize);
+    m_settings.FontName = listText(cboFont);
+    m_settings.FontStyle = listText(cboTipo);
+}
+
+void Cidcfg::updatePreview()
+{
+    GetCor(m_settings);
+    Display1->setText(SettingsMessages::Preview);
+    ColorResolver::applyListAppearance(*Display1, m_settings);
+}
+
+void Cidcfg::Timer5_Timer()
+{
+    if (!isVisible())
+        return;
+    copyAppearance();
+    updatePreview();
+}
+
+void Cidcfg::Limpar_Click()
+{
+    SiteBox->clear();
+}
+
+void Cidcfg::SenhaOK1_Click()
+{
+    using Outcome = PasswordRules::ChangeOutcome;
+    switch (PasswordRules::SenhaOK1(m_settings, Senha1a->text(), Senha1b->text())) {
+    case Outcome::AskSecond:
+        Senha1b->setFocus();
+        break;
+    case Outcome::Mismatch:
+        m_prompter.info(PasswordRules::Messages::Invalid);
+        Senha1a->clear();
+        Senha1b->clear();
+        Senha1a->setFocus();
+        break;
+    case Outcome::Accepted:
+        m_prompter.info(PasswordRules::Messages::Accepted);
+        Senha1a->clear();
+        Senha1b->clear();
+        break;
+    }
+}
+
+void Cidcfg::cmdOK_Click()
+{
+    if (isVisible())
+        copyAppearance();
+    GetCor(m_settings);
+    emit appearanceChanged();
+
+    // The stored string always carries speed 19200 and 8 data bits.
+    selectEntry(cboDataBits, QStringLiteral("8"));
+    selectEntry(cboSpeed, QStringLiteral("19200"));
+
+    if (m_settings.PortFailed == 9)
+        m_prompter.warn(SettingsMessages::MustRestart);
+
+    if (m_config.SaveCFG(m_settings))
+        emit saved();
+    else
+        m_prompter.warn(SettingsMessages::SaveFailed.arg(m_config.errorString()));
+    if (m_settings.modelTalks())
+        emit clockSettingsRequested();
+
+    const int newPort = cboPort->currentIndex() >= 0 ? cboPort->currentIndex() + 1 : m_port.commPort();
+    const PortSetup::SaveOutcome outcome = m_portSetup.savePort(
+        newPort, listText(cboSpeed), listText(cboParity), listText(cboDataBits), listText(cboStopBits));
+    if (outcome != PortSetup::SaveOutcome::Saved)
+        return;
+    emit rodapeRequested();
+    hide();
+    m_prompter.warn(PortMessages::Restart);
+}
+
+void Cidcfg::cmdCancel_Click()
+{
+    emit cancelled();
+    hide();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "settings/ConfigFile.h"
+#include "settings/PortSetup.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Prompter;
+class SerialPortControl;
+class Senha;
+struct LiveSettings;
+
+// The settings window. Created hidden at start and kept to the end; its lists edit the live
+// settings object directly, so a level, web-page, line or block-time change acts at once,
+// before Save. Save writes config.dvn and the serial settings store.
+class Cidcfg final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // fontFamilies: the screen fonts for the font list (QFontDatabase::families() in the program).
+    Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, const QString &appDir,
+        const QStringList &fontFamilies, QWidget *parent = nullptr);
+    ~Cidcfg() override;
+
+    // The screen fonts in the order the system lists them, for SETUP and the font list.
+    static QStringList screenFonts();
+
+    // Start-up: configures and opens the port from the settings store. After a port failure
+    // where the user chose to pick another port, the window opens without the password.
+    PortSetup::Serial1Outcome Serial1();
+    // "Configurações" -> "Setup geral": refreshes the serial lists and opens the window, through
+    // the password window when a password is set.
+    void mnu_Par_Click();
+    // Opens the window directly (after a correct password).
+    void showSettings();
+
+    // Puts the live settings into the lists (Form_Load); SETUP has filled them.
+    void Form_Load();
+    // Preview part of the display timer: while visible, copies the five appearance lists into
+    // the live settings and shows the combination in Display1. Call it from Timer5.
+    void Timer5_Timer();
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void Limpar_Click();
+    void SenhaOK1_Click();
+
+    PortSetup &portSetup() { return m_portSetup; }
+    ConfigFile &configFile() { return m_config; }
+    // The password window while it is open.
+    Senha *passwordWindow() const { return m_senha; }
+    QString UrlAddressText; // trimmed address text, what Save stores
+
+signals:
+    // Save step 2: apply BackColorValue, ForeColorValue and the font to the call list.
+    void appearanceChanged();
+    // config.dvn was written: re-apply the call list's column layout.
+    void saved();
+    // Restart the clock-setting sequence: Timer1 at 5 ms, step 97.
+    void clockSettingsRequested();
+    // A port change stopped the clock-setting sequence: step 1, Timer1 and TimerREC disabled.
+    void clockSequenceStopped();
+    // Cancel: write the status bar again (Rodape).
+    void cancelled();
+    // The port or its settings changed: write the status bar again (Rodape).
+    void rodapeRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi(const QStringList &fontFamilies);
+    void fillPortLists(const PortLists &lists);
+    void refreshPortCaptions();
+    void choosePortDevice();
+    void showHelp(const QString &text);
+    void copyAppearance();
+    void updatePreview();
+
+    LiveSettings &m_settings;
+    Prompter &m_prompter;
+    SerialPortControl &m_port;
+    ConfigFile m_config;
+    PortSetup m_portSetup;
+    QPointer<Senha> m_senha;
+
+    QPlainTextEdit *ObsCFG = nullptr;
+    QGroupBox *Frame7 = nullptr;
+    QGroupBox *fraConnection = nullptr;
+    QGroupBox *QuadroCores = nullptr;
+    QGroupBox *Frame5 = nullptr;
+    QGroupBox *TelaCFG4 = nullptr;
+    QLineEdit *SiteBox = nullptr;
+    QComboBox *CbURL = nullptr;
+    QPushButton *Limpar = nullptr;
+    QComboBox *cboTipo = nullptr;
+    QComboBox *cboSize = nullptr;
+    QComboBox *cboFont = nullptr;
+    QComboBox *cboCor2 = nullptr;
+    QComboBox *cboCor1 = nullptr;
+    QLabel *Display1 = nullptr;
+    QComboBox *cboPort = nullptr;
+    QComboBox *cboSpeed = nullptr;
+    QComboBox *cboParity = nullptr;
+    QComboBox *cboDataBits = nullptr;
+    QComboBox *cboStopBits = nullptr;
+    QLabel *portPath = nullptr;
+    QPushButton *portDevice = nullptr;
+    QComboBox *CbUser = nullptr;
+    QComboBox *CbLinhas = nullptr;
+    QComboBox *CbGRV3 = nullptr;
+    QLineEdit *Senha1a = nullptr;
+    QLineEdit *Senha1b = nullptr;
+    QPushButton *SenhaOK1 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+};

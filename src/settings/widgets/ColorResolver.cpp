@@ -1,0 +1,131 @@
+#include "settings/widgets/ColorResolver.h"
+
+#include "settings/FontStyles.h"
+#include "settings/GetCor.h"
+#include "settings/LiveSettings.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+struct SystemRole {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+// Index of the system colour table -> the palette role that plays the same part.
+SystemRole roleFor(int index)
+{
+    using P = QPalette;
+    switch (index) {
+    case 0:
+        return {P::Active, P::Button}; // scroll bar
+    case 1:
+        return {P::Active, P::Window}; // desktop
+    case 2:
+        return {P::Active, P::Highlight}; // active caption
+    case 3:
+        return {P::Inactive, P::Highlight}; // inactive caption
+    case 4:
+        return {P::Active, P::Window}; // menu
+    case 5:
+        return {P::Active, P::Base}; // window background
+    case 6:
+        return {P::Active, P::Shadow}; // window frame
+    case 7:
+        return {P::Active, P::WindowText}; // menu text
+    case 8:
+        return {P::Active, P::Text}; // window text
+    case 9:
+        return {P::Active, P::HighlightedText}; // caption text
+    case 10:
+        return {P::Active, P::Window}; // active border
+    case 11:
+        return {P::Inactive, P::Window}; // inactive border
+    case 12:
+        return {P::Active, P::Mid}; // application workspace
+    case 13:
+        return {P::Active, P::Highlight}; // selection background
+    case 14:
+        return {P::Active, P::HighlightedText}; // selection text
+    case 15:
+        return {P::Active, P::Button}; // button face
+    case 16:
+        return {P::Active, P::Dark}; // button shadow
+    case 17:
+        return {P::Disabled, P::Text}; // grey text
+    case 18:
+        return {P::Active, P::ButtonText}; // button text
+    case 19:
+        return {P::Inactive, P::WindowText}; // inactive caption text
+    case 20:
+        return {P::Active, P::Light}; // button highlight
+    case 21:
+        return {P::Active, P::Shadow}; // dark 3-D shadow
+    case 22:
+        return {P::Active, P::Midlight}; // 3-D light
+    case 23:
+        return {P::Active, P::ToolTipText}; // tooltip text
+    case 24:
+        return {P::Active, P::ToolTipBase}; // tooltip background
+    case 26:
+        return {P::Active, P::Link}; // hot-tracked item
+    case 27:
+        return {P::Active, P::Highlight}; // active caption gradient
+    case 28:
+        return {P::Inactive, P::Highlight}; // inactive caption gradient
+    case 29:
+        return {P::Active, P::Highlight}; // menu highlight
+    case 30:
+        return {P::Active, P::Window}; // menu bar
+    default:
+        return {P::Active, P::Window};
+    }
+}
+
+} // namespace
+
+QColor ColorResolver::fromNumber(qint32 number, const QPalette &palette)
+{
+    if (ColorNumber::isSystem(number)) {
+        const SystemRole r = roleFor(ColorNumber::systemIndex(number));
+        return palette.color(r.group, r.role);
+    }
+    const auto n = static_cast<quint32>(number);
+    return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
+}
+
+QColor ColorResolver::fromText(const QString &text, const QPalette &palette, const QColor &fallback)
+{
+    const auto number = ColorNumber::fromText(text);
+    return number ? fromNumber(*number, palette) : fallback;
+}
+
+QFont ColorResolver::listFont(const LiveSettings &settings, QFont base)
+{
+    if (!settings.FontName.isEmpty())
+        base.setFamily(settings.FontName);
+    bool ok = false;
+    const int size = settings.FontSize.trimmed().toInt(&ok);
+    if (ok && size >= 1 && size <= 200)
+        base.setPointSize(size);
+    base.setBold(FontStyles::isBold(settings.FontStyle));
+    base.setItalic(FontStyles::isItalic(settings.FontStyle));
+    return base;
+}
+
+void ColorResolver::applyListAppearance(QWidget &widget, const LiveSettings &settings)
+{
+    QPalette palette = widget.palette();
+    const QPalette system = QApplication::palette();
+    const QColor back = fromText(settings.BackColorValue, system, palette.color(QPalette::Base));
+    const QColor fore = fromText(settings.ForeColorValue, system, palette.color(QPalette::Text));
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        palette.setColor(role, back);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        palette.setColor(role, fore);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+    widget.setFont(listFont(settings, widget.font()));
+}
