@@ -132,10 +132,12 @@ TEST(PhoneImport, LetterSeparatorGivesASoundResult)
     dir.write("in.txt", "ANA;1111\nBETO;2222\n");
     PhoneBook book(dir.path());
     book.open();
-    // "BETO;2222" splits at its "A"-less text whole; "ANA;1111" into "", "N", ";1111".
+    // The first line starts with the separator, so it is taken as a leading one:
+    // "ANA;1111" gives "N", ";1111"; "BETO;2222" has no "A" and stays whole.
     ASSERT_TRUE(book.importText(dir.file("in.txt"), "A").ok);
     EXPECT_EQ(book.state.RecordCount, 2);
-    EXPECT_EQ(book.readRecord(1)[PhoneRecord::Contato], "N");
+    EXPECT_EQ(book.readRecord(1)[PhoneRecord::Nome], "N");
+    EXPECT_EQ(book.readRecord(1)[PhoneRecord::Contato], ";1111");
     EXPECT_EQ(book.readRecord(2)[PhoneRecord::Nome], "BETO;2222");
 }
 
