@@ -1,0 +1,49 @@
+#pragma once
+
+#include "calllog/CallListModel.h"
+#include "calllog/CallLogLoader.h"
+#include "calllog/CallLogState.h"
+#include "calllog/DailyLog.h"
+#include "device/DeviceController.h"
+#include "device/SerialLink.h"
+#include "phonebook/PhoneBook.h"
+#include "settings/LiveSettings.h"
+
+#include <QString>
+
+class Clock;
+class Prompter;
+class UrlOpener;
+
+// The program-wide state: one instance, owned by main and passed by reference. Each
+// subsystem keeps its documented variables in its own part; this object builds them in the
+// order they depend on each other and joins the live call path.
+class ProgramState final : public QObject
+{
+    Q_OBJECT
+public:
+    ProgramState(QString appDir, Clock &clock, Prompter &prompter, UrlOpener &opener);
+
+    const QString AppDir;
+    Clock &clock;
+    Prompter &prompter;
+
+    LiveSettings settings;
+    PhoneBook phoneBook;
+    CallLogState callLog;
+    CallListModel callList;
+    DailyLog dailyLog;
+    SerialLink serial;
+    DeviceController device;
+    CallLogLoader callLogLoader;
+
+    // A live call: the row at the top of the call list, then the daily log and temp.txt.
+    void Report(const CallLogRecord &call);
+
+Q_SIGNALS:
+    // After Report: the window selects the new row and gives the list the focus.
+    void reported();
+    // The daily log could not be written (once per run of failures) and when it works again.
+    void logProblem(const QString &message);
+    void logRecovered();
+};

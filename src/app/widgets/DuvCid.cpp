@@ -1,0 +1,371 @@
+#include "app/widgets/DuvCid.h"
+
+#include "app/AppMessages.h"
+#include "app/ProgramState.h"
+#include "app/widgets/AppIcon.h"
+#include "common/Prompter.h"
+#include "calllog/widgets/CallListView.h"
+#include "printing/CallReport.h"
+#include "printing/widgets/CurrentPrinter.h"
+#include "device/LinkActivity.h"
+#include "settings/UserLevel.h"
+#include "settings/widgets/Cidcfg.h"
+#include "settings/widgets/Senha.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace {
+
+// A label that reports a click: the logo Image7.
+class ClickableLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QLabel::mousePressEvent(event);
+        if (onClick)
+            onClick();
+    }
+};
+
+} // namespace
+
+DuvCid::DuvCid(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("DuvCid"));
+    setWindowTitle(QStringLiteral("DuvCid - Identificador de Chamadas"));
+    setWindowIcon(AppIcon::icon());
+    resize(980, 620);
+
+    buildMenus();
+    buildCentral();
+    buildStatusBar();
+
+    // The settings window is created with the main window and lives, hidden, to the end: its
+    // fields are the live settings the rest of the program reads.
+    m_cidcfg = new Cidcfg(m_state.settings, m_state.prompter, m_state.serial, m_state.AppDir,
+                          Cidcfg::screenFonts(), nullptr);
+    m_cidcfg->setAttribute(Qt::WA_QuitOnClose, false);
+
+    m_printer = std::make_unique<CurrentPrinter>(m_state.prompter);
+    m_callReport = std::make_unique<CallReport>(m_state.callList, m_state.callLog, m_state.settings, m_state.prompter,
+                                                *m_printer, m_state.phoneBook.nameLookup());
+
+    m_timer5.setInterval(20);
+    connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
+    connectState();
+}
+
+DuvCid::~DuvCid()
+{
+    delete m_cidcfg;
+}
+
+QAction *DuvCid::action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void DuvCid::buildMenus()
+{
+    auto make = [this](QMenu *menu, const QString &name, const QString &caption, void (DuvCid::*slot)()) {
+        QAction *a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+        a->setObjectName(name);
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    mnu_arq = menuBar()->addMenu(QStringLiteral("&Arquivos"));
+    Ler1 = make(mnu_arq, QStringLiteral("Ler1"), QStringLiteral("&Ler"), &DuvCid::Ler1_Click);
+    Ler1->setShortcut(QKeySequence::Open);
+    Imprime2 = make(mnu_arq, QStringLiteral("Imprime2"), QStringLiteral("&Imprimir"), &DuvCid::Imprime2_Click);
+    Imprime2->setShortcut(QKeySequence::Print);
+    Limpa1 = make(mnu_arq, QStringLiteral("Limpa1"), AppMessages::ClearListCaption, &DuvCid::Limpa1_Click);
+    mnu_arq->addSeparator();
+    sair = make(mnu_arq, QStringLiteral("sair"), QStringLiteral("&Sair"), &DuvCid::sair_Click);
+    sair->setShortcut(QKeySequence::Quit);
+
+    mnu_fi = menuBar()->addMenu(QStringLiteral("&Funções do Identificador"));
+    Relogio = make(mnu_fi, QStringLiteral("Relogio"), QStringLiteral("Acertar data e hora do aparelho"), nullptr);
+    mnu_fi->addSeparator()->setObjectName(QStringLiteral("mnu1"));
+    DownER = make(mnu_fi, QStringLiteral("DownER"), QStringLiteral("Download e salvar memória em arquivo"), nullptr);
+    Apagar2 = make(mnu_fi, QStringLiteral("Apagar2"), QStringLiteral("Apagar memória de chamadas do aparelho"), nullptr);
+    mnu_fi->addSeparator()->setObjectName(QStringLiteral("mnu2"));
+    GetPar1 = make(mnu_fi, QStringLiteral("GetPar1"), QStringLiteral("Testar comunicação com o aparelho"), nullptr);
+
+    Cadastro = make(nullptr, QStringLiteral("Cadastro"), QStringLiteral("A&genda"), &DuvCid::Cadastro_Click);
+    Produtos = make(nullptr, QStringLiteral("Produtos"), QStringLiteral("&Produtos"), &DuvCid::Produtos_Click);
+
+    Config = menuBar()->addMenu(QStringLiteral("&Configurações"));
+    mnu_Par = make(Config, QStringLiteral("mnu_Par"), QStringLiteral("Setup geral"), &DuvCid::mnu_Par_Click);
+
+    mnu_ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
+    INFO = make(mnu_ajuda, QStringLiteral("INFO"), QStringLiteral("Informações sobre o programa"), &DuvCid::INFO_Click);
+    DV3HELP = make(mnu_ajuda, QStringLiteral("DV3HELP"), QStringLiteral("Ajuda"), &DuvCid::DV3HELP_Click);
+    DV3HELP->setShortcut(QKeySequence::HelpContents);
+}
+
+void DuvCid::buildCentral()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    auto *top = new QHBoxLayout;
+    auto *logo = new ClickableLabel(central);
+    logo->setObjectName(QStringLiteral("Image7"));
+    logo->setPixmap(AppIcon::logo(48));
+    logo->setToolTip(QStringLiteral("Contato do fabricante"));
+    logo->setCursor(Qt::PointingHandCursor);
+    logo->onClick = [this] { Image7_Click(); };
+    Image7 = logo;
+    top->addWidget(Image7);
+
+    m_linePanel = new QWidget(central);
+    m_linePanel->setObjectName(QStringLiteral("linePanel"));
+    top->addWidget(m_linePanel, 1);
+
+    m_activity = new QWidget(central);
+    m_activity->setObjectName(QStringLiteral("activity"));
+    top->addWidget(m_activity);
+    layout->addLayout(top);
+
+    // Picture1 has no role any more; it stays hidden as it always did.
+    Picture1 = new QWidget(central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->hide();
+
+    m_listView = new CallListView(central);
+    m_listView->setObjectName(QStringLiteral("ListView1"));
+    m_listView->setCallModel(&m_state.callList);
+    layout->addWidget(m_listView, 1);
+
+    ProgressBar1 = new QProgressBar(central);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 801);
+    ProgressBar1->setValue(1);
+    ProgressBar1->hide();
+    layout->addWidget(ProgressBar1);
+
+    setCentralWidget(central);
+}
+
+void DuvCid::buildStatusBar()
+{
+    auto panel = [this](const QString &name, int minWidth) {
+        auto *l = new QLabel(this);
+        l->setObjectName(name);
+        l->setMinimumWidth(minWidth);
+        l->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(l);
+        return l;
+    };
+    m_panelSettings = panel(QStringLiteral("Settings"), 160);
+    m_panelModel = panel(QStringLiteral("Model"), 120);
+    m_panelModel->setAlignment(Qt::AlignCenter);
+    m_panelRecDir = panel(QStringLiteral("RecDir"), 200);
+    m_panelProblem = new QLabel(this);
+    m_panelProblem->setObjectName(QStringLiteral("Problem"));
+    statusBar()->addPermanentWidget(m_panelProblem, 1);
+}
+
+void DuvCid::connectState()
+{
+    DeviceController &device = m_state.device;
+    connect(Relogio, &QAction::triggered, &device, &DeviceController::Relogio_Click);
+    connect(DownER, &QAction::triggered, &device, &DeviceController::DownER_Click);
+    connect(Apagar2, &QAction::triggered, &device, &DeviceController::Apagar2_Click);
+    connect(GetPar1, &QAction::triggered, &device, &DeviceController::GetPar1_Click);
+
+    connect(&device, &DeviceController::clockMenuVisible, Relogio, &QAction::setVisible);
+    connect(&device, &DeviceController::downloadProgress, ProgressBar1, &QProgressBar::setValue);
+    connect(&device, &DeviceController::downloadProgressVisible, ProgressBar1, &QWidget::setVisible);
+    connect(&device, &DeviceController::busyCursor, this, [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    connect(&device, &DeviceController::serialActivity, this, [this] { m_timer5.start(20); });
+
+    connect(&m_state, &ProgramState::reported, m_listView, &CallListView::selectNewest);
+    connect(&m_state, &ProgramState::logProblem, this,
+            [this](const QString &why) { showStatusProblem(AppMessages::LogFailed.arg(why)); });
+    connect(&m_state, &ProgramState::logRecovered, this,
+            [this] { showStatusProblem(AppMessages::LogRecovered); });
+
+    connect(&m_state.serial, &SerialLink::lost, this,
+            [this](const QString &why) { showStatusProblem(AppMessages::DeviceLost.arg(why)); });
+    connect(&m_state.serial, &SerialLink::restored, this, [this](const QString &what) {
+        showStatusProblem(AppMessages::DeviceBack.arg(what));
+        Rodape();
+    });
+
+    connect(m_cidcfg, &Cidcfg::appearanceChanged, this, [this] { m_listView->applyAppearance(m_state.settings); });
+    connect(m_cidcfg, &Cidcfg::saved, this, [this] { m_listView->applyColumnWidths(m_state.settings.FontSize); });
+    connect(m_cidcfg, &Cidcfg::clockSettingsRequested, &device, &DeviceController::startSettingsCommand);
+    connect(m_cidcfg, &Cidcfg::clockSequenceStopped, &device, &DeviceController::stopClockSequence);
+    connect(m_cidcfg, &Cidcfg::cancelled, this, &DuvCid::Rodape);
+    connect(m_cidcfg, &Cidcfg::rodapeRequested, this, &DuvCid::Rodape);
+
+    connect(&m_state.callLogLoader, &CallLogLoader::progress, this, [this](qint64 done, qint64 total) {
+        if (total <= 0 || done >= total) {
+            statusBar()->clearMessage();
+            return;
+        }
+        statusBar()->showMessage(QStringLiteral("%1 %2%").arg(AppMessages::Loading).arg(done * 100 / total));
+    });
+    connect(&m_state.callLogLoader, &CallLogLoader::finished, this, [this] { statusBar()->clearMessage(); });
+}
+
+void DuvCid::SETUP()
+{
+    m_cidcfg->configFile().SETUP(m_state.settings, Cidcfg::screenFonts());
+    m_cidcfg->Form_Load();
+    m_listView->applyAppearance(m_state.settings);
+}
+
+void DuvCid::Form_Load()
+{
+    // 1. Centre the window on the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    // 2. Notification-area icon; skipped where the desktop has no tray.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(AppIcon::icon(), this);
+        m_tray->setToolTip(AppMessages::TrayTip);
+        m_tray->show();
+    }
+    // 4. Configuration and the call list's layout, then SetupCallList: no rows, sorting off.
+    SETUP();
+    m_state.callList.clear();
+    m_state.callList.setSortingEnabled(false);
+    // 5. Visible while the rest of the start-up runs.
+    show();
+    // 6, 10, 11. Timers (TimerREC by the configuration code), empty buffer, poll.
+    m_state.device.startTimers();
+    // 7, 8. Line panel and activity images as at rest.
+    Image7->show();
+    Picture1->hide();
+    // 9. Device menus by model.
+    applyMenusForModel();
+    // 11. Display timer.
+    m_timer5.start();
+    // 12. Serial port; after a failure the user may go straight to the settings.
+    m_cidcfg->Serial1();
+    // 13. Status bar.
+    Rodape();
+    // 14. Every start sets the device clock.
+    m_state.device.Relogio_Click();
+}
+
+void DuvCid::applyMenusForModel()
+{
+    const QString model = m_state.settings.model();
+    const bool talks = m_state.settings.modelTalks();
+    Apagar2->setVisible(talks);
+    DownER->setVisible(talks);
+    Relogio->setVisible(talks);
+    if (model == u"GDuv1" || model == u"Norvi CID Mini")
+        GetPar1->setVisible(false);
+}
+
+void DuvCid::Rodape()
+{
+    const RodapeTexts texts = m_cidcfg->portSetup().Rodape();
+    m_panelSettings->setText(texts.settings);
+    m_panelModel->setText(texts.model);
+    m_panelRecDir->setText(texts.recDir);
+    if (!texts.portProblem.isEmpty())
+        showStatusProblem(texts.portProblem);
+}
+
+void DuvCid::showStatusProblem(const QString &text)
+{
+    m_panelProblem->setText(text);
+    m_panelProblem->setToolTip(text);
+}
+
+void DuvCid::Timer5_Timer()
+{
+    m_cidcfg->Timer5_Timer();
+    updateActivity();
+}
+
+void DuvCid::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_timer5.stop();
+    if (m_tray)
+        m_tray->hide();
+    if (m_state.serial.isOpen())
+        m_state.serial.close();
+    m_state.phoneBook.GeraRef();
+}
+
+void DuvCid::closeEvent(QCloseEvent *event)
+{
+    shutdown();
+    m_cidcfg->hide();
+    event->accept();
+    QApplication::quit();
+}
+
+void DuvCid::sair_Click()
+{
+    close();
+}
+
+void DuvCid::Ler1_Click()
+{
+    m_state.callLogLoader.ReadCallLog();
+}
+
+void DuvCid::Limpa1_Click()
+{
+    m_state.callLogLoader.Limpa1_Click();
+}
+
+void DuvCid::Produtos_Click()
+{
+    m_state.prompter.warn(AppMessages::NotAvailable);
+}
+
+void DuvCid::mnu_Par_Click()
+{
+    m_cidcfg->mnu_Par_Click();
+}
+
+void DuvCid::Image7_Click()
+{
+    m_state.callList.Image7_Click();
+}
+
+void DuvCid::Imprime2_Click()
+{
+    m_callReport->Imprime2_Click();
+}
+
+void DuvCid::updateActivity()
+{
+    Timer5LinkActivity(m_state.device.state().LinkActivity);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class CallListView;
+class CallReport;
+class CurrentPrinter;
+class Cidcfg;
+class ProgramState;
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSystemTrayIcon;
+
+// The main window: the call list, the line panel, the menus and the status bar. It owns the
+// display timer Timer5 and runs the start-up and shutdown sequences; the work itself is done
+// by the core objects of ProgramState.
+class DuvCid final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit DuvCid(ProgramState &state, QWidget *parent = nullptr);
+    ~DuvCid() override;
+
+    // Start-up, in order: centre, tray icon, SETUP, call list, show, timers, panel, menus,
+    // buffer, Timer5 and poll, serial port, status bar, clock setting.
+    void Form_Load();
+    // Shutdown ("Sair", the close box, or the session ending the program): tray icon removed,
+    // port closed, index rebuilt. Runs once.
+    void shutdown();
+    bool isShutDown() const { return m_shutDown; }
+
+    // Display tick: link-activity images and the settings window's preview.
+    void Timer5_Timer();
+    void Rodape();
+
+    // Menu handlers.
+    void Ler1_Click();
+    void Imprime2_Click();
+    void sair_Click();
+    void Limpa1_Click();
+    void Cadastro_Click();
+    void Produtos_Click();
+    void mnu_Par_Click();
+    void INFO_Click();
+    void DV3HELP_Click();
+    void Image7_Click();
+
+    CallListView *callListView() const { return m_listView; }
+    Cidcfg *settingsWindow() const { return m_cidcfg; }
+    QAction *action(const QString &name) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildCentral();
+    void buildStatusBar();
+    void connectState();
+    void applyMenusForModel();
+    void showStatusProblem(const QString &text);
+    void SETUP();
+    void updateActivity();
+
+    ProgramState &m_state;
+    CallListView *m_listView = nullptr;
+    Cidcfg *m_cidcfg = nullptr;
+    QWidget *m_linePanel = nullptr;
+    QWidget *m_activity = nullptr;
+    QLabel *Image7 = nullptr;
+    QWidget *Picture1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *m_panelSettings = nullptr;
+    QLabel *m_panelModel = nullptr;
+    QLabel *m_panelRecDir = nullptr;
+    QLabel *m_panelProblem = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    std::unique_ptr<CurrentPrinter> m_printer;
+    std::unique_ptr<CallReport> m_callReport;
+    QTimer m_timer5;
+    bool m_shutDown = false;
+
+    QMenu *mnu_arq = nullptr;
+    QMenu *mnu_fi = nullptr;
+    QMenu *Config = nullptr;
+    QMenu *mnu_ajuda = nullptr;
+    QAction *Ler1 = nullptr;
+    QAction *Imprime2 = nullptr;
+    QAction *Limpa1 = nullptr;
+    QAction *sair = nullptr;
+    QAction *Relogio = nullptr;
+    QAction *DownER = nullptr;
+    QAction *Apagar2 = nullptr;
+    QAction *GetPar1 = nullptr;
+    QAction *Cadastro = nullptr;
+    QAction *Produtos = nullptr;
+    QAction *mnu_Par = nullptr;
+    QAction *INFO = nullptr;
+    QAction *DV3HELP = nullptr;
+};
