@@ -1,0 +1,78 @@
+#pragma once
+
+#include "calllog/CallLogState.h"
+#include "common/NameLookup.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class CallListModel;
+class CallLogReader;
+class ColumnPrinter;
+class PrinterSelection;
+class Prompter;
+class QFile;
+struct LiveSettings;
+
+// The printed call report (menu "Imprimir"): the calls of the call-log file last opened,
+// 62 a page under a four-line heading, names looked up anew; the call list is refilled from
+// the file while it prints. Lines are printed in batches from a zero-interval timer so a
+// report of 100 000 calls keeps the window painting; progress() tells how far it is.
+class CallReport : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int CallsPerPage = 62;
+
+    CallReport(CallListModel &model, CallLogState &state, const LiveSettings &settings, Prompter &prompter,
+               PrinterSelection &printer, NameLookup lookup, QObject *parent = nullptr);
+    ~CallReport() override;
+
+    // Menu "Imprimir": level check, then ImprimeRelatorio.
+    void Imprime2_Click();
+    // Starts the printout; it goes on from the timer (or finish()).
+    void ImprimeRelatorio();
+
+    bool isPrinting() const { return m_out != nullptr; }
+    // One batch of lines; public so a test can drive it without an event loop.
+    void printBatch();
+    // Prints the rest at once.
+    void finish();
+
+    // "(11) 33334444" for a number of more than 8 characters, otherwise the number.
+    static QString formatNumber(const QString &number);
+    // The title line for a call-log file path.
+    static QString title(const QString &chosenFile);
+
+    void setBatchMillis(int ms) { m_batchMillis = ms; }
+
+signals:
+    void progress(int printed, int total);
+    // The report ended; ok is false when the printer could not be written.
+    void finished(bool ok, int printed);
+
+private:
+    void printHeading();
+    void printCalls(int maxCalls, int millis);
+    void end();
+    void closeFile();
+
+    CallListModel &m_model;
+    CallLogState &m_state;
+    const LiveSettings &m_settings;
+    Prompter &m_prompter;
+    PrinterSelection &m_printer;
+    NameLookup m_lookup;
+
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<CallLogReader> m_reader;
+    std::unique_ptr<ColumnPrinter> m_out;
+    QTimer m_printTimer;
+    int m_batchMillis = 30;
+    int m_remaining = 0;
+    int m_total = 0;
+    int m_pageLines = 0;
+};

@@ -1,0 +1,130 @@
+#include "printing/PhoneBookPrintout.h"
+
+#include "common/Prompter.h"
+#include "phonebook/PhoneRecord.h"
+#include "printing/ColumnPrinter.h"
+#include "printing/PrintMessages.h"
+#include "printing/PrinterSelection.h"
+#include "settings/UserLevel.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+constexpr int BlockColumn = 10;
+constexpr int RuleWidth = 90;
+
+} // namespace
+
+PhoneBookPrintout::PhoneBookPrintout(QString phoneDatPath, PrinterSelection &printer)
+    : m_path(std::move(phoneDatPath)), m_printer(printer)
+{
+}
+
+int PhoneBookPrintout::headingColumn()
+{
+    // Rounded half to even, as the old Basic rounded.
+    return int(std::nearbyint((120 - PrintMessages::SummaryHeading.size()) / 2.0));
+}
+
+int PhoneBookPrintout::recordCount() const
+{
+    return PhoneRecord::recordCountForLength(QFile(m_path).size());
+}
+
+PhoneRecord PhoneBookPrintout::read(int record) const
+{
+    QFile file(m_path);
+    if (record < 1 || !file.open(QIODevice::ReadOnly) || !file.seek(qint64(record - 1) * PhoneRecord::Size))
+        return PhoneRecord::fromBytes({});
+    return PhoneRecord::fromBytes(file.read(PhoneRecord::Size));
+}
+
+void PhoneBookPrintout::printHeading(ColumnPrinter &out) const
+{
+    out.setBold(true);
+    out.print(headingColumn(), PrintMessages::SummaryHeading);
+    out.setBold(false);
+    out.endLine();
+    out.print(BlockColumn, ColumnPrinter::rule(RuleWidth, u'_'));
+    out.endLine();
+}
+
+void PhoneBookPrintout::printBlock(ColumnPrinter &out, int record, const PhoneRecord &r) const
+{
+    using F = PhoneRecord;
+    const QString dash = QStringLiteral(" - ");
+    out.endLine();
+    out.print(1, ColumnPrinter::number(record));
+    out.print(BlockColumn, r[F::Nome] + dash + r[F::Contato]);
+    out.endLine();
+    out.print(BlockColumn, r[F::Endereco] + dash + r[F::Bairro]);
+    out.endLine();
+    out.print(BlockColumn, QStringLiteral(" cep:") + r[F::Cepe] + QStringLiteral("   ") + r[F::Cidade] + dash + r[F::Uf]);
+    out.endLine();
+    QStringList phones;
+    for (int k = 1; k <= 6; ++k)
+        phones.append(r.phone(k));
+    out.print(BlockColumn, QStringLiteral("Telefones: ") + phones.join(dash));
+    out.endLine();
+    out.print(BlockColumn, ColumnPrinter::rule(RuleWidth, u'_'));
+    out.endLine();
+}
+
+int PhoneBookPrintout::ImprimeCadastro1()
+{
+    const int count = recordCount();
+    QPagedPaintDevice *device = m_printer.ShowPrinter();
+    if (!device)
+        return 0;
+    ColumnPrinter out(device, m_printer.printerFont());
+    const int full = count / ContactsPerPage * ContactsPerPage;
+    int last = 1;
+    for (int first = 1; first <= full; first += ContactsPerPage) {
+        printHeading(out);
+        for (int k = 0; k < ContactsPerPage; ++k) {
+            last = first + k;
+            printBlock(out, last, read(last));
+        }
+        out.newPage();
+    }
+    // The last page always has its heading, also when no contact is left for it.
+    printHeading(out);
+    for (int n = full + 1; n <= count; ++n) {
+        last = n;
+        printBlock(out, n, read(n));
+    }
+    out.endDocument();
+    return last;
+}
+
+bool PhoneBookPrintout::ImprimeCadastro2(int record)
+{
+    QPagedPaintDevice *device = m_printer.ShowPrinter();
+    if (!device)
+        return false;
+    ColumnPrinter out(device, m_printer.printerFont());
+    printHeading(out);
+    printBlock(out, record, read(record));
+    return out.endDocument();
+}
+
+int PhoneBookPrintout::Imprime1_Click(const LiveSettings &settings, Prompter &prompter)
+{
+    if (UserLevel::isJunior(settings)) {
+        prompter.warn(UserLevel::NoPermission);
+        return 0;
+    }
+    return ImprimeCadastro1();
+}
+
+bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, Prompter &prompter, int currentRecord)
+{
+    if (UserLevel::isJunior(settings)) {
+        prompter.warn(UserLevel::NoPermission);
+        return false;
+    }
+    return ImprimeCadastro2(currentRecord);
+}

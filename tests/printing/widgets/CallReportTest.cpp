@@ -1,0 +1,201 @@
+#include "printing/CallReport.h"
+
+#include "PdfText.h"
+#include "calllog/CallListModel.h"
+#include "printing/widgets/CurrentPrinter.h"
+#include "settings/LiveSettings.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPageLayout>
+
+namespace {
+
+QString lookup(const QString &number)
+{
+    return number.endsWith(QStringLiteral("33334444")) ? QStringLiteral("Maria Souza") : QStringLiteral("-");
+}
+
+// Call i of the test files: every third one from a number in the phone book.
+CallLogRecord call(int i)
+{
+    const QString number = i % 3 == 0 ? QStringLiteral("1133334444") : QString::number(55550000 + i);
+    return {i % 2 ? "E" : "R", QString::number(i % 40 + 1), "ND", "ND", number, "05-Dez", "14:07", "00:01:10",
+            "Nome Gravado"};
+}
+
+const QStringList Heads = {"TIP", "LT", "No.TELEFONE", "DATA", "HORA", "TEMPO", "NOME"};
+
+struct Fixture {
+    TempAppDir dir;
+    CallListModel model;
+    CallLogState state;
+    LiveSettings settings;
+    ScriptedPrompter prompter;
+    CurrentPrinter printer{prompter};
+    CallReport report{model, state, settings, prompter, printer, lookup};
+    QString pdf = dir.file("report.pdf");
+
+    Fixture()
+    {
+        prompter.onPrinter = [this](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                        QPageLayout::Millimeter));
+        };
+    }
+    // A call-log file of calls 1..count, as "Ler" leaves it.
+    void read(int count, int rowCount = -1)
+    {
+        QByteArray bytes;
+        for (int i = 1; i <= count; ++i)
+            bytes += call(i).toLine();
+        dir.write("calls.idc", bytes);
+        state.ChosenFile = dir.file("calls.idc");
+        state.RowCount = rowCount < 0 ? count : rowCount;
+    }
+    QStringList print()
+    {
+        report.ImprimeRelatorio();
+        report.finish();
+        return pdfPages(pdf);
+    }
+};
+
+TEST(CallReport, SixtyTwoCallsAPageUnderARepeatedHeading)
+{
+    Fixture f;
+    f.read(63);
+    const QStringList pages = f.print();
+    keepPdf(f.pdf, "call-report.pdf");
+    ASSERT_EQ(pages.size(), 2);
+
+    for (const QString &page : pages) {
+        const QStringList lines = textLines(page);
+        EXPECT_TRUE(lines[0].trimmed().startsWith(QString::fromUtf8("(DUVANO-KORVANE)-Relatório de Chamadas ....")));
+        EXPECT_TRUE(lines[0].trimmed().endsWith(QStringLiteral("/calls.idc")));
+        EXPECT_TRUE(lines[1].trimmed().startsWith(QString(100, u'-')));
+        // The heads, in order, on one line.
+        EXPECT_FALSE(positionsOf(lines[2], Heads).contains(-1)) << lines[2].toStdString();
+    }
+    const QStringList first = textLines(pages[0]);
+    const QStringList second = textLines(pages[1]);
+    EXPECT_EQ(first.size(), 4 + 62);
+    EXPECT_EQ(second.size(), 4 + 1);
+    EXPECT_TRUE(second[4].trimmed().startsWith(QStringLiteral("63 ")));
+
+    // Call 3: "(11) 33334444" and the phone book's name; call 1 "-" whatever the file says.
+    EXPECT_FALSE(positionsOf(first[4 + 2], {"3", "E", "4", "(11) 33334444", "05-Dez", "14:07", "00:01:10",
+                                            "Maria Souza"})
+                     .contains(-1))
+        << first[6].toStdString();
+    EXPECT_FALSE(positionsOf(first[4], {"1", "E", "2", "55550001", "05-Dez", "14:07", "00:01:10", "-"}).contains(-1));
+    EXPECT_TRUE(first[4].trimmed().endsWith(" -"));
+
+    // Each column of every call starts exactly where its head starts.
+    const QList<PdfLine> words = pdfWordLines(f.pdf).value(0);
+    ASSERT_EQ(words.size(), 4 + 62);
+    ASSERT_EQ(words[2].size(), Heads.size());
+    for (int line = 4; line < words.size(); ++line) {
+        for (const PdfWord &head : words[2]) {
+            const bool found = std::any_of(words[line].begin(), words[line].end(),
+                                           [&](const PdfWord &w) { return std::abs(w.x - head.x) < 0.01; });
+            EXPECT_TRUE(found) << head.text.toStdString() << " on line " << line;
+        }
+    }
+
+    // The list was refilled from the file, and the file is no longer chosen.
+    ASSERT_EQ(f.model.rowCount(), 63);
+    EXPECT_EQ(f.model.rowTexts(2), (CallListModel::Row{"1003", "E", "4", "(11) 33334444", "Maria Souza", "05-Dez",
+                                                       "14:07", "00:01:10"}));
+    EXPECT_EQ(f.state.RowCount, 63);
+    EXPECT_TRUE(f.state.ChosenFile.isEmpty());
+    EXPECT_TRUE(f.prompter.texts().isEmpty());
+}
+
+TEST(CallReport, FileShorterThanItsCountStopsAtItsLastCall)
+{
+    Fixture f;
+    f.read(3, 10);
+    const QStringList lines = textLines(f.print().value(0));
+    EXPECT_EQ(lines.size(), 4 + 3);
+    EXPECT_EQ(f.state.RowCount, 3);
+    EXPECT_EQ(f.model.rowCount(), 3);
+}
+
+TEST(CallReport, NoCallsPrintsTheHeadingOnly)
+{
+    Fixture f;
+    f.read(0);
+    const QStringList pages = f.print();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(textLines(pages[0]).size(), 4);
+}
+
+TEST(CallReport, CancelPrintsNothingAndTheNextTryAsksForAFile)
+{
+    Fixture f;
+    f.read(5);
+    f.model.appendRows({CallListModel::Row{"1001", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"}});
+    f.prompter.answers.enqueue(false);
+
+    f.report.ImprimeRelatorio();
+    EXPECT_FALSE(f.report.isPrinting());
+    EXPECT_FALSE(QFile::exists(f.pdf));
+    EXPECT_EQ(f.model.rowCount(), 0);
+    EXPECT_TRUE(f.state.ChosenFile.isEmpty());
+    EXPECT_EQ(f.printer.WorkText(), "1");
+
+    f.report.ImprimeRelatorio();
+    EXPECT_EQ(f.prompter.texts(), QStringList{"Primeiro deve-se Ler o Arquivo!"});
+    EXPECT_EQ(f.prompter.shown.last().icon, Prompter::Icon::Exclamation);
+    EXPECT_FALSE(QFile::exists(f.pdf));
+
+    f.read(5);
+    f.settings.CbUser = "Junior";
+    f.report.Imprime2_Click();
+    EXPECT_EQ(f.prompter.texts().last(), QString::fromUtf8("Usuário sem permissão para executar essa tarefa"));
+    EXPECT_FALSE(QFile::exists(f.pdf));
+}
+
+TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
+{
+    Fixture f;
+    f.read(3000);
+    f.report.setBatchMillis(1);
+    QList<int> progress;
+    QObject::connect(&f.report, &CallReport::progress, [&](int done, int) { progress.append(done); });
+    bool finished = false;
+    QObject::connect(&f.report, &CallReport::finished, [&](bool ok, int printed) {
+        finished = ok && printed == 3000;
+    });
+    f.report.ImprimeRelatorio();
+    EXPECT_TRUE(f.report.isPrinting());
+    QElapsedTimer wait;
+    wait.start();
+    while (f.report.isPrinting() && wait.elapsed() < 120000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(finished);
+    EXPECT_GT(progress.size(), 2);
+    const QStringList pages = pdfPages(f.pdf);
+    EXPECT_EQ(pages.size(), (3000 + 61) / 62);
+}
+
+TEST(CallReport, FormattedNumbers)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"1133334444", "(11) 33334444"}, {"33334444", "33334444"}, {"011933334444", "(0119) 33334444"},
+        {"123456789", "(1) 23456789"},   {"", ""},
+    };
+    for (const auto &[number, printed] : cases)
+        EXPECT_EQ(CallReport::formatNumber(number), printed);
+    EXPECT_EQ(CallReport::title("/home/loja/duvcid/chamadas-de-dezembro-de-2026-loja-1.idc"),
+              QString::fromUtf8("(DUVANO-KORVANE)-Relatório de Chamadas ..../chamadas-de-dezembro-de-2026-loja-1.idc"));
+}
+
+} // namespace
