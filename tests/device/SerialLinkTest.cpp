@@ -1,0 +1,130 @@
+#include "device/SerialLink.h"
+#include "CidsimProcess.h"
+#include "DeviceFixture.h"
+#include "device/SerialSettings.h"
+
+#include <sys/resource.h>
+
+TEST(SerialSettings, ParsesAndWritesTheSettingsString)
+{
+    const auto s = SerialSettings::parse(QStringLiteral("19200,N,8,1"));
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->baudRate, 19200);
+    EXPECT_EQ(s->toString(), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(
+        SerialSettings::parse(QStringLiteral("9600,e,7,1.5"))->toString(), QStringLiteral("9600,E,7,1.5"));
+    const char *refused[]
+        = {"", "fast", "19200,N,8", "19200,X,8,1", "19200,N,9,1", "19200,N,8,3", "-1,N,8,1", "19200,N,8,1,0"};
+    for (const char *text : refused)
+        EXPECT_FALSE(SerialSettings::parse(QString::fromLatin1(text)).has_value()) << text;
+}
+
+TEST(SerialLink, DefaultsAndRefusals)
+{
+    SerialLink link(nullptr, [](int port) { return QStringLiteral("/nonexistent/tty%1").arg(port); });
+    EXPECT_EQ(link.commPort(), 1);
+    EXPECT_EQ(link.settings(), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(link.handshaking(), 0);
+    EXPECT_FALSE(link.setSettings(QStringLiteral("fast")));
+    EXPECT_EQ(link.settings(), QStringLiteral("19200,N,8,1"));
+    EXPECT_FALSE(link.setHandshaking(4));
+    EXPECT_FALSE(link.setCommPort(0));
+
+    EXPECT_EQ(link.open(), SerialPortControl::OpenResult::Failed);
+    EXPECT_TRUE(link.errorString().contains(QStringLiteral("/nonexistent/tty1")))
+        << link.errorString().toStdString();
+    EXPECT_FALSE(link.isOpen());
+    link.Output("h"); // a closed port swallows commands silently
+
+    QTemporaryDir dir;
+    SerialLink onDirectory(nullptr, [&](int) { return dir.path(); });
+    EXPECT_EQ(onDirectory.open(), SerialPortControl::OpenResult::Failed);
+    EXPECT_TRUE(onDirectory.errorString().contains(dir.path()));
+}
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+TEST(SerialLinkOnSimulator, BytesBothWaysThenLossIsReportedOnceAndTheLinkComesBack)
+{
+    CidsimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--fast")})) << sim.errorString().toStdString();
+
+    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
+    link.setReconnectInterval(300);
+    QByteArray got;
+    QStringList lost, restored;
+    QObject::connect(&link, &SerialLink::received, [&](const QByteArray &b) { got += b; });
+    QObject::connect(&link, &SerialLink::lost, [&](const QString &m) { lost.append(m); });
+    QObject::connect(&link, &SerialLink::restored, [&](const QString &m) { restored.append(m); });
+
+    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened) << link.errorString().toStdString();
+    EXPECT_EQ(link.currentPath(), sim.linkPath());
+
+    // A second program on the same device is told it is busy.
+    SerialLink other(nullptr, [&](int) { return sim.linkPath(); });
+    EXPECT_EQ(other.open(), SerialPortControl::OpenResult::Busy) << other.errorString().toStdString();
+
+    link.Output("h");
+    ASSERT_TRUE(waitUntil([&] { return got.size() >= 30; })) << got.toStdString();
+    EXPECT_EQ(got, QByteArray("G00G10G20G30G40G50G60G70G80G90"));
+    EXPECT_EQ(sim.received(), QByteArray("h"));
+
+    sim.command("call 11 1133334444 1");
+    ASSERT_TRUE(waitUntil([&] { return got.endsWith("A231133334444E"); }));
+
+    sim.command("unplug");
+    ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }));
+    EXPECT_EQ(link.state(), SerialLink::State::Lost);
+    EXPECT_TRUE(lost[0].contains(sim.linkPath()));
+
+    // While the device is away the program must not spin.
+    const double before = cpuSeconds();
+    waitUntil([] { return false; }, 1000);
+    EXPECT_LT(cpuSeconds() - before, 0.5);
+    EXPECT_EQ(lost.size(), 1);
+
+    sim.command("replug");
+    ASSERT_TRUE(waitUntil([&] { return !restored.isEmpty(); }, 5000));
+    EXPECT_TRUE(link.isOpen());
+    got.clear();
+    sim.command("call 1 5551234 1");
+    EXPECT_TRUE(waitUntil([&] { return got.endsWith("A015551234E"); })) << got.toStdString();
+    EXPECT_EQ(lost.size(), 1);
+}
+
+TEST_F(DeviceFixture, CallFromTheSimulatorReachesTheCallListThroughTheRealPort)
+{
+    CidsimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Norvi CID T")}))
+        << sim.errorString().toStdString();
+    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
+    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
+    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    QList<CallLogRecord> got;
+    QList<int> busy;
+    QObject::connect(&real, &DeviceController::callEvent, [&](const CallLogRecord &r) { got.append(r); });
+    QObject::connect(&real, &DeviceController::lineStateChanged, [&](int line, bool on) {
+        if (on)
+            busy.append(line);
+    });
+
+    sim.command("call 11 1133334444 30");
+    ASSERT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
+    EXPECT_EQ(got[0].line, QStringLiteral("11"));
+    EXPECT_EQ(got[0].number, QStringLiteral("1133334444"));
+
+    real.Timer3_Timer(); // the poll: the busy line shows on the panel
+    ASSERT_TRUE(waitUntil([&] { return !busy.isEmpty(); }));
+    EXPECT_EQ(busy, QList<int> {11});
+}
