@@ -386,7 +386,8 @@ void Cidcfg::mnu_Par_Click()
     fillPortLists(m_portSetup.LoadPropertySettings());
     for (QGroupBox *frame : {fraConnection, QuadroCores, Frame5, TelaCFG4})
         frame->setVisible(true);
-    if (!PasswordRules::isRequired(m_settings)) {
+    // Already open on screen: whoever is there has passed the password.
+    if (!PasswordRules::isRequired(m_settings) || isVisible()) {
         showSettings();
         return;
     }
@@ -398,6 +399,11 @@ void Cidcfg::mnu_Par_Click()
     m_senha->raise();
     m_senha->activateWindow();
     m_senha->VerSenha();
+}
+
+Senha *Cidcfg::passwordWindow() const
+{
+    return m_senha;
 }
 
 void Cidcfg::showSettings()

@@ -56,7 +56,7 @@ public:
     PortSetup &portSetup() { return m_portSetup; }
     ConfigFile &configFile() { return m_config; }
     // The password window while it is open.
-    Senha *passwordWindow() const { return m_senha; }
+    Senha *passwordWindow() const;
     QString UrlAddressText; // trimmed address text, what Save stores
 
 signals:
