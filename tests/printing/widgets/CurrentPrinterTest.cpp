@@ -1,0 +1,62 @@
+#include "printing/widgets/CurrentPrinter.h"
+
+#include "support/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+
+namespace {
+
+TEST(CurrentPrinter, ConfirmKeepsTheChosenOptionsForTheNextPrintout)
+{
+    ScriptedPrompter prompter;
+    CurrentPrinter current(prompter);
+    current.printer().setCopyCount(2);
+    int presetCopies = 0;
+    prompter.onPrinter = [&](QPrinter &p) {
+        presetCopies = p.copyCount();
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName("/tmp/escolhido.pdf");
+        p.setCopyCount(3);
+        p.setDuplex(QPrinter::DuplexLongSide);
+        p.setPageOrientation(QPageLayout::Landscape);
+        p.setPageSize(QPageSize(QPageSize::Legal));
+        p.setColorMode(QPrinter::GrayScale);
+        p.setResolution(300);
+    };
+
+    QPagedPaintDevice *device = current.ShowPrinter();
+
+    EXPECT_EQ(presetCopies, 2);  // the dialog opens on the current printer
+    ASSERT_EQ(device, &current.printer());
+    EXPECT_EQ(current.WorkText(), "5");
+    const QPrinter &p = current.printer();
+    EXPECT_EQ(p.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(p.outputFileName(), "/tmp/escolhido.pdf");
+    EXPECT_EQ(p.copyCount(), 3);
+    // (Duplex is copied too, but a PDF printer always reports none.)
+    EXPECT_EQ(p.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(p.pageLayout().pageSize().id(), QPageSize::Legal);
+    EXPECT_EQ(p.colorMode(), QPrinter::GrayScale);
+    EXPECT_EQ(p.resolution(), 300);
+    EXPECT_EQ(current.printerFont().family(), "Arial");
+    EXPECT_EQ(current.printerFont().pointSize(), 10);
+}
+
+TEST(CurrentPrinter, CancelLeavesThePrinterAsItWas)
+{
+    ScriptedPrompter prompter;
+    CurrentPrinter current(prompter);
+    current.printer().setCopyCount(2);
+    QFont font("Courier");
+    prompter.answers.enqueue(false);
+
+    EXPECT_EQ(current.ShowPrinter(), nullptr);
+    EXPECT_EQ(current.WorkText(), "1");
+    EXPECT_EQ(current.printer().copyCount(), 2);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].kind, "printer");
+}
+
+} // namespace

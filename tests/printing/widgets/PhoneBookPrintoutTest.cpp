@@ -1,0 +1,152 @@
+#include "printing/PhoneBookPrintout.h"
+
+#include "PdfText.h"
+#include "phonebook/PhoneRecord.h"
+#include "printing/widgets/CurrentPrinter.h"
+#include "settings/LiveSettings.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+
+namespace {
+
+const QString Heading = QStringLiteral("DUVANO 3 - KORVANE - Resumo do Cadastro - ");
+
+PhoneRecord contact(int n)
+{
+    PhoneRecord r;
+    r[PhoneRecord::Nome] = QStringLiteral("Contato %1").arg(n);
+    r[PhoneRecord::Contato] = QStringLiteral("Pessoa");
+    r[PhoneRecord::Endereco] = QStringLiteral("Rua A, %1").arg(n);
+    r[PhoneRecord::Bairro] = QStringLiteral("Centro");
+    r[PhoneRecord::Cidade] = QString::fromUtf8("São Paulo");
+    r[PhoneRecord::Uf] = QStringLiteral("SP");
+    r[PhoneRecord::Cepe] = QStringLiteral("01000-000");
+    r[PhoneRecord::LFone1] = QStringLiteral("11333344%1").arg(n, 2, 10, QLatin1Char('0'));
+    r[PhoneRecord::LFone2] = QStringLiteral("2244");
+    return r;
+}
+
+struct Fixture {
+    TempAppDir dir;
+    LiveSettings settings;
+    ScriptedPrompter prompter;
+    CurrentPrinter printer{prompter};
+    QString pdf = dir.file("agenda.pdf");
+    PhoneBookPrintout printout{dir.file("phone.dat"), printer};
+
+    Fixture()
+    {
+        prompter.onPrinter = [this](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                        QPageLayout::Millimeter));
+        };
+    }
+    void contacts(int count)
+    {
+        QByteArray bytes;
+        for (int n = 1; n <= count; ++n)
+            bytes += contact(n).toBytes();
+        dir.write("phone.dat", bytes);
+    }
+};
+
+// Record numbers of the blocks on a page, in order.
+QList<int> blocksOn(const QString &page)
+{
+    QList<int> out;
+    for (const QString &l : textLines(page)) {
+        // The block's first text line: its record number, then the names.
+        bool isNumber = false;
+        const int record = l.trimmed().section(u' ', 0, 0).toInt(&isNumber);
+        if (isNumber)
+            out.append(record);
+    }
+    return out;
+}
+
+TEST(PhoneBookPrintout, SummaryPrintsTenContactsAPageAndAlwaysALastHeading)
+{
+    struct {
+        int contacts;
+        QList<QList<int>> pages;
+    } const cases[] = {
+        {25, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {21, 22, 23, 24, 25}}},
+        {10, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}}},
+        {0, {{1}}},  // an empty book has one blank record
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contacts);
+        Fixture f;
+        f.contacts(c.contacts);
+        EXPECT_EQ(f.printout.ImprimeCadastro1(), std::max(c.contacts, 1));
+        const QStringList pages = pdfPages(f.pdf);
+        ASSERT_EQ(pages.size(), c.pages.size());
+        for (int p = 0; p < pages.size(); ++p) {
+            const QStringList lines = textLines(pages[p]);
+            EXPECT_EQ(lines.value(0).trimmed(), Heading.trimmed());
+            EXPECT_EQ(lines.value(1).trimmed(), QString(90, u'_'));
+            EXPECT_EQ(blocksOn(pages[p]), c.pages[p]);
+            // Heading, rule and five text lines a block (its first line is empty).
+            EXPECT_EQ(lines.size(), 2 + 5 * c.pages[p].size());
+        }
+        if (c.contacts == 25)
+            keepPdf(f.pdf, "phone-book-summary.pdf");
+    }
+}
+
+TEST(PhoneBookPrintout, BlockLinesAndBoldCentredHeading)
+{
+    Fixture f;
+    f.contacts(3);
+    ASSERT_TRUE(f.printout.ImprimeCadastro2(2));
+    keepPdf(f.pdf, "phone-book-sheet.pdf");
+    const QStringList pages = pdfPages(f.pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList lines = textLines(pages[0]);
+    ASSERT_EQ(lines.size(), 7);
+    const auto simplified = [](const QString &s) { return s.simplified(); };
+    EXPECT_EQ(simplified(lines[2]), "2 Contato 2 - Pessoa");
+    EXPECT_EQ(simplified(lines[3]), "Rua A, 2 - Centro");
+    EXPECT_EQ(simplified(lines[4]), QString::fromUtf8("cep:01000-000 São Paulo - SP"));
+    EXPECT_EQ(simplified(lines[5]), "Telefones: 1133334402 - 2244 - - - -");
+    EXPECT_EQ(simplified(lines[6]), QString(90, u'_'));
+
+    // The heading starts at column 39 (the rule at column 10), in bold.
+    EXPECT_EQ(PhoneBookPrintout::headingColumn(), 39);
+    const QList<PdfLine> words = pdfWordLines(f.pdf).value(0);
+    ASSERT_GE(words.size(), 2);
+    const double rule = words[1][0].x;
+    const double heading = words[0][0].x;
+    const double numberLine = words[2][0].x;  // "2" after the sign blank at column 1
+    EXPECT_GT(heading, rule);
+    EXPECT_GT(rule, numberLine);
+    QProcess fonts;
+    fonts.start("pdffonts", {f.pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    EXPECT_TRUE(fonts.readAllStandardOutput().contains("Bold"));
+}
+
+TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
+{
+    Fixture f;
+    f.contacts(3);
+    f.prompter.answers.enqueue(false);
+    EXPECT_EQ(f.printout.ImprimeCadastro1(), 0);
+    f.prompter.answers.enqueue(false);
+    EXPECT_FALSE(f.printout.ImprimeCadastro2(1));
+    EXPECT_FALSE(QFile::exists(f.pdf));
+
+    f.settings.CbUser = "Junior";
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 0);
+    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.prompter, 1));
+    EXPECT_EQ(f.prompter.texts(), QStringList(2, QString::fromUtf8("Usuário sem permissão para executar essa tarefa")));
+    EXPECT_FALSE(QFile::exists(f.pdf));
+}
+
+} // namespace
