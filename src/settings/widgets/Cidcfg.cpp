@@ -9,7 +9,10 @@
 #include "settings/widgets/ColorResolver.h"
 #include "settings/widgets/PortDeviceDialog.h"
 #include "settings/widgets/Senha.h"
+#include "settings/widgets/SettingsLists.h"
 #include "settings/widgets/SettingsMessages.h"
+
+using namespace SettingsLists;
 
 #include <QComboBox>
 #include <QEvent>
@@ -20,88 +23,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-#include <functional>
-
-namespace {
-
-// A list that reports when it is opened, for the help box.
-class PopupCombo final : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onPopup;
-
-    void showPopup() override
-    {
-        if (onPopup)
-            onPopup();
-        QComboBox::showPopup();
-    }
-};
-
-PopupCombo *makeList(QWidget *parent, const char *name, const QStringList &entries, const QString &tip)
-{
-    auto *list = new PopupCombo(parent);
-    list->setObjectName(QLatin1String(name));
-    list->addItems(entries);
-    if (!tip.isEmpty())
-        list->setToolTip(tip);
-    return list;
-}
-
-QStringList numbered(int from, int to, int width)
-{
-    QStringList out;
-    for (int n = from; n <= to; ++n)
-        out.append(QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')));
-    return out;
-}
-
-// Shows text in a list. A list without such an entry keeps showing the value in force (as a
-// placeholder) instead of dropping it, so nothing it held is lost on Save.
-void setListText(QComboBox *list, const QString &text,
-    Qt::MatchFlags match = Qt::MatchFixedString | Qt::MatchCaseSensitive)
-{
-    const QSignalBlocker quiet(list);
-    const int index = list->findText(text, match);
-    list->setCurrentIndex(index);
-    list->setPlaceholderText(index < 0 ? text : QString());
-}
-
-QString listText(const QComboBox *list)
-{
-    return list->currentIndex() >= 0 ? list->currentText() : list->placeholderText();
-}
-
-// Selects entry, adding it when the list does not have it yet.
-void selectEntry(QComboBox *list, const QString &entry)
-{
-    int index = list->findText(entry);
-    if (index < 0) {
-        list->addItem(entry);
-        index = list->count() - 1;
-    }
-    list->setCurrentIndex(index);
-}
-
-QIcon swatch(const QString &name, const QPalette &palette)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.setBrush(ColorResolver::fromNumber(ColorNumber::forName(name).value_or(0), palette));
-    painter.drawRect(0, 0, 13, 13);
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, const QString &appDir,
     const QStringList &fontFamilies, QWidget *parent)

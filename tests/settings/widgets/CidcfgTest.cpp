@@ -14,12 +14,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -332,4 +334,23 @@ TEST_F(SettingsWindow, MappedPortShowsItsDevicePath)
     EXPECT_EQ(ports->itemText(1), u"Com2  (/dev/ttyUSB0)");
     ports->setCurrentIndex(1);
     EXPECT_EQ(child<QLabel>("portPath")->text(), u"Dispositivo: /dev/ttyUSB0");
+}
+
+TEST_F(SettingsWindow, PortDeviceIsChosenWithoutEditingFiles)
+{
+    Cidcfg &w = window(prompter);
+    w.showSettings();
+    child<QComboBox>("cboPort")->setCurrentIndex(2);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox *>(QStringLiteral("device"))
+            ->setCurrentText(QStringLiteral(" /dev/ttyUSB3 "));
+        dialog->accept();
+    });
+    child<QPushButton>("portDevice")->click();
+    EXPECT_EQ(readStore(QStringLiteral("Com3")), u"/dev/ttyUSB3");
+    port.paths[3] = PortPaths::devicePath(3); // the real link reads the same store
+    w.mnu_Par_Click();
+    EXPECT_EQ(child<QComboBox>("cboPort")->itemText(2), u"Com3  (/dev/ttyUSB3)");
 }
