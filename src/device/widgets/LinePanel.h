@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+
+// The line panel: one busy indicator per line (lt01..lt40) in ten columns of four (one column
+// per card of the device), and the recording images irec1..irec40, which stay hidden.
+class LinePanel final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int LineCount = 40;
+
+    explicit LinePanel(QWidget *parent = nullptr);
+
+    // Line 1..40.
+    QWidget *lineImage(int line) const;
+    QWidget *recImage(int line) const;
+
+    void ClearRecIcons();
+    void ClearLineIcons();
+
+public slots:
+    // Connect DeviceController::lineStateChanged here.
+    void setLineShown(int line, bool shown);
+
+private:
+    QList<QLabel *> m_lines;
+    QList<QLabel *> m_recs;
+};
