@@ -171,9 +171,10 @@ PortSetup::SaveOutcome PortSetup::savePort(int newPort, const QString &speed, co
             PortWasOpen = true;
         }
         if (m_port.setCommPort(NewPort)) {
-            if (PortWasOpen)
+            if (PortWasOpen) {
                 openPort();
-            emit clockSequenceReset();
+                emit clockSequenceReset();
+            }
         } else {
             const QString error = m_port.errorString();
             m_prompter.warn(error);

@@ -211,3 +211,21 @@ TEST(PortPaths, MappedPortsAndDevicesFoundOnTheMachine)
     EXPECT_EQ(
         found, QStringList({"ttyUSB0", "ttyACM0", "ttyS2", "ttyS10", "serial/by-id/usb-Caller_ID-if00"}));
 }
+
+TEST(SavePort, ClosedPortIsOpenedOnTheNewNumberWithoutStoppingTheClock)
+{
+    freshSettingsStore();
+    Rig rig;
+    rig.port.openResult = Open::Failed;
+    rig.prompter.answers.enqueue(true);
+    rig.setup.Serial1();
+    rig.port.openResult = Open::Opened;
+    rig.port.events.clear();
+    int resets = 0;
+    QObject::connect(&rig.setup, &PortSetup::clockSequenceReset, [&resets] { ++resets; });
+    EXPECT_EQ(rig.setup.savePort(2, "19200", "None", "8", "1"), PortSetup::SaveOutcome::Saved);
+    EXPECT_EQ(rig.port.events, QStringList({"port:2", "open:2"}));
+    EXPECT_FALSE(rig.setup.PortWasOpen);
+    EXPECT_EQ(resets, 0);
+    EXPECT_TRUE(rig.setup.Rodape().portProblem.isEmpty());
+}
