@@ -1,0 +1,509 @@
+#include "phonebook/widgets/Cidcadastro.h"
+
+#include "common/Prompter.h"
+#include "phonebook/PhoneBook.h"
+#include "phonebook/PhoneMessages.h"
+#include "phonebook/widgets/Funcoes.h"
+#include "settings/LiveSettings.h"
+#include "settings/UserLevel.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace Msg = PhoneBookMessages;
+using F = PhoneRecord::Field;
+
+struct BoxSpec {
+    F field;
+    const char *tooltip;
+    const char *label;
+};
+
+// In tab order; the phone boxes share one label.
+const BoxSpec Boxes[] = {
+    {F::Nome, "Nome ou Razão Social", "Nome:"},
+    {F::Contato, "Nome da pessoa", "Contato:"},
+    {F::Endereco, "Endereço ", "Endereço:"},
+    {F::Bairro, "Bairro", "Bairro:"},
+    {F::Cidade, "Cidade", "Cidade:"},
+    {F::Uf, "Estado ...", "UF :"},
+    {F::Cepe, "CEP", "CEP:"},
+    {F::Cnpj, "CNPJ ou CPF", "Cnpj/Cpf:"},
+    {F::Iest, "Inscrição Estadual", "I.E.:"},
+    {F::Divers, "Informações Diversas", "Diversos:"},
+    {F::Homepage, "Home Page", "Web:"},
+    {F::Mail1, "Primeiro Email", "Email 1:"},
+    {F::Mail2, "Segundo Email", "Email 2:"},
+};
+
+bool isPhone(F f)
+{
+    return f >= F::LFone1 && f <= F::LFone6;
+}
+
+// Keeps only digits in what an edit (typing or pasting) put into a phone box; text that was
+// already there (a restored record may hold a hyphen) is left alone.
+void keepTypedDigits(QLineEdit *box, const QString &before)
+{
+    const QString after = box->text();
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix
+        && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
+    QString digits;
+    for (QChar c : inserted)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    if (digits == inserted)
+        return;
+    box->setText(after.left(prefix) + digits + after.right(suffix));
+    box->setCursorPosition(int(prefix + digits.size()));
+}
+
+// The text a phone box held after its last change, the base of the next edit's check.
+const char AcceptedText[] = "acceptedText";
+
+void setAcceptedText(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->setProperty(AcceptedText, box->text());
+}
+
+void acceptDigitsOnly(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &) {
+        keepTypedDigits(box, box->property(AcceptedText).toString());
+        box->setProperty(AcceptedText, box->text());
+    });
+}
+
+// Record text of the obs box: line breaks stored as CR LF.
+QString obsToRecord(const QString &plain)
+{
+    QString text = plain;
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+} // namespace
+
+Cidcadastro::Cidcadastro(PhoneBook &book, LiveSettings &settings, Prompter &prompter, FileDialogState &dialogs,
+    QWidget *parent)
+    : QMainWindow(parent)
+    , m_book(book)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_transfer(book, prompter, dialogs)
+{
+    setObjectName(QStringLiteral("Cidcadastro"));
+    setWindowTitle(QStringLiteral("Agenda"));
+    auto *page = new QWidget(this);
+    setCentralWidget(page);
+    buildFields(page);
+    buildMenus();
+    m_transfer.showCurrentRecord = [this] { ShowCurrentRecord(); };
+    m_transfer.raiseWindow = [this] {
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+    };
+    resize(760, 600);
+    m_book.file().open();
+    ShowCurrentRecord();
+}
+
+void Cidcadastro::buildFields(QWidget *page)
+{
+    auto *grid = new QGridLayout;
+    int row = 0;
+    auto addBox = [&](F field, const QString &tooltip) {
+        auto *edit = new QLineEdit(page);
+        edit->setObjectName(PhoneRecord::fieldName(field));
+        edit->setMaxLength(PhoneRecord::Widths[field]);
+        edit->setToolTip(tooltip);
+        edit->installEventFilter(this);
+        m_boxes[field] = edit;
+        return edit;
+    };
+    for (const BoxSpec &spec : Boxes) {
+        QLineEdit *edit = addBox(spec.field, QString::fromUtf8(spec.tooltip));
+        auto *label = new QLabel(QString::fromUtf8(spec.label), page);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1, 1, 6);
+        ++row;
+    }
+    grid->addWidget(new QLabel(QStringLiteral("Fones:"), page), row, 0);
+    for (int k = 0; k < 6; ++k) {
+        const F field = F(F::LFone1 + k);
+        QLineEdit *edit = addBox(field, QStringLiteral("Telefone %1").arg(k + 1));
+        acceptDigitsOnly(edit);
+        grid->addWidget(edit, row + k / 3, 1 + (k % 3) * 2, 1, 2);
+    }
+    row += 2;
+
+    auto *obsFrame = new QGroupBox(QStringLiteral("Observações"), page);
+    auto *obsLayout = new QVBoxLayout(obsFrame);
+    m_obs = new QPlainTextEdit(obsFrame);
+    m_obs->setObjectName(QStringLiteral("obs"));
+    m_obs->setToolTip(QStringLiteral("Histórico"));
+    m_obs->setTabChangesFocus(true);
+    m_obs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    obsLayout->addWidget(m_obs);
+    connect(m_obs, &QPlainTextEdit::textChanged, this, [this] {
+        // The field holds 500 bytes, a line break taking two.
+        const QString text = m_obs->toPlainText();
+        if (obsToRecord(text).size() <= PhoneRecord::Widths[F::Obs])
+            return;
+        QString cut = text;
+        while (obsToRecord(cut).size() > PhoneRecord::Widths[F::Obs])
+            cut.chop(1);
+        m_obs->setPlainText(cut);
+        m_obs->moveCursor(QTextCursor::End);
+    });
+
+    // Navigation frame.
+    auto *cadastro = new QGroupBox(QStringLiteral("Cadastro"), page);
+    auto *nav = new QGridLayout(cadastro);
+    m_anterior = new QPushButton(QStringLiteral("Anterior"), cadastro);
+    m_anterior->setObjectName(QStringLiteral("Anterior"));
+    m_anterior->setToolTip(QStringLiteral("Registro anterior"));
+    m_proximo = new QPushButton(QStringLiteral("Próximo"), cadastro);
+    m_proximo->setObjectName(QStringLiteral("Proximo"));
+    m_proximo->setToolTip(QStringLiteral("Próximo registro"));
+    m_displayReg1 = new QLabel(cadastro);
+    m_displayReg1->setObjectName(QStringLiteral("DisplayReg1"));
+    m_displayReg2 = new QLabel(cadastro);
+    m_displayReg2->setObjectName(QStringLiteral("DisplayReg2"));
+    nav->addWidget(new QLabel(QStringLiteral("Registro Atual"), cadastro), 0, 0);
+    nav->addWidget(m_displayReg1, 0, 1);
+    nav->addWidget(new QLabel(QStringLiteral("Total de registros"), cadastro), 1, 0);
+    nav->addWidget(m_displayReg2, 1, 1);
+    nav->addWidget(m_anterior, 2, 0);
+    nav->addWidget(m_proximo, 2, 1);
+    connect(m_anterior, &QPushButton::clicked, this, &Cidcadastro::Anterior_Click);
+    connect(m_proximo, &QPushButton::clicked, this, &Cidcadastro::Proximo_Click);
+
+    // Search frame.
+    auto *search = new QGroupBox(QStringLiteral("Dados Para pesquisa"), page);
+    auto *sg = new QGridLayout(search);
+    m_nomeSearch = new QLineEdit(search);
+    m_nomeSearch->setObjectName(QStringLiteral("NomeSearch"));
+    m_nomeSearch->setToolTip(QStringLiteral("Nome a ser Pesquisado"));
+    m_nomeSearch->installEventFilter(this);
+    m_foneSearch = new QLineEdit(search);
+    m_foneSearch->setObjectName(QStringLiteral("FoneSearch"));
+    m_foneSearch->setToolTip(QStringLiteral("Telefone a ser Pesquisado"));
+    m_foneSearch->installEventFilter(this);
+    acceptDigitsOnly(m_foneSearch);
+    m_pesquisar = new QPushButton(QStringLiteral("Pesquisar"), search);
+    m_pesquisar->setObjectName(QStringLiteral("Pesquisar"));
+    m_pesquisar->setToolTip(QStringLiteral("Pesquisar Nome ou Telefone no Cadastro"));
+    m_resultado = new QListWidget(search);
+    m_resultado->setObjectName(QStringLiteral("Resultado"));
+    m_resultado->setToolTip(QStringLiteral("Resultado da Pesquisa por Nome/Telefone"));
+    sg->addWidget(new QLabel(QStringLiteral("Nome:"), search), 0, 0);
+    sg->addWidget(m_nomeSearch, 0, 1);
+    sg->addWidget(new QLabel(QStringLiteral("Fone:"), search), 1, 0);
+    sg->addWidget(m_foneSearch, 1, 1);
+    sg->addWidget(m_pesquisar, 2, 0, 1, 2);
+    sg->addWidget(m_resultado, 3, 0, 1, 2);
+    connect(m_pesquisar, &QPushButton::clicked, this, &Cidcadastro::Pesquisar_Click);
+    connect(m_resultado, &QListWidget::itemClicked, this,
+        [this](QListWidgetItem *item) { Resultado_Click(m_resultado->row(item)); });
+    connect(m_resultado, &QListWidget::itemActivated, this,
+        [this](QListWidgetItem *item) { Resultado_Click(m_resultado->row(item)); });
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(cadastro);
+    side->addWidget(search, 1);
+    auto *top = new QHBoxLayout;
+    top->addLayout(grid, 3);
+    top->addLayout(side, 2);
+    auto *outer = new QVBoxLayout(page);
+    outer->addLayout(top);
+    outer->addWidget(obsFrame, 1);
+
+    // Tab order: the 20 boxes, then the search boxes.
+    QWidget *previous = m_boxes[F::Nome];
+    for (int f = F::Contato; f < F::Obs; ++f) {
+        setTabOrder(previous, m_boxes[f]);
+        previous = m_boxes[f];
+    }
+    setTabOrder(previous, m_obs);
+    setTabOrder(m_obs, m_nomeSearch);
+    setTabOrder(m_nomeSearch, m_foneSearch);
+}
+
+void Cidcadastro::buildMenus()
+{
+    QMenu *arquivo = menuBar()->addMenu(QStringLiteral("Arquivo da Agenda"));
+    auto add = [this](QMenu *menu, const char *name, const QString &caption, auto slot) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(arquivo, "Ca_Ler", QStringLiteral("Ler backup"), [this] { m_transfer.Ca_Ler_Click(); });
+    add(arquivo, "Ca_BKU", QStringLiteral("Salvar backup"), [this] { m_transfer.Ca_BKU_Click(); });
+    arquivo->addSeparator();
+    add(arquivo, "LerImport", QStringLiteral("Importar "), [this] { m_transfer.LerImport_Click(); });
+    add(arquivo, "ExportCSV", QStringLiteral("Exportar"), [this] { m_transfer.ExportCSV_Click(); });
+    arquivo->addSeparator();
+    add(arquivo, "Imprime1", QStringLiteral("Imprimir Agenda"), [this] { Imprime1_Click(); });
+
+    QMenu *editar = menuBar()->addMenu(QStringLiteral("Editar"));
+    add(editar, "Novo", QStringLiteral("Novo registro"), [this] { Novo_Click(); });
+    add(editar, "ApagaR", QStringLiteral("Apagar registro"), [this] { ApagaR_Click(); });
+    add(editar, "mnu_List", QStringLiteral("Listar todos registros"), [this] { mnu_List_Click(); });
+    add(editar, "prt_ficha", QStringLiteral("Imprimir Ficha"), [this] { prt_ficha_Click(); });
+}
+
+bool Cidcadastro::refusedToJunior()
+{
+    if (!UserLevel::isJunior(m_settings))
+        return false;
+    m_prompter.warn(UserLevel::NoPermission);
+    return true;
+}
+
+void Cidcadastro::setFieldText(F field, const QString &text)
+{
+    if (field == F::Obs) {
+        QString plain = text;
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_obs->setPlainText(plain);
+    } else if (isPhone(field)) {
+        setAcceptedText(m_boxes[field], text);
+    } else {
+        m_boxes[field]->setText(text);
+    }
+}
+
+PhoneRecord Cidcadastro::shownRecord() const
+{
+    PhoneRecord r;
+    for (int f = 0; f < F::Obs; ++f)
+        r.fields[f] = m_boxes[f]->text();
+    r[F::Obs] = obsToRecord(m_obs->toPlainText());
+    return r;
+}
+
+void Cidcadastro::ShowCurrentRecord()
+{
+    AuxCadastro(m_book.readRecord(m_book.state.CurrentRecord));
+    m_displayReg1->setText(QString::number(m_book.state.CurrentRecord));
+    m_displayReg2->setText(QString::number(m_book.state.RecordCount));
+}
+
+void Cidcadastro::AuxCadastro(const PhoneRecord &record)
+{
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
+        setFieldText(F(f), record.fields[f]);
+        if (f == F::LFone1 && m_book.state.PrefillPhone1 == 1) {
+            setAcceptedText(m_boxes[F::LFone1], m_book.state.LookupNumber);
+            m_boxes[F::Nome]->setFocus();
+        }
+    }
+}
+
+void Cidcadastro::SaveCurrentRecord()
+{
+    if (!m_book.saveRecord(m_book.state.CurrentRecord, shownRecord()))
+        m_prompter.warn(Msg::SaveFailed.arg(m_book.errorString()));
+}
+
+void Cidcadastro::CommitCurrentRecord()
+{
+    if (refusedToJunior())
+        return;
+    if (m_boxes[F::Nome]->text().isEmpty())
+        return;
+    SaveCurrentRecord();
+    m_book.recount();
+}
+
+void Cidcadastro::Anterior_Click()
+{
+    if (refusedToJunior())
+        return;
+    CommitCurrentRecord();
+    PhoneBookState &s = m_book.state;
+    s.CurrentRecord = s.CurrentRecord != 1 ? s.CurrentRecord - 1 : s.RecordCount;
+    ShowCurrentRecord();
+    m_boxes[F::Nome]->setFocus();
+}
+
+void Cidcadastro::Proximo_Click()
+{
+    if (refusedToJunior())
+        return;
+    CommitCurrentRecord();
+    PhoneBookState &s = m_book.state;
+    s.CurrentRecord = s.CurrentRecord < s.RecordCount ? s.CurrentRecord + 1 : 1;
+    ShowCurrentRecord();
+    m_boxes[F::Nome]->setFocus();
+}
+
+void Cidcadastro::Novo_Click()
+{
+    if (refusedToJunior())
+        return;
+    PhoneBookState &s = m_book.state;
+    s.CurrentRecord = s.RecordCount + 1;
+    m_displayReg1->setText(QString::number(s.CurrentRecord));
+    m_displayReg2->setText(QString::number(s.RecordCount));
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f)
+        setFieldText(F(f), QString());
+    m_boxes[F::Nome]->setFocus();
+}
+
+void Cidcadastro::ApagaR_Click()
+{
+    if (refusedToJunior())
+        return;
+    if (!m_prompter.askYesNo(Msg::DeleteQuestion, Prompter::Icon::None)) {
+        m_boxes[F::Nome]->setFocus();
+        return;
+    }
+    if (!m_book.deleteRecord(m_book.state.CurrentRecord))
+        m_prompter.warn(Msg::DeleteFailed.arg(m_book.errorString()));
+    ShowCurrentRecord();
+    m_boxes[F::Nome]->setFocus();
+}
+
+void Cidcadastro::Pesquisar_Click()
+{
+    if (refusedToJunior())
+        return;
+    m_nomeSearch->setFocus();
+    m_resultado->clear();
+    m_resultRecords.clear();
+    const PhoneSearch::Result result = m_book.Pesquisar(m_nomeSearch->text(), m_foneSearch->text());
+    m_resultado->addItems(result.lines);
+    m_resultRecords = result.records;
+    if (!result.found())
+        m_prompter.info(Msg::NothingFound);
+    m_nomeSearch->setFocus();
+}
+
+void Cidcadastro::Resultado_Click(int line)
+{
+    if (line < 0 || line >= m_resultRecords.size())
+        return;
+    m_book.state.CurrentRecord = m_resultRecords[line];
+    ShowCurrentRecord();
+}
+
+void Cidcadastro::mnu_List_Click()
+{
+    m_book.state.ListReturnRecord = m_book.state.CurrentRecord;
+    m_book.file().close();
+    // One listing at a time; opening it again reloads it from the file.
+    if (m_listing) {
+        m_listing->Report();
+    } else {
+        m_listing = new Funcoes(m_book, m_settings, this);
+        m_listing->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_listing, &Funcoes::contactChosen, this, &Cidcadastro::openRecord);
+    }
+    m_listing->show();
+    m_listing->raise();
+}
+
+void Cidcadastro::Imprime1_Click()
+{
+    if (!refusedToJunior())
+        emit printPhoneBookRequested();
+}
+
+void Cidcadastro::prt_ficha_Click()
+{
+    if (!refusedToJunior())
+        emit printCardRequested();
+}
+
+void Cidcadastro::Cadastro_Click()
+{
+    if (refusedToJunior())
+        return;
+    ShowCurrentRecord();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Cidcadastro::openRecord(int record)
+{
+    show();
+    raise();
+    m_book.state.CurrentRecord = record;
+    ShowCurrentRecord();
+}
+
+void Cidcadastro::ListView1_ItemClick(const QString &number)
+{
+    PhoneBookState &s = m_book.state;
+    s.LookupNumber = number;
+    m_book.PhoneProcura();
+    if (s.LookupName == u"-") {
+        s.PrefillPhone1 = 1;
+        show();
+        raise();
+        s.CurrentRecord = s.ScanRecord;
+        ShowCurrentRecord();
+        s.PrefillPhone1 = 0;
+    } else {
+        openRecord(s.ScanRecord);
+    }
+}
+
+void Cidcadastro::closeEvent(QCloseEvent *event)
+{
+    CommitCurrentRecord();
+    m_book.GeraRef();
+    event->accept();
+}
+
+bool Cidcadastro::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QMainWindow::eventFilter(watched, event);
+    if (watched == m_nomeSearch || watched == m_foneSearch) {
+        Pesquisar_Click();
+        return true;
+    }
+    for (int f = 0; f < F::Obs; ++f) {
+        if (watched != m_boxes[f])
+            continue;
+        // Enter moves on through the boxes; homepage keeps the focus, mail1 goes on, and
+        // the last phone returns to the name.
+        if (f == F::Homepage)
+            return true;
+        const int next = f == F::LFone6 ? int(F::Nome) : f + 1;
+        m_boxes[next]->setFocus();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "phonebook/PhoneBookTransfer.h"
+#include "phonebook/PhoneRecord.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class Funcoes;
+class PhoneBook;
+class Prompter;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+struct FileDialogState;
+struct LiveSettings;
+
+// The phone-book editor: one contact at a time in 20 boxes, previous / next / new / delete,
+// the search area, and the menus for backup, restore, import, export, the listing and the
+// printouts. It is not modal; closing it saves the shown contact and rebuilds the index.
+class Cidcadastro final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Cidcadastro(PhoneBook &book, LiveSettings &settings, Prompter &prompter, FileDialogState &dialogs,
+        QWidget *parent = nullptr);
+
+    // Entry points of the main window.
+    // Menu "Agenda": level check, then the current contact is shown.
+    void Cadastro_Click();
+    // Click on a call: the contact with that number, or a new contact with the number in
+    // the first phone box (focus on the name).
+    void ListView1_ItemClick(const QString &number);
+    // Shows the editor on a record without saving the one shown (listing, search results).
+    void openRecord(int record);
+
+    // The record procedures.
+    void ShowCurrentRecord();
+    void AuxCadastro(const PhoneRecord &record);
+    void SaveCurrentRecord();
+    void CommitCurrentRecord();
+
+    // Buttons and menu items.
+    void Anterior_Click();
+    void Proximo_Click();
+    void Novo_Click();
+    void ApagaR_Click();
+    void Pesquisar_Click();
+    void Resultado_Click(int line);
+    void mnu_List_Click();
+    void Imprime1_Click();
+    void prt_ficha_Click();
+
+    PhoneBookTransfer &transfer() { return m_transfer; }
+
+    // The text boxes, for tests and for the printouts' view of the shown contact.
+    QLineEdit *box(PhoneRecord::Field field) const { return m_boxes[field]; }
+    QPlainTextEdit *obs() const { return m_obs; }
+    QLineEdit *NomeSearch() const { return m_nomeSearch; }
+    QLineEdit *FoneSearch() const { return m_foneSearch; }
+    QListWidget *Resultado() const { return m_resultado; }
+    QLabel *DisplayReg1() const { return m_displayReg1; }
+    QLabel *DisplayReg2() const { return m_displayReg2; }
+    Funcoes *listing() const { return m_listing; }
+    // The shown contact as the boxes hold it.
+    PhoneRecord shownRecord() const;
+
+signals:
+    // "Imprimir Agenda" and "Imprimir Ficha" after the level check; the printouts are done
+    // by the printing side.
+    void printPhoneBookRequested();
+    void printCardRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool refusedToJunior();
+    void buildFields(QWidget *page);
+    void buildMenus();
+    void setFieldText(PhoneRecord::Field field, const QString &text);
+
+    PhoneBook &m_book;
+    LiveSettings &m_settings;
+    Prompter &m_prompter;
+    PhoneBookTransfer m_transfer;
+
+    std::array<QLineEdit *, PhoneRecord::FieldCount> m_boxes{};  // obs has no line edit
+    QPlainTextEdit *m_obs = nullptr;
+    QLabel *m_displayReg1 = nullptr;
+    QLabel *m_displayReg2 = nullptr;
+    QPushButton *m_anterior = nullptr;
+    QPushButton *m_proximo = nullptr;
+    QLineEdit *m_nomeSearch = nullptr;
+    QLineEdit *m_foneSearch = nullptr;
+    QPushButton *m_pesquisar = nullptr;
+    QListWidget *m_resultado = nullptr;
+    QList<int> m_resultRecords;
+    QPointer<Funcoes> m_listing;
+};
