@@ -301,8 +301,9 @@ PortSetup::Serial1Outcome Cidcfg::Serial1()
     const PortSetup::Serial1Outcome outcome = m_portSetup.Serial1();
     m_portSetup.PortSettings = m_port.settings();
     fillPortLists(m_portSetup.ShowPortSettings());
+    // Through the password like the menu: otherwise unplugging the device would be a way past it.
     if (outcome == PortSetup::Serial1Outcome::ConfigureNewPort)
-        showSettings();
+        mnu_Par_Click();
     return outcome;
 }
 

@@ -34,7 +34,8 @@ public:
     static QStringList screenFonts();
 
     // Start-up: configures and opens the port from the settings store. After a port failure
-    // where the user chose to pick another port, the window opens without the password.
+    // where the user chose to pick another port, the window opens as from the menu (through the
+    // password window when a password is set).
     PortSetup::Serial1Outcome Serial1();
     // "Configurações" -> "Setup geral": refreshes the serial lists and opens the window, through
     // the password window when a password is set.

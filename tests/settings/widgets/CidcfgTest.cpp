@@ -215,15 +215,21 @@ TEST_F(SettingsWindow, ChangedPortIsStoredAndReopened)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(SettingsWindow, PortFailureAtStartOpensTheWindowWithoutPassword)
+TEST_F(SettingsWindow, PortFailureAtStartOpensTheSettingsThroughThePassword)
 {
-    live.SettingsPassword = QStringLiteral("Chave1");
     port.openResult = SerialPortControl::OpenResult::Failed;
     Cidcfg &w = window(prompter);
     EXPECT_EQ(w.Serial1(), PortSetup::Serial1Outcome::ConfigureNewPort);
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.passwordWindow(), nullptr);
     EXPECT_EQ(live.PortFailed, 9);
+    EXPECT_TRUE(w.isVisible()) << "no password set: straight in";
+    w.hide();
+
+    // With a password, a failing port is no way past it.
+    live.SettingsPassword = QStringLiteral("Chave1");
+    EXPECT_EQ(w.Serial1(), PortSetup::Serial1Outcome::ConfigureNewPort);
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_NE(w.passwordWindow(), nullptr);
+    EXPECT_TRUE(w.passwordWindow()->isVisible());
 }
 
 TEST_F(SettingsWindow, PreviewFollowsTheAppearanceLists)
