@@ -88,11 +88,15 @@ SerialPortControl::OpenResult PortSetup::openPort()
     }
     if (result == Result::Opened)
         result = Result::Failed;
+    // The link's own text usually names the path already; say it once, with the dialout hint
+    // when the system refused for lack of permission.
+    const QString path = m_port.devicePath(port);
     QString reason = m_port.errorString();
-    if (reason.contains(QLatin1String("ermission")))
+    if (!reason.contains(path))
+        reason = path + QStringLiteral(": ") + reason;
+    if (reason.contains(QLatin1String("ermission")) && !reason.contains(QLatin1String("dialout")))
         reason += QStringLiteral(" (o usuário precisa pertencer ao grupo dialout)");
-    m_failure = QStringLiteral("Porta Com%1 (%2) fechada: %3")
-                    .arg(QString::number(port), m_port.devicePath(port), reason);
+    m_failure = QStringLiteral("Porta Com%1 fechada - %2").arg(QString::number(port), reason);
     emit portChanged();
     return result;
 }

@@ -88,7 +88,15 @@ TEST(Serial1, FailedOpenNamesPathAndReasonInTheStatusBar)
     EXPECT_EQ(texts.settings, u"Com1 / 19200,N,8,1");
     EXPECT_TRUE(texts.portProblem.contains(u"/dev/ttyUSB0")) << texts.portProblem.toStdString();
     EXPECT_TRUE(texts.portProblem.contains(u"Permission denied"));
-    EXPECT_TRUE(texts.portProblem.contains(u"dialout"));
+    EXPECT_EQ(texts.portProblem.count(u"dialout"), 1);
+
+    // A reason that names the path and the hint already is not repeated.
+    rig.port.error
+        = QStringLiteral("Não foi possível abrir /dev/ttyUSB0: Permission denied (o usuário precisa "
+                         "pertencer ao grupo dialout)");
+    rig.setup.savePort(1, "19200", "None", "8", "1");
+    EXPECT_EQ(rig.setup.Rodape().portProblem.count(u"/dev/ttyUSB0"), 1);
+    EXPECT_EQ(rig.setup.Rodape().portProblem.count(u"dialout"), 1);
 }
 
 TEST(PortLists, ShowWhatThePortHolds)
