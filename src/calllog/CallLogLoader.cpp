@@ -31,6 +31,10 @@ void CallLogLoader::ReadCallLog()
         m_prompter.warn(UserLevel::NoPermission);
         return;
     }
+    if (m_state.Printing) {
+        m_prompter.warn(CallLogMessages::WaitForPrinting);
+        return;
+    }
     m_model.setSortingEnabled(false);
     const QString path =
         m_prompter.openFile(CallLogMessages::OpenTitle, m_appDir, CallLogMessages::OpenFilter).trimmed();
@@ -157,6 +161,11 @@ void CallLogLoader::cancel()
 
 void CallLogLoader::Limpa1_Click()
 {
+    // The report is refilling the list from the file; it empties ChosenFile when it ends.
+    if (m_state.Printing) {
+        m_prompter.warn(CallLogMessages::WaitForPrinting);
+        return;
+    }
     cancel();
     m_state.ChosenFile.clear();
     m_model.clear();

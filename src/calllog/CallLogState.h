@@ -10,4 +10,6 @@ struct CallLogState {
     // Fields 3 and 4 of the last record read.
     QString LogField3;
     QString LogField4;
+    // True while the call report reads ChosenFile and refills the list from it.
+    bool Printing = false;
 };

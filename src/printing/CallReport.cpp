@@ -1,6 +1,7 @@
 #include "printing/CallReport.h"
 
 #include "calllog/CallListModel.h"
+#include "calllog/CallLogLoader.h"
 #include "calllog/CallLogReader.h"
 #include "common/Prompter.h"
 #include "printing/ColumnPrinter.h"
@@ -34,7 +35,11 @@ CallReport::CallReport(CallListModel &model, CallLogState &state, const LiveSett
     connect(&m_printTimer, &QTimer::timeout, this, &CallReport::printBatch);
 }
 
-CallReport::~CallReport() = default;
+CallReport::~CallReport()
+{
+    if (isPrinting())
+        m_state.Printing = false;
+}
 
 QString CallReport::formatNumber(const QString &number)
 {
@@ -61,6 +66,8 @@ void CallReport::ImprimeRelatorio()
 {
     if (isPrinting())
         return;
+    if (m_loader && m_loader->isLoading())
+        m_loader->finish();
     m_model.clear();
     if (m_state.ChosenFile.isEmpty()) {
         m_prompter.warn(PrintMessages::ReadFirst);
@@ -82,6 +89,7 @@ void CallReport::ImprimeRelatorio()
     }
     m_reader = std::make_unique<CallLogReader>(m_file.get());
     m_out = std::make_unique<ColumnPrinter>(device, m_printer.printerFont());
+    m_state.Printing = true;
     m_remaining = m_state.RowCount;
     m_total = m_state.RowCount;
     m_pageLines = 0;
@@ -188,6 +196,7 @@ void CallReport::end()
     m_reader.reset();
     closeFile();
     m_state.ChosenFile.clear();
+    m_state.Printing = false;
     if (!ok)
         m_prompter.warn(PrintMessages::PrintFailed);
     emit finished(ok, m_state.RowCount);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CallListModel;
+class CallLogLoader;
 class CallLogReader;
 class ColumnPrinter;
 class PrinterSelection;
@@ -30,6 +31,9 @@ public:
     CallReport(CallListModel &model, CallLogState &state, const LiveSettings &settings, Prompter &prompter,
                PrinterSelection &printer, NameLookup lookup, QObject *parent = nullptr);
     ~CallReport() override;
+
+    // The reader of "Ler": a file still being read is read to its end before it is printed.
+    void setLoader(CallLogLoader *loader) { m_loader = loader; }
 
     // Menu "Imprimir": level check, then ImprimeRelatorio.
     void Imprime2_Click();
@@ -66,6 +70,7 @@ private:
     Prompter &m_prompter;
     PrinterSelection &m_printer;
     NameLookup m_lookup;
+    CallLogLoader *m_loader = nullptr;
 
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<CallLogReader> m_reader;

@@ -2,6 +2,7 @@
 
 #include "PdfText.h"
 #include "calllog/CallListModel.h"
+#include "calllog/CallLogLoader.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "settings/LiveSettings.h"
 #include "support/ScriptedPrompter.h"
@@ -166,7 +167,12 @@ TEST(CallReport, CancelPrintsNothingAndTheNextTryAsksForAFile)
 TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
 {
     Fixture f;
+    // The file is still being read into the list when "Imprimir" is chosen.
     f.read(3000);
+    CallLogLoader loader(f.model, f.state, f.settings, f.prompter, lookup, f.dir.path());
+    f.report.setLoader(&loader);
+    ASSERT_TRUE(loader.open(f.state.ChosenFile));
+    ASSERT_TRUE(loader.isLoading());
     f.report.setBatchMillis(1);
     QList<int> progress;
     QObject::connect(&f.report, &CallReport::progress, [&](int done, int) { progress.append(done); });
@@ -175,7 +181,13 @@ TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
         finished = ok && printed == 3000;
     });
     f.report.ImprimeRelatorio();
+    EXPECT_FALSE(loader.isLoading());
     EXPECT_TRUE(f.report.isPrinting());
+    // Reading another file or clearing the list waits for the report.
+    f.prompter.files.enqueue(f.state.ChosenFile);
+    loader.ReadCallLog();
+    loader.Limpa1_Click();
+    EXPECT_EQ(f.prompter.texts(), QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
     QElapsedTimer wait;
     wait.start();
     while (f.report.isPrinting() && wait.elapsed() < 120000)
@@ -184,6 +196,8 @@ TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
     EXPECT_GT(progress.size(), 2);
     const QStringList pages = pdfPages(f.pdf);
     EXPECT_EQ(pages.size(), (3000 + 61) / 62);
+    EXPECT_EQ(f.model.rowCount(), 3000);
+    EXPECT_FALSE(f.state.Printing);
 }
 
 TEST(CallReport, FormattedNumbers)

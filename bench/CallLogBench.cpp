@@ -1,0 +1,203 @@
+// Opening a call-log file into the call list against the bare reading and splitting of the
+// same file. Both read a 1M-record .idc written once into a temporary folder.
+#include "calllog/CallListModel.h"
+#include "calllog/CallLogLoader.h"
+#include "calllog/CallLogRecord.h"
+#include "common/Prompter.h"
+#include "phonebook/PhoneBook.h"
+#include "phonebook/PhoneRecord.h"
+#include "settings/LiveSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int Contacts = 10000;
+
+class SilentPrompter final : public Prompter
+{
+public:
+    void message(const QString &, Icon) override {}
+    void notify(const QString &, Icon) override {}
+    bool askOkCancel(const QString &, Icon) override { return true; }
+    bool askYesNo(const QString &, Icon) override { return true; }
+    std::optional<QString> input(const QString &, const QString &) override { return QString(); }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    bool choosePrinter(QPrinter &) override { return false; }
+};
+
+// Phone of contact i: 10-digit numbers, so every other call of the file is found.
+QString contactPhone(int i)
+{
+    return QStringLiteral("11%1").arg(30000000 + i * 7, 8, 10, QLatin1Char('0'));
+}
+
+// The file, written once per run: calls alternate between numbers of the phone book and
+// numbers that are not in it.
+struct CallLogFixture {
+    QTemporaryDir dir;
+    QString path;
+    int records = 0;
+
+    void make(int count)
+    {
+        if (records == count)
+            return;
+        path = dir.filePath(QStringLiteral("calls.idc"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QRandomGenerator rng(42);
+        QByteArray chunk;
+        for (int i = 0; i < count; ++i) {
+            const QString number = i % 2 ? contactPhone(int(rng.bounded(Contacts)))
+                                         : QString::number(2100000000 + rng.bounded(90000000));
+            const int minute = int(rng.bounded(1440));
+            chunk += CallLogRecord{i % 3 ? QStringLiteral("R") : QStringLiteral("E"),
+                                   QString::number(rng.bounded(40) + 1), QStringLiteral("ND"), QStringLiteral("ND"),
+                                   number, QStringLiteral("%1-Dez").arg(rng.bounded(31) + 1, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("%1:%2")
+                                       .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                                       .arg(minute % 60, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("00:%1:%2")
+                                       .arg(rng.bounded(60), 2, 10, QLatin1Char('0'))
+                                       .arg(rng.bounded(60), 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("-")}
+                         .toLine();
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
+        records = count;
+    }
+};
+
+CallLogFixture &callLog(int count)
+{
+    static CallLogFixture fixture;
+    fixture.make(count);
+    return fixture;
+}
+
+// The phone book's number lookup in memory, with the answers of the index scan for numbers
+// without blanks: a stored tail of 4 to 8 characters (the last 8 of a longer phone) matches a
+// number ending with it, and the lowest record among the matches wins.
+class TailLookup
+{
+public:
+    void add(int record, const QString &name, const QString &phone)
+    {
+        const QString tail = phone.trimmed().right(8);
+        if (tail.size() < 4)
+            return;
+        const auto it = m_tails.constFind(tail);
+        if (it == m_tails.cend() || it->first > record)
+            m_tails.insert(tail, {record, name.isEmpty() ? QStringLiteral("-") : name});
+    }
+
+    QString operator()(const QString &number) const
+    {
+        const std::pair<int, QString> *best = nullptr;
+        for (qsizetype len = 4; len <= 8 && len <= number.size(); ++len) {
+            const QString tail = QString::fromRawData(number.constData() + number.size() - len, len);
+            const auto it = m_tails.constFind(tail);
+            if (it != m_tails.cend() && (!best || it->first < best->first))
+                best = &*it;
+        }
+        return best ? best->second : m_none;
+    }
+
+private:
+    QHash<QString, std::pair<int, QString>> m_tails;
+    QString m_none = QStringLiteral("-");
+};
+
+const TailLookup &phoneBookLookup()
+{
+    static const TailLookup lookup = [] {
+        TailLookup l;
+        for (int i = 1; i <= Contacts; ++i)
+            l.add(i, QStringLiteral("Contato %1").arg(i), contactPhone(i));
+        return l;
+    }();
+    return lookup;
+}
+
+void openInto(const QString &path, const NameLookup &lookup, benchmark::State &state)
+{
+    // The loader's batch timer wants an application object.
+    static int argc = 1;
+    static char name[] = "duvcid_bench";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    CallListModel model;
+    CallLogState logState;
+    LiveSettings settings;
+    SilentPrompter prompter;
+    CallLogLoader loader(model, logState, settings, prompter, lookup, QString());
+    loader.open(path);
+    loader.finish();
+    if (model.rowCount() != state.range(0))
+        state.SkipWithError("wrong row count");
+    benchmark::DoNotOptimize(model.text(model.rowCount() - 1, CallListModel::Nome));
+}
+
+} // namespace
+
+static void BM_SplitCallLog(benchmark::State &state)
+{
+    const CallLogFixture &f = callLog(int(state.range(0)));
+    for (auto _ : state) {
+        QFile file(f.path);
+        file.open(QIODevice::ReadOnly);
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        benchmark::DoNotOptimize(lines.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SplitCallLog)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+static void BM_OpenCallLog(benchmark::State &state)
+{
+    const CallLogFixture &f = callLog(int(state.range(0)));
+    const TailLookup &lookup = phoneBookLookup();
+    const NameLookup byTail = [&lookup](const QString &number) { return lookup(number); };
+    for (auto _ : state)
+        openInto(f.path, byTail, state);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OpenCallLog)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same through the phone book's own lookup over index.tmp, for comparison.
+static void BM_OpenCallLog_PhoneIndex(benchmark::State &state)
+{
+    const CallLogFixture &f = callLog(int(state.range(0)));
+    QTemporaryDir dir;
+    {
+        QFile phones(dir.filePath(QStringLiteral("phone.dat")));
+        phones.open(QIODevice::WriteOnly);
+        for (int i = 1; i <= Contacts; ++i) {
+            PhoneRecord r;
+            r[PhoneRecord::Nome] = QStringLiteral("Contato %1").arg(i);
+            r[PhoneRecord::LFone1] = contactPhone(i);
+            phones.write(r.toBytes());
+        }
+    }
+    PhoneBook book(dir.path());
+    book.open();
+    book.GeraRef();
+    const NameLookup lookup = book.nameLookup();
+    for (auto _ : state)
+        openInto(f.path, lookup, state);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OpenCallLog_PhoneIndex)->Arg(1000000)->Unit(benchmark::kMillisecond);
