@@ -1,0 +1,285 @@
+#include "../PhoneBookTestUtil.h"
+#include "phonebook/PhoneBook.h"
+#include "phonebook/PhoneListModel.h"
+#include "phonebook/PhoneMessages.h"
+#include "phonebook/SharedFileDialogs.h"
+#include "phonebook/widgets/Cidcadastro.h"
+#include "phonebook/widgets/Funcoes.h"
+#include "settings/LiveSettings.h"
+#include "settings/UserLevel.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using F = PhoneRecord::Field;
+
+void press(QWidget *w, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &up);
+}
+
+void type(QWidget *w, const QString &text)
+{
+    for (QChar c : text)
+        press(w, c.isDigit() || c.isLetter() ? c.toUpper().unicode() : Qt::Key_unknown, QString(c));
+}
+
+class Editor : public ::testing::Test
+{
+protected:
+    void open(std::initializer_list<PhoneRecord> records)
+    {
+        dir.write("phone.dat", phoneDat(records));
+        book.open();
+        book.GeraRef();
+        editor = std::make_unique<Cidcadastro>(book, settings, prompter, dialogs);
+    }
+    QString shownName() const { return editor->box(F::Nome)->text(); }
+    QString names() const
+    {
+        QStringList out;
+        PhoneBook reader(dir.path());
+        reader.open();
+        for (int i = 1; i <= reader.state.RecordCount; ++i)
+            out.append(reader.readRecord(i)[F::Nome]);
+        return out.join(',');
+    }
+
+    TempAppDir dir;
+    PhoneBook book{dir.path()};
+    LiveSettings settings;
+    ScriptedPrompter prompter;
+    FileDialogState dialogs;
+    std::unique_ptr<Cidcadastro> editor;
+};
+
+TEST_F(Editor, NavigationWrapsAndShowsCounters)
+{
+    open({contact("ANA"), contact("BIA"), contact("CAIO")});
+    EXPECT_EQ(shownName(), "ANA");
+    EXPECT_EQ(editor->DisplayReg1()->text(), "1");
+    EXPECT_EQ(editor->DisplayReg2()->text(), "3");
+    editor->Anterior_Click();
+    EXPECT_EQ(shownName(), "CAIO") << "Anterior on the first wraps to the last";
+    editor->Proximo_Click();
+    EXPECT_EQ(shownName(), "ANA") << "Próximo on the last wraps to the first";
+    editor->Proximo_Click();
+    EXPECT_EQ(editor->DisplayReg1()->text(), "2");
+    EXPECT_EQ(prompter.shown.size(), 0);
+}
+
+TEST_F(Editor, MovingAwaySavesEditsButNeverAnEmptyName)
+{
+    open({contact("ANA"), contact("BIA")});
+    editor->box(F::Cidade)->setText("Olinda");
+    editor->obs()->setPlainText("linha 1\nlinha 2");
+    editor->Proximo_Click();
+    EXPECT_EQ(book.readRecord(1)[F::Cidade], "Olinda");
+    EXPECT_EQ(book.readRecord(1)[F::Obs], "linha 1\r\nlinha 2");
+
+    const QByteArray before = dir.read("phone.dat");
+    editor->box(F::Nome)->clear();
+    editor->box(F::Cidade)->setText("Recife");
+    editor->Anterior_Click();
+    EXPECT_EQ(dir.read("phone.dat"), before) << "a contact whose name was cleared is left as stored";
+}
+
+TEST_F(Editor, NewContactIsAppendedOnlyWithAName)
+{
+    open({contact("ANA"), contact("BIA")});
+    editor->Novo_Click();
+    EXPECT_EQ(editor->DisplayReg1()->text(), "3");
+    editor->Anterior_Click();
+    EXPECT_EQ(names(), "ANA,BIA") << "Novo without a name writes nothing";
+    EXPECT_EQ(shownName(), "BIA");
+
+    editor->Novo_Click();
+    type(editor->box(F::Nome), "Zeca");
+    editor->Proximo_Click();
+    EXPECT_EQ(names(), "ANA,BIA,Zeca");
+    EXPECT_EQ(book.state.RecordCount, 3);
+    EXPECT_EQ(shownName(), "ANA") << "wrap from the new last position";
+}
+
+TEST_F(Editor, DeleteAsksAndShowsTheFollowingContact)
+{
+    open({contact("A"), contact("B"), contact("C"), contact("D"), contact("E")});
+    book.state.CurrentRecord = 3;
+    editor->ShowCurrentRecord();
+    prompter.answers.enqueue(false);
+    editor->ApagaR_Click();
+    EXPECT_EQ(names(), "A,B,C,D,E");
+    editor->ApagaR_Click();
+    EXPECT_EQ(prompter.shown.last().kind, "yesno");
+    EXPECT_EQ(prompter.shown.last().text, PhoneBookMessages::DeleteQuestion);
+    EXPECT_EQ(names(), "A,B,D,E");
+    EXPECT_EQ(shownName(), "D");
+    EXPECT_EQ(editor->DisplayReg1()->text(), "3");
+    EXPECT_EQ(editor->DisplayReg2()->text(), "4");
+}
+
+TEST_F(Editor, JuniorIsRefusedEveryGuardedAction)
+{
+    open({contact("ANA"), contact("BIA")});
+    settings.CbUser = UserLevel::Junior;
+    editor->box(F::Cidade)->setText("Olinda");
+    const QByteArray before = dir.read("phone.dat");
+    int printRequests = 0;
+    QObject::connect(editor.get(), &Cidcadastro::printPhoneBookRequested, [&] { ++printRequests; });
+    QObject::connect(editor.get(), &Cidcadastro::printCardRequested, [&] { ++printRequests; });
+    const std::pair<const char *, std::function<void()>> actions[] = {
+        {"Anterior", [&] { editor->Anterior_Click(); }},
+        {"Próximo", [&] { editor->Proximo_Click(); }},
+        {"Novo", [&] { editor->Novo_Click(); }},
+        {"Apagar", [&] { editor->ApagaR_Click(); }},
+        {"Pesquisar", [&] { editor->Pesquisar_Click(); }},
+        {"Imprimir Agenda", [&] { editor->Imprime1_Click(); }},
+        {"Imprimir Ficha", [&] { editor->prt_ficha_Click(); }},
+        {"Agenda", [&] { editor->Cadastro_Click(); }},
+        {"closing", [&] { editor->close(); }},
+    };
+    for (const auto &[name, run] : actions) {
+        SCOPED_TRACE(name);
+        prompter.shown.clear();
+        run();
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown[0].text, UserLevel::NoPermission);
+        EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Exclamation);
+        EXPECT_EQ(dir.read("phone.dat"), before);
+        EXPECT_EQ(book.state.CurrentRecord, 1);
+    }
+    EXPECT_EQ(printRequests, 0);
+    EXPECT_FALSE(editor->isVisible());
+
+    settings.CbUser = UserLevel::Senior;
+    editor->prt_ficha_Click();
+    EXPECT_EQ(printRequests, 1);
+}
+
+TEST_F(Editor, PhoneBoxesTakeDigitsOnly)
+{
+    open({makeRecord({{F::Nome, "ANA"}, {F::LFone2, "11-2222"}})});
+    QLineEdit *fone1 = editor->box(F::LFone1);
+    type(fone1, "1a-2 3x");
+    EXPECT_EQ(fone1->text(), "123");
+    press(fone1, Qt::Key_Backspace);
+    EXPECT_EQ(fone1->text(), "12");
+    fone1->insert("9 9-9");  // what a paste does
+    EXPECT_EQ(fone1->text(), "12999");
+
+    QLineEdit *fone2 = editor->box(F::LFone2);
+    fone2->end(false);
+    type(fone2, "3b");
+    EXPECT_EQ(fone2->text(), "11-22223") << "a stored hyphen stays; only new characters are checked";
+
+    type(editor->FoneSearch(), "(81) 3333");
+    EXPECT_EQ(editor->FoneSearch()->text(), "813333");
+    type(editor->NomeSearch(), "José 2");
+    EXPECT_EQ(editor->NomeSearch()->text(), "José 2");
+    type(editor->box(F::Nome), "-x");
+    EXPECT_EQ(shownName(), "ANA-x");
+}
+
+TEST_F(Editor, EnterMovesTheFocusAsTheFormSays)
+{
+    open({contact("ANA")});
+    editor->show();
+    const std::pair<F, F> moves[] = {
+        {F::Nome, F::Contato}, {F::Iest, F::Divers}, {F::Divers, F::Homepage}, {F::Homepage, F::Homepage},
+        {F::Mail1, F::Mail2}, {F::Mail2, F::LFone1}, {F::LFone3, F::LFone4}, {F::LFone6, F::Nome},
+    };
+    for (const auto &[from, to] : moves) {
+        SCOPED_TRACE(PhoneRecord::fieldName(from).toStdString());
+        editor->box(from)->setFocus();
+        press(editor->box(from), Qt::Key_Return, "\r");
+        EXPECT_EQ(editor->focusWidget(), editor->box(to));
+        EXPECT_FALSE(editor->box(from)->text().contains(u'\r'));
+    }
+    editor->obs()->setFocus();
+    press(editor->obs(), Qt::Key_Return, "\r");
+    EXPECT_EQ(editor->obs()->toPlainText(), "\n") << "Enter starts a new line in obs";
+}
+
+TEST_F(Editor, SearchListsMatchesAndOpensThemWithoutSaving)
+{
+    open({contact("Padaria Central", "33334444"), contact("Oficina", "5555"), contact("Padaria Sul", "2222")});
+    editor->box(F::Cidade)->setText("não salvo");
+    type(editor->NomeSearch(), "padaria");
+    press(editor->NomeSearch(), Qt::Key_Return, "\r");
+    ASSERT_EQ(editor->Resultado()->count(), 2);
+    EXPECT_EQ(editor->Resultado()->item(1)->text(), "Padaria Sul");
+    editor->Resultado_Click(1);
+    EXPECT_EQ(shownName(), "Padaria Sul");
+    EXPECT_EQ(book.readRecord(1)[F::Cidade], "") << "a result click does not save the contact shown before";
+
+    editor->NomeSearch()->setText("nada");
+    editor->Pesquisar_Click();
+    EXPECT_EQ(editor->Resultado()->count(), 0);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].text, PhoneBookMessages::NothingFound);
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::None);
+}
+
+TEST_F(Editor, CallClickOpensTheContactOrANewOneWithTheNumber)
+{
+    open({contact("ANA", "33334444"), contact("BIA", "5555")});
+    editor->ListView1_ItemClick("8133334444");
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(shownName(), "ANA");
+
+    editor->ListView1_ItemClick("81999998888");
+    EXPECT_EQ(shownName(), "");
+    EXPECT_EQ(editor->box(F::LFone1)->text(), "81999998888");
+    EXPECT_EQ(editor->DisplayReg1()->text(), "3");
+    EXPECT_EQ(editor->focusWidget(), editor->box(F::Nome));
+    EXPECT_EQ(book.state.PrefillPhone1, 0);
+    type(editor->box(F::Nome), "Novo Cliente");
+    editor->close();
+    EXPECT_EQ(book.readRecord(3)[F::LFone1], "81999998888");
+    EXPECT_EQ(book.lookupName("81999998888"), "Novo Cliente") << "closing rebuilds the index";
+}
+
+TEST_F(Editor, ListingShowsEveryContactAndOpensThroughTheIndex)
+{
+    open({contact("ANA", "33334444"), contact("BIA", "99"), contact("CAIO", "7733334444")});
+    book.saveRecord(4, contact("DORA", "12345678"));  // not in the index yet
+    book.state.CurrentRecord = 2;
+    editor->ShowCurrentRecord();
+    editor->mnu_List_Click();
+    Funcoes *listing = editor->listing();
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(listing->windowTitle(), "Funcoes");
+    ASSERT_EQ(listing->model()->rowCount(), 4);
+    EXPECT_EQ(book.state.CurrentRecord, 2);
+    EXPECT_EQ(book.state.RecordCount, 4);
+
+    listing->ListView1_ItemClick(1);  // Tel 1 "99": too short to match
+    EXPECT_EQ(shownName(), "BIA");
+    listing->ListView1_ItemClick(3);  // added after the index was built
+    EXPECT_EQ(shownName(), "BIA");
+    listing->ListView1_ItemClick(2);  // CAIO shares the last 8 digits with ANA, who comes first
+    EXPECT_EQ(shownName(), "ANA");
+
+    const int width = listing->ListView1()->columnWidth(PhoneListModel::Reg);
+    EXPECT_EQ(width, 450 * listing->logicalDpiX() / 1440);
+    // The editor still reads and writes after the listing closed its handle.
+    editor->box(F::Cidade)->setText("Natal");
+    editor->Proximo_Click();
+    EXPECT_EQ(book.readRecord(1)[F::Cidade], "Natal");
+}
+
+} // namespace
