@@ -22,6 +22,8 @@ const RecordCase recordCases[] = {
         "\"R\",\"1\",\"ND\",\"ND\",\"555123\",\"01----\",\"10:10\",\"00:00:05\",\"-\"\r\n"},
     {"three-character number is enough", "/A01555C05120101000100E",
         "\"R\",\"1\",\"ND\",\"ND\",\"555\",\"05-Dez\",\"01:01\",\"00:01:00\",\"-\"\r\n"},
+    {"day 63 is kept like any other", "/A01555123C63121010000005E",
+        "\"R\",\"1\",\"ND\",\"ND\",\"555123\",\"63-Dez\",\"10:10\",\"00:00:05\",\"-\"\r\n"},
     {"two-character number", "/A0155C05120101000100E", nullptr},
     {"no C", "/A011133334444051214070001300E", nullptr},
     {"21 characters", "/A01555C051201010000E", nullptr},
@@ -107,6 +109,10 @@ TEST_F(Download, ThreeRecordsThenEndMakeAFileOfThreeLinesAndSetTheClock)
     EXPECT_EQ(device->state().DownloadMark, QString());
     EXPECT_FALSE(device->TimerDown().isActive());
     EXPECT_TRUE(device->Timer1().isActive()); // the clock is set after every download
+
+    // The message does not hold back the next call.
+    feed("A011133334444E");
+    EXPECT_EQ(calls.size(), 1);
 }
 
 TEST_F(Download, EmptyMemoryLeavesAnEmptyFileAndTheMessage)

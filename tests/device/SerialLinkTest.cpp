@@ -128,3 +128,52 @@ TEST_F(DeviceFixture, CallFromTheSimulatorReachesTheCallListThroughTheRealPort)
     ASSERT_TRUE(waitUntil([&] { return !busy.isEmpty(); }));
     EXPECT_EQ(busy, QList<int> {11});
 }
+
+TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
+{
+    CidsimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Vanta ID"), QStringLiteral("--random"),
+        QStringLiteral("5")}))
+        << sim.errorString().toStdString();
+    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
+    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
+    settings.DeviceModel = QStringLiteral("Vanta ID");
+    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    QList<QStringList> listed;
+    QObject::connect(&real, &DeviceController::listRow, [&](const QStringList &r) { listed.append(r); });
+    const auto noticeCount = [&] { return notices().size(); };
+
+    // Parameters: the simulator's own clock and 40 lines.
+    real.GetPar1_Click();
+    ASSERT_TRUE(waitUntil([&] { return !listed.isEmpty(); }));
+    EXPECT_EQ(listed[0].at(4), QStringLiteral("Flash = 32 / 40 Linhas"));
+
+    // A download at the line's pace: five records, one file.
+    prompter.answers << true;
+    real.DownER_Click();
+    ASSERT_TRUE(waitUntil([&] { return noticeCount() == 1; }));
+    EXPECT_EQ(notices()[0], QStringLiteral("Download Finalizado\nGravado no Arquivo : 05121407.idc"));
+    EXPECT_EQ(appDir.read("05121407.idc").count("\r\n"), 5);
+    real.stopClockSequence();
+
+    // A download that stalls after two records: the watchdog leaves no file.
+    clock.advanceSecs(60);
+    sim.command("stall 2");
+    prompter.answers << true;
+    real.DownER_Click();
+    ASSERT_TRUE(waitUntil([&] { return real.state().DownloadProgress == 9; }));
+    ASSERT_TRUE(real.TimerDown().isActive());
+    real.TimerDown_Timer();
+    EXPECT_EQ(notices().last(), QStringLiteral("FALHA de Comunicação"));
+    EXPECT_FALSE(appDir.exists("05121408.idc"));
+
+    // Erase: "d" after OK, then the confirmation with the device's version.
+    sim.command("version");
+    ASSERT_TRUE(waitUntil([&] { return !real.state().DeviceVersion.isEmpty(); }));
+    prompter.answers << true;
+    real.Apagar2_Click();
+    ASSERT_TRUE(waitUntil([&] { return noticeCount() == 3; }));
+    EXPECT_TRUE(notices().last().endsWith(QStringLiteral("é: V3.07b")));
+    EXPECT_TRUE(sim.received().endsWith("d"));
+}
