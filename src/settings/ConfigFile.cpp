@@ -65,8 +65,9 @@ QStringList ConfigFile::fontSizes()
 
 QByteArray ConfigFile::readRecord(bool *ok) const
 {
+    // Only a regular file: a directory or a pipe in its place is no record (and a pipe would block).
     QFile file(path());
-    const bool opened = file.open(QIODevice::ReadOnly);
+    const bool opened = QFileInfo(path()).isFile() && file.open(QIODevice::ReadOnly);
     if (ok)
         *ok = opened;
     QByteArray record = opened ? file.read(ConfigRecord::Length) : QByteArray();
