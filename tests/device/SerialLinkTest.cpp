@@ -144,10 +144,13 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     QObject::connect(&real, &DeviceController::listRow, [&](const QStringList &r) { listed.append(r); });
     const auto noticeCount = [&] { return notices().size(); };
 
-    // Parameters: the simulator's own clock and 40 lines.
+    // The clock and settings sequence sets the device; its parameters then show them.
+    settings.CbLinhas = QStringLiteral("08");
+    real.Relogio_Click();
+    ASSERT_TRUE(waitUntil([&] { return !real.Timer1().isActive(); }));
     real.GetPar1_Click();
     ASSERT_TRUE(waitUntil([&] { return !listed.isEmpty(); }));
-    EXPECT_EQ(listed[0].at(4), QStringLiteral("Flash = 32 / 40 Linhas"));
+    EXPECT_EQ(listed[0].mid(4, 3), (QStringList{"Flash = 32 / 08 Linhas", "05-Dez", "14:07"}));
 
     // A download at the line's pace: five records, one file.
     prompter.answers << true;

@@ -104,6 +104,12 @@ void CommandRunner::autoCall()
     m_device.reportCall(direction, line, number, 3 + int(m_rng.bounded(12)));
 }
 
+void CommandRunner::sendRaw(const QByteArray &bytes)
+{
+    m_log.sent(bytes);
+    m_pty.write(bytes);
+}
+
 bool CommandRunner::run(const QString &text, QString *error)
 {
     const QString line = text.trimmed();
@@ -140,7 +146,7 @@ bool CommandRunner::run(const QString &text, QString *error)
             return fail(QStringLiteral("bad line"));
         m_device.setLineBusy(lineNo, cmd == u"busy");
     } else if (cmd == u"raw") {
-        m_pty.write(unescape(line.mid(line.indexOf(u' ') + 1)));
+        sendRaw(unescape(line.mid(line.indexOf(u' ') + 1)));
     } else if (cmd == u"noise") {
         const int count = intArg(1, 1024);
         if (!ok || count < 0)
@@ -148,7 +154,7 @@ bool CommandRunner::run(const QString &text, QString *error)
         QByteArray bytes(count, Qt::Uninitialized);
         for (char &c : bytes)
             c = char(m_rng.bounded(256));
-        m_pty.write(bytes);
+        sendRaw(bytes);
     } else if (cmd == u"version") {
         m_device.sendVersion();
     } else if (cmd == u"stall") {

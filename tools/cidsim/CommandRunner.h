@@ -32,6 +32,7 @@ public:
 private:
     void nextScriptLine();
     void autoCall();
+    void sendRaw(const QByteArray &bytes);
 
     SimDevice &m_device;
     Pty &m_pty;
