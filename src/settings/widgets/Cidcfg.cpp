@@ -14,6 +14,7 @@
 
 using namespace SettingsLists;
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -343,6 +344,14 @@ void Cidcfg::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Timer5_Timer();
+}
+
+void Cidcfg::closeEvent(QCloseEvent *event)
+{
+    const bool wasShown = isVisible();
+    QWidget::closeEvent(event);
+    if (wasShown && event->isAccepted())
+        emit cancelled();
 }
 
 void Cidcfg::showHelp(const QString &text)

@@ -77,6 +77,8 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // The window's close button acts as Cancel.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildUi(const QStringList &fontFamilies);

@@ -131,7 +131,9 @@ TEST_F(SettingsWindow, ListsActOnTheLiveSettingsAtOnceEvenAfterCancel)
 
     w.mnu_Par_Click();
     choose(child<QComboBox>("CbUser"), QStringLiteral("Master"));
-    child<QPushButton>("cmdCancel")->click();
+    w.close(); // the close button acts as Cancel
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(cancels, 2);
     EXPECT_FALSE(UserLevel::isJunior(live));
 }
 
