@@ -150,7 +150,7 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     ASSERT_TRUE(waitUntil([&] { return !real.Timer1().isActive(); }));
     real.GetPar1_Click();
     ASSERT_TRUE(waitUntil([&] { return !listed.isEmpty(); }));
-    EXPECT_EQ(listed[0].mid(4, 3), (QStringList{"Flash = 32 / 08 Linhas", "05-Dez", "14:07"}));
+    EXPECT_EQ(listed[0].mid(4, 3), (QStringList {"Flash = 32 / 08 Linhas", "05-Dez", "14:07"}));
 
     // A download at the line's pace: five records, one file.
     prompter.answers << true;
@@ -179,4 +179,23 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     ASSERT_TRUE(waitUntil([&] { return noticeCount() == 3; }));
     EXPECT_TRUE(notices().last().endsWith(QStringLiteral("é: V3.07b")));
     EXPECT_TRUE(sim.received().endsWith("d"));
+}
+
+TEST_F(DeviceFixture, DownloadOfAPreloadedMemoryGivesTheExpectedCallLog)
+{
+    // Four good records, one with a two-digit number (dropped), one dated day 63 (kept).
+    CidsimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Norvi CID G"),
+        QStringLiteral("--memory"), QStringLiteral(DUVCID_FIXTURES_DIR "/device/memory.txt")}))
+        << sim.errorString().toStdString();
+    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
+    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
+    settings.DeviceModel = QStringLiteral("Norvi CID G");
+    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+
+    prompter.answers << true;
+    real.DownER_Click();
+    ASSERT_TRUE(waitUntil([&] { return !notices().isEmpty(); }));
+    EXPECT_EQ(appDir.read("05121407.idc"), TempAppDir::fixture("device/memory-download.idc"));
 }

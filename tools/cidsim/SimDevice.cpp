@@ -27,26 +27,27 @@ QByteArray lineCode(int line)
 
 QByteArray MemoryRecord::toRecord() const
 {
+    if (!text.isEmpty())
+        return text;
     const int secs = qMax(0, seconds);
     return QByteArray(1, direction) + lineCode(line) + number + 'C' + two(start.date().day())
         + two(start.date().month()) + two(start.time().hour()) + two(start.time().minute())
         + two(qMin(99, secs / 3600)) + two(secs / 60 % 60) + two(secs % 60) + 'E';
 }
 
-std::optional<MemoryRecord> MemoryRecord::fromRecord(const QByteArray &text, int year)
+std::optional<MemoryRecord> MemoryRecord::fromRecord(const QByteArray &line)
 {
-    const QByteArray t = text.trimmed();
+    const QByteArray t = line.trimmed();
     const qsizetype c = t.indexOf('C');
-    if (t.size() < 2 || (t[0] != 'A' && t[0] != 'B') || c < 4 || t.size() != c + 16 || !t.endsWith('E'))
+    if (t.size() < 4 || (t[0] != 'A' && t[0] != 'B') || c < 3 || t.size() != c + 16 || !t.endsWith('E'))
         return std::nullopt;
+    for (qsizetype i = c + 1; i < c + 15; ++i)
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
     MemoryRecord r;
     r.direction = t[0];
-    r.line = (t[1] - '0') * 4 + (t[2] - '0');
     r.number = t.mid(3, c - 3);
-    const auto num = [&](qsizetype pos) { return t.mid(pos, 2).toInt(); };
-    r.start = QDateTime(QDate(year, qBound(1, num(c + 3), 12), qBound(1, num(c + 1), 28)),
-        QTime(qBound(0, num(c + 5), 23), qBound(0, num(c + 7), 59)));
-    r.seconds = num(c + 9) * 3600 + num(c + 11) * 60 + num(c + 13);
+    r.text = t;
     return r;
 }
 
@@ -85,8 +86,8 @@ void SimDevice::receive(const QByteArray &bytes)
                 continue;
             if (m_pending == 'f') {
                 const QDateTime current = now();
-                const QDate date{current.date().year(), int(uchar(m_args[1])), int(uchar(m_args[0]))};
-                const QTime time{int(uchar(m_args[2])), int(uchar(m_args[3]))};
+                const QDate date {current.date().year(), int(uchar(m_args[1])), int(uchar(m_args[0]))};
+                const QTime time {int(uchar(m_args[2])), int(uchar(m_args[3]))};
                 if (date.isValid() && time.isValid()) {
                     m_clockOffsetSecs = QDateTime::currentDateTime().secsTo(QDateTime(date, time));
                     m_log.note(

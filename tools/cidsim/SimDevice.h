@@ -20,9 +20,12 @@ struct MemoryRecord {
     QByteArray number;
     QDateTime start;
     int seconds = 0;
+    // A record preloaded from a file is sent exactly as it was written there.
+    QByteArray text;
 
     QByteArray toRecord() const;
-    static std::optional<MemoryRecord> fromRecord(const QByteArray &text, int year);
+    // A line of a memory file: "A"/"B", two digits, a number, "C", fourteen digits, "E".
+    static std::optional<MemoryRecord> fromRecord(const QByteArray &line);
 };
 
 // Line code of a line number 1..40: card (line-1)/4, line on the card 1..4 ("23" for line 11).

@@ -131,11 +131,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cidsim: cannot read %s\n", qPrintable(file.fileName()));
             return 2;
         }
-        const int year = QDate::currentDate().year();
         for (const QByteArray &line : file.readAll().split('\n')) {
             if (line.trimmed().isEmpty() || line.startsWith('#'))
                 continue;
-            if (const auto record = MemoryRecord::fromRecord(line, year))
+            if (const auto record = MemoryRecord::fromRecord(line))
                 device.addToMemory(*record);
             else
                 std::fprintf(stderr, "cidsim: not a record: %s\n", line.constData());
