@@ -118,7 +118,8 @@ void BM_ReadPhoneDat(benchmark::State &state)
         QList<PhoneRecord> records;
         records.reserve(bytes.size() / PhoneRecord::Size);
         for (qsizetype at = 0; at + PhoneRecord::Size <= bytes.size(); at += PhoneRecord::Size)
-            records.append(PhoneRecord::fromBytes(bytes.mid(at, PhoneRecord::Size)));
+            records.append(
+                PhoneRecord::fromBytes(QByteArray::fromRawData(bytes.constData() + at, PhoneRecord::Size)));
         benchmark::DoNotOptimize(records.size());
     }
 }

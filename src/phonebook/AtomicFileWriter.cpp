@@ -57,7 +57,7 @@ bool AtomicFileWriter::commit()
 {
     if (m_failed) {
         m_file.cancelWriting();
-        m_file.commit();  // discards the temporary file
+        m_file.commit(); // discards the temporary file
         return false;
     }
     if (!step(Step::Commit)) {

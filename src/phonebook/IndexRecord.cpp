@@ -24,8 +24,8 @@ QByteArray IndexRecord::toBytes() const
 {
     QByteArray bytes(Size, ' ');
     for (int k = 0; k < TailCount; ++k)
-        FixedField{k * TailWidth, TailWidth}.write(bytes, tails[k]);
-    FixedField{NameOffset, NameWidth}.write(bytes, name);
+        FixedField {k * TailWidth, TailWidth}.write(bytes, tails[k]);
+    FixedField {NameOffset, NameWidth}.write(bytes, name);
     qToLittleEndian<qint32>(number, bytes.data() + NumberOffset);
     return bytes;
 }
@@ -40,10 +40,10 @@ QByteArray IndexRecord::padded(QByteArrayView bytes)
 
 QString IndexRecord::storedTail(const QByteArray &paddedRecord, int k)
 {
-    return FixedField{k * TailWidth, TailWidth}.raw(paddedRecord);
+    return FixedField {k * TailWidth, TailWidth}.raw(paddedRecord);
 }
 
 QString IndexRecord::storedName(const QByteArray &paddedRecord)
 {
-    return FixedField{NameOffset, NameWidth}.read(paddedRecord);
+    return FixedField {NameOffset, NameWidth}.read(paddedRecord);
 }

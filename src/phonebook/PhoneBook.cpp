@@ -75,8 +75,8 @@ bool PhoneBook::exportText()
 {
     // The export loops with CurrentRecord and keeps the shown record in ScanRecord.
     state.ScanRecord = state.CurrentRecord;
-    return PhoneText::exportTo(m_file, state.RecordCount, programFile(m_appDir, QStringLiteral("export.txt")),
-        &m_error);
+    return PhoneText::exportTo(
+        m_file, state.RecordCount, programFile(m_appDir, QStringLiteral("export.txt")), &m_error);
 }
 
 bool PhoneBook::GeraRef()

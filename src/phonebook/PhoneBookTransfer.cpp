@@ -88,7 +88,8 @@ void PhoneBookTransfer::LerImport_Click()
     m_dialogs.DialogResult = ok ? QStringLiteral("1") : QStringLiteral("2");
     if (!ok)
         return;
-    const QString path = m_prompter.openFile(Msg::ImportDialogTitle, m_book.appDir(), Msg::ImportFilter).trimmed();
+    const QString path
+        = m_prompter.openFile(Msg::ImportDialogTitle, m_book.appDir(), Msg::ImportFilter).trimmed();
     if (path.isEmpty())
         return;
     m_dialogs.ChosenFile = path;

@@ -21,10 +21,10 @@ public:
     std::function<void()> showCurrentRecord;
     std::function<void()> raiseWindow;
 
-    void Ca_BKU_Click();     // "Salvar backup"
-    void Ca_Ler_Click();     // "Ler backup"
-    void ExportCSV_Click();  // "Exportar"
-    void LerImport_Click();  // "Importar "
+    void Ca_BKU_Click(); // "Salvar backup"
+    void Ca_Ler_Click(); // "Ler backup"
+    void ExportCSV_Click(); // "Exportar"
+    void LerImport_Click(); // "Importar "
 
 private:
     void show();

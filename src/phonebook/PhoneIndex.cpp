@@ -50,7 +50,8 @@ bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
 void PhoneIndex::reloadIfChanged()
 {
     Identity now;
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(m_path).constData(), &st) == 0) {
         now.device = st.st_dev;
         now.inode = st.st_ino;
@@ -91,7 +92,7 @@ PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
 {
     reloadIfChanged();
     const QString key = number + QString(KeyPadding, u' ');
-    const Answer none{QStringLiteral("-"), recordCount + 1};
+    const Answer none {QStringLiteral("-"), recordCount + 1};
     if (key.size() < IndexRecord::TailWidth)
         return none;
 
@@ -123,7 +124,7 @@ PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
         return none;
     QString name;
     if (best <= m_records)
-        name = IndexRecord::storedName(
-            m_data.mid(qsizetype(best - 1) * IndexRecord::Size, IndexRecord::Size));
+        name
+            = IndexRecord::storedName(m_data.mid(qsizetype(best - 1) * IndexRecord::Size, IndexRecord::Size));
     return {name.isEmpty() ? QStringLiteral("-") : name, best};
 }

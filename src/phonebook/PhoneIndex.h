@@ -15,8 +15,8 @@ class PhoneIndex
 {
 public:
     struct Answer {
-        QString name;  // contact name, "-" when none (or when the match has no name)
-        int record;    // matching record, RecordCount + 1 when none
+        QString name; // contact name, "-" when none (or when the match has no name)
+        int record; // matching record, RecordCount + 1 when none
     };
 
     explicit PhoneIndex(const QString &indexPath);
@@ -41,8 +41,8 @@ private:
     QString m_path;
     Identity m_loaded;
     bool m_hasLoaded = false;
-    QByteArray m_data;                  // index.tmp, padded with spaces to whole records
-    int m_records = 0;                  // records in m_data
+    QByteArray m_data; // index.tmp, padded with spaces to whole records
+    int m_records = 0; // records in m_data
     QHash<QByteArrayView, int> m_first; // stored tail bytes -> first record holding it
     QString m_error;
 };

@@ -17,18 +17,18 @@ PhoneListModel::PhoneListModel(QObject *parent)
 
 QStringList PhoneListModel::headers()
 {
-    return {QStringLiteral("Reg"), QStringLiteral("Nome"), QStringLiteral("Contato"), QStringLiteral("Endereço"),
-        QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF"), QStringLiteral("Cep"),
-        QStringLiteral("CNPJ"), QStringLiteral("IE"), QStringLiteral("Obs1"), QStringLiteral("HomePage"),
-        QStringLiteral("Email 1"), QStringLiteral("Email 2"), QStringLiteral("Tel 1"), QStringLiteral("Tel 2"),
-        QStringLiteral("Tel 3"), QStringLiteral("Tel 4"), QStringLiteral("Tel 5"), QStringLiteral("Tel 6"),
-        QStringLiteral("Obs 2")};
+    return {QStringLiteral("Reg"), QStringLiteral("Nome"), QStringLiteral("Contato"),
+        QStringLiteral("Endereço"), QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF"),
+        QStringLiteral("Cep"), QStringLiteral("CNPJ"), QStringLiteral("IE"), QStringLiteral("Obs1"),
+        QStringLiteral("HomePage"), QStringLiteral("Email 1"), QStringLiteral("Email 2"),
+        QStringLiteral("Tel 1"), QStringLiteral("Tel 2"), QStringLiteral("Tel 3"), QStringLiteral("Tel 4"),
+        QStringLiteral("Tel 5"), QStringLiteral("Tel 6"), QStringLiteral("Obs 2")};
 }
 
 int PhoneListModel::widthTwips(int column)
 {
-    static constexpr int widths[ColumnCount] = {450, 3000, 1500, 3000, 1050, 1050, 450, 1050, 1050, 1050, 2250,
-        2250, 2250, 2250, 1500, 1500, 1500, 1500, 1500, 1500, 15000};
+    static constexpr int widths[ColumnCount] = {450, 3000, 1500, 3000, 1050, 1050, 450, 1050, 1050, 1050,
+        2250, 2250, 2250, 2250, 1500, 1500, 1500, 1500, 1500, 1500, 15000};
     return column >= 0 && column < ColumnCount ? widths[column] : 0;
 }
 
@@ -136,21 +136,24 @@ void PhoneListModel::sort(int column, Qt::SortOrder order)
     m_order = order;
     // Texts compare as the user reads them: letter case and accents second, digits as
     // characters (so "10" comes before "2").
-    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    QCollator collator {QLocale(QLocale::Portuguese, QLocale::Brazil)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(m_records));
     for (int r = 0; r < m_records; ++r)
-        keys.push_back(collator.sortKey(column == Reg ? QString::number(r + 1) : fieldText(r, column - FirstField)));
+        keys.push_back(
+            collator.sortKey(column == Reg ? QString::number(r + 1) : fieldText(r, column - FirstField)));
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<int> oldRows = m_rows;
     if (order == Qt::AscendingOrder)
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+        std::stable_sort(
+            m_rows.begin(), m_rows.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
     else
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&](int a, int b) { return keys[b].compare(keys[a]) < 0; });
+        std::stable_sort(
+            m_rows.begin(), m_rows.end(), [&](int a, int b) { return keys[b].compare(keys[a]) < 0; });
     std::vector<int> rowOfRecord(static_cast<size_t>(m_records));
     for (int row = 0; row < m_rows.size(); ++row)
         rowOfRecord[m_rows[row]] = row;

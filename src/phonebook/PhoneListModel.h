@@ -47,9 +47,9 @@ public:
 private:
     QString fieldText(int record, int field) const;
 
-    QByteArray m_bytes;            // trimmed field bytes of every record, back to back
+    QByteArray m_bytes; // trimmed field bytes of every record, back to back
     std::vector<quint32> m_starts; // start of field f of record r at r * 20 + f; one extra at the end
-    QList<int> m_rows;             // record index (from 0) shown in each row
+    QList<int> m_rows; // record index (from 0) shown in each row
     int m_records = 0;
     Qt::SortOrder m_order = Qt::AscendingOrder;
 };

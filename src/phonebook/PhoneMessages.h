@@ -8,58 +8,58 @@ namespace PhoneBookMessages {
 // Editor
 inline const QString DeleteQuestion = QStringLiteral("Apagar este registro???");
 inline const QString NothingFound = QStringLiteral("Nenhum Registro Encontrado");
-inline const QString DeleteFailed =
-    QStringLiteral("Não foi possível apagar o registro: %1\nA agenda não foi alterada.");
+inline const QString DeleteFailed
+    = QStringLiteral("Não foi possível apagar o registro: %1\nA agenda não foi alterada.");
 inline const QString SaveFailed = QStringLiteral("Não foi possível gravar o registro: %1");
 
 // Backup, restore, export, import
-inline const QString RestoreQuestion = QStringLiteral(
-    "O Arquivo atual da agenda será DELETADO e SUBSTITUIDO !\r\n"
-    "Em caso de Duvidas, Salve um backup antes de prosseguir\r\n"
-    "\r\n"
-    "Deseja Continuar ?\r\n");
-inline const QString ImportQuestion = QStringLiteral(
-    "A agenda atual será DELETADA e SUBSTITUIDA !\r\n"
-    "Em caso de duvidas, salve um backup com outro nome antes de prosseguir\r\n"
-    "O arquivo a ser importado deverá estar no formato .txt\r\n"
-    "\r\n"
-    "Deseja Continuar ?\r\n");
+inline const QString RestoreQuestion
+    = QStringLiteral("O Arquivo atual da agenda será DELETADO e SUBSTITUIDO !\r\n"
+                     "Em caso de Duvidas, Salve um backup antes de prosseguir\r\n"
+                     "\r\n"
+                     "Deseja Continuar ?\r\n");
+inline const QString ImportQuestion
+    = QStringLiteral("A agenda atual será DELETADA e SUBSTITUIDA !\r\n"
+                     "Em caso de duvidas, salve um backup com outro nome antes de prosseguir\r\n"
+                     "O arquivo a ser importado deverá estar no formato .txt\r\n"
+                     "\r\n"
+                     "Deseja Continuar ?\r\n");
 inline const QString ImportDialogTitle = QStringLiteral("Selecione o arquivo a ser importado");
 inline const QString ImportFilter = QStringLiteral("Arquivos (*.txt) (*.txt)");
-inline const QString ImportSeparatorPrompt =
-    QStringLiteral("Qual o caracter que separa um campo do outro no arquivo a ser importado ?");
+inline const QString ImportSeparatorPrompt
+    = QStringLiteral("Qual o caracter que separa um campo do outro no arquivo a ser importado ?");
 inline const QString ImportDone = QStringLiteral("Agenda importada com sucesso");
 inline const QString Exported = QStringLiteral(
     "Exportado para o arquivo 'export.txt' e utilizando o caracter ';' como separador de campos");
 
-inline const QString ImportNoSeparator =
-    QStringLiteral("Nenhum caracter separador foi informado.\nA agenda não foi alterada.");
-inline const QString ImportSeparatorTooLong =
-    QStringLiteral("Informe um único caracter como separador de campos.\nA agenda não foi alterada.");
-inline const QString ImportCannotOpen =
-    QStringLiteral("Não foi possível abrir o arquivo %1 (%2).\nA agenda não foi alterada.");
-inline const QString ImportCannotRead =
-    QStringLiteral("Não foi possível ler o arquivo %1 (%2).\nA agenda não foi alterada.");
+inline const QString ImportNoSeparator
+    = QStringLiteral("Nenhum caracter separador foi informado.\nA agenda não foi alterada.");
+inline const QString ImportSeparatorTooLong
+    = QStringLiteral("Informe um único caracter como separador de campos.\nA agenda não foi alterada.");
+inline const QString ImportCannotOpen
+    = QStringLiteral("Não foi possível abrir o arquivo %1 (%2).\nA agenda não foi alterada.");
+inline const QString ImportCannotRead
+    = QStringLiteral("Não foi possível ler o arquivo %1 (%2).\nA agenda não foi alterada.");
 inline const QString ImportLineTooLong = QStringLiteral(
     "A linha %1 do arquivo é longa demais (mais de %2 KB): o arquivo não parece ser uma lista de "
     "contatos.\nA agenda não foi alterada.");
-inline const QString ImportNotText = QStringLiteral(
-    "A linha %1 do arquivo contém caracteres inválidos: o arquivo não parece ser um texto.\n"
-    "A agenda não foi alterada.");
-inline const QString ImportTooManyFields = QStringLiteral(
-    "A linha %1 do arquivo tem %2 campos; cada contato tem no máximo 20.\n"
-    "Verifique o caracter separador.\nA agenda não foi alterada.");
-inline const QString ImportNoContacts =
-    QStringLiteral("Nenhuma linha do arquivo tem o nome de um contato.\nA agenda não foi alterada.");
-inline const QString ImportCannotWrite =
-    QStringLiteral("Não foi possível gravar a nova agenda (%1).\nA agenda não foi alterada.");
+inline const QString ImportNotText
+    = QStringLiteral("A linha %1 do arquivo contém caracteres inválidos: o arquivo não parece ser um texto.\n"
+                     "A agenda não foi alterada.");
+inline const QString ImportTooManyFields
+    = QStringLiteral("A linha %1 do arquivo tem %2 campos; cada contato tem no máximo 20.\n"
+                     "Verifique o caracter separador.\nA agenda não foi alterada.");
+inline const QString ImportNoContacts
+    = QStringLiteral("Nenhuma linha do arquivo tem o nome de um contato.\nA agenda não foi alterada.");
+inline const QString ImportCannotWrite
+    = QStringLiteral("Não foi possível gravar a nova agenda (%1).\nA agenda não foi alterada.");
 inline const QString ExportFailed = QStringLiteral("Não foi possível gravar o arquivo 'export.txt' (%1).");
-inline const QString BackupFailed =
-    QStringLiteral("Não foi possível gravar o backup %1 (%2).\nO arquivo anterior foi mantido.");
-inline const QString RestoreCannotRead =
-    QStringLiteral("Não foi possível ler o arquivo %1 (%2).\nA agenda não foi alterada.");
-inline const QString RestoreFailed =
-    QStringLiteral("Não foi possível substituir a agenda (%1).\nA agenda não foi alterada.");
+inline const QString BackupFailed
+    = QStringLiteral("Não foi possível gravar o backup %1 (%2).\nO arquivo anterior foi mantido.");
+inline const QString RestoreCannotRead
+    = QStringLiteral("Não foi possível ler o arquivo %1 (%2).\nA agenda não foi alterada.");
+inline const QString RestoreFailed
+    = QStringLiteral("Não foi possível substituir a agenda (%1).\nA agenda não foi alterada.");
 
 // Shared open and save dialogs
 inline const QString OpenDialogTitle = QStringLiteral("Selecione o arquivo para Processamento");

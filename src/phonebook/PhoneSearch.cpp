@@ -4,12 +4,13 @@
 #include "phonebook/PhoneBookFile.h"
 #include "phonebook/PhoneRecord.h"
 
-PhoneSearch::Result PhoneSearch::Pesquisar(PhoneBookFile &phones, int recordCount, const QString &nomeSearch,
-    const QString &foneSearch)
+PhoneSearch::Result PhoneSearch::Pesquisar(
+    PhoneBookFile &phones, int recordCount, const QString &nomeSearch, const QString &foneSearch)
 {
     const QString nameKey = nomeSearch.isEmpty() ? QString(EmptyNameKey) : nomeSearch.toUpper();
     const QString phoneKey = foneSearch.isEmpty() ? QString(EmptyPhoneKey) : foneSearch;
-    const FixedField nameField{PhoneRecord::Offsets[PhoneRecord::Nome], PhoneRecord::Widths[PhoneRecord::Nome]};
+    const FixedField nameField {
+        PhoneRecord::Offsets[PhoneRecord::Nome], PhoneRecord::Widths[PhoneRecord::Nome]};
     // The phone fields stand back to back, so one slice holds all six.
     const int phonesAt = PhoneRecord::Offsets[PhoneRecord::LFone1];
     const int phoneWidth = PhoneRecord::Widths[PhoneRecord::LFone1];
@@ -25,7 +26,7 @@ PhoneSearch::Result PhoneSearch::Pesquisar(PhoneBookFile &phones, int recordCoun
             result.records.append(n);
         }
         for (int k = 0; k < 6; ++k) {
-            const QString stored = FixedField{phonesAt + k * phoneWidth, phoneWidth}.raw(bytes);
+            const QString stored = FixedField {phonesAt + k * phoneWidth, phoneWidth}.raw(bytes);
             if (stored.contains(phoneKey, Qt::CaseInsensitive)) {
                 result.lines.append(name);
                 result.records.append(n);

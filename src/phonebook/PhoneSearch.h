@@ -15,12 +15,12 @@ struct PhoneSearch {
     static constexpr char16_t EmptyPhoneKey = u'A';
 
     struct Result {
-        QStringList lines;    // the names shown in Resultado, one per match
-        QList<int> records;   // record number of each line
+        QStringList lines; // the names shown in Resultado, one per match
+        QList<int> records; // record number of each line
         bool found() const { return !records.isEmpty(); }
     };
 
     // Pesquisar over records 1..recordCount of phone.dat, read directly.
-    static Result Pesquisar(PhoneBookFile &phones, int recordCount, const QString &nomeSearch,
-        const QString &foneSearch);
+    static Result Pesquisar(
+        PhoneBookFile &phones, int recordCount, const QString &nomeSearch, const QString &foneSearch);
 };

@@ -13,12 +13,13 @@ namespace {
 
 const QStringList &labels()
 {
-    static const QStringList l = {QStringLiteral("Nome"), QStringLiteral("Contato"), QStringLiteral("Endereço"),
-        QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF"), QStringLiteral("Cep"),
-        QStringLiteral("Cnpj"), QStringLiteral("IE"), QStringLiteral("Diversos"), QStringLiteral("HomePage"),
-        QStringLiteral("Email 1"), QStringLiteral("Email 2"), QStringLiteral("Telefone1"),
-        QStringLiteral("Telefone2"), QStringLiteral("Telefone3"), QStringLiteral("Telefone4"),
-        QStringLiteral("Telefone5"), QStringLiteral("Telefone6"), QStringLiteral("OBSERVAÇÕES")};
+    static const QStringList l = {QStringLiteral("Nome"), QStringLiteral("Contato"),
+        QStringLiteral("Endereço"), QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF"),
+        QStringLiteral("Cep"), QStringLiteral("Cnpj"), QStringLiteral("IE"), QStringLiteral("Diversos"),
+        QStringLiteral("HomePage"), QStringLiteral("Email 1"), QStringLiteral("Email 2"),
+        QStringLiteral("Telefone1"), QStringLiteral("Telefone2"), QStringLiteral("Telefone3"),
+        QStringLiteral("Telefone4"), QStringLiteral("Telefone5"), QStringLiteral("Telefone6"),
+        QStringLiteral("OBSERVAÇÕES")};
     return l;
 }
 
@@ -82,8 +83,8 @@ bool PhoneText::exportTo(PhoneBookFile &phones, int recordCount, const QString &
     return ok;
 }
 
-PhoneText::ImportResult PhoneText::importFrom(const QString &sourcePath, const QString &separator,
-    PhoneBookFile &phones)
+PhoneText::ImportResult PhoneText::importFrom(
+    const QString &sourcePath, const QString &separator, PhoneBookFile &phones)
 {
     ImportResult result;
     auto fail = [&result](const QString &message) {
@@ -176,7 +177,8 @@ PhoneText::ImportResult PhoneText::importFrom(const QString &sourcePath, const Q
     });
     if (!written) {
         result.contacts = 0;
-        return fail(message.isEmpty() ? PhoneBookMessages::ImportCannotWrite.arg(phones.errorString()) : message);
+        return fail(
+            message.isEmpty() ? PhoneBookMessages::ImportCannotWrite.arg(phones.errorString()) : message);
     }
     result.ok = true;
     return result;

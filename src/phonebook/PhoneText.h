@@ -27,8 +27,8 @@ bool exportTo(PhoneBookFile &phones, int recordCount, const QString &path, QStri
 
 struct ImportResult {
     bool ok = false;
-    QString error;     // the message for the user when !ok
-    int contacts = 0;  // records written
+    QString error; // the message for the user when !ok
+    int contacts = 0; // records written
 };
 // Reads a text file of contacts, fields separated by separator (one character), and
 // replaces phone.dat with them. The program's own export is read back as it was written

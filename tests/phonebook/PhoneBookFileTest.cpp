@@ -1,7 +1,7 @@
 #include "PhoneBookTestUtil.h"
-#include "support/TempAppDir.h"
 #include "phonebook/AtomicFileWriter.h"
 #include "phonebook/PhoneBook.h"
+#include "support/TempAppDir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,7 @@ TEST(PhoneBookFile, FieldsAreCutPaddedAndStoredInWindows1252)
     PhoneBook book(dir.path());
     book.open();
     PhoneRecord r = makeRecord({{PhoneRecord::Nome, QString(61, 'N')},
-        {PhoneRecord::Contato, QStringLiteral("ÇÃO")},
-        {PhoneRecord::Cidade, QStringLiteral("Recife   ")},
+        {PhoneRecord::Contato, QStringLiteral("ÇÃO")}, {PhoneRecord::Cidade, QStringLiteral("Recife   ")},
         {PhoneRecord::Obs, QStringLiteral("linha 1\r\nlinha 2")}});
     book.saveRecord(1, r);
     const QByteArray bytes = dir.read("phone.dat");
@@ -128,7 +127,8 @@ TEST(PhoneBookFile, AFailedReplacementLeavesTheOldFileAndReportsIt)
         EXPECT_FALSE(book.errorString().isEmpty());
         EXPECT_EQ(dir.read("phone.dat"), original);
         EXPECT_EQ(book.state.RecordCount, 3);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"phone.dat"}) << "no temporary file left";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"phone.dat"})
+            << "no temporary file left";
     }
 }
 
@@ -157,7 +157,8 @@ TEST(PhoneBookFile, KilledDuringDeleteRestoreOrImportLeavesOldOrNewFile)
     // Enough records that the writes come in several blocks.
     QByteArray original;
     for (int i = 0; i < 2500; ++i)
-        original += contact(QStringLiteral("C%1").arg(i), QStringLiteral("5%1").arg(i, 7, 10, QChar(u'0'))).toBytes();
+        original += contact(QStringLiteral("C%1").arg(i), QStringLiteral("5%1").arg(i, 7, 10, QChar(u'0')))
+                        .toBytes();
     TempAppDir sourceDir;
     QByteArray importText = "Nome;Telefone\r\n";
     for (int i = 0; i < 3000; ++i)
@@ -185,6 +186,7 @@ TEST(PhoneBookFile, KilledDuringDeleteRestoreOrImportLeavesOldOrNewFile)
             op.run(b);
         }
         const QByteArray after = done.read("phone.dat");
+        const QByteArray indexAfter = done.read("index.tmp");
         int killedRuns = 0;
         for (int step = 1;; ++step) {
             TempAppDir dir;
@@ -196,8 +198,8 @@ TEST(PhoneBookFile, KilledDuringDeleteRestoreOrImportLeavesOldOrNewFile)
             ++killedRuns;
             const QByteArray now = dir.read("phone.dat");
             EXPECT_TRUE(now == original || now == after) << "step " << step << " size " << now.size();
-            const QByteArray index = dir.read("index.tmp");
-            EXPECT_EQ(index.size() % 154, 0) << "index.tmp torn at step " << step;
+            // index.tmp is either not there yet or the complete new one.
+            EXPECT_TRUE(!dir.exists("index.tmp") || dir.read("index.tmp") == indexAfter) << "step " << step;
         }
         EXPECT_GE(killedRuns, 3);
     }

@@ -19,7 +19,8 @@ inline PhoneRecord makeRecord(std::initializer_list<std::pair<PhoneRecord::Field
 
 inline PhoneRecord contact(const QString &name, const QString &phone1 = {}, const QString &phone2 = {})
 {
-    return makeRecord({{PhoneRecord::Nome, name}, {PhoneRecord::LFone1, phone1}, {PhoneRecord::LFone2, phone2}});
+    return makeRecord(
+        {{PhoneRecord::Nome, name}, {PhoneRecord::LFone1, phone1}, {PhoneRecord::LFone2, phone2}});
 }
 
 // The bytes of a phone.dat holding these records.

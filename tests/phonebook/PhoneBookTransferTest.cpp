@@ -1,7 +1,7 @@
+#include "phonebook/PhoneBookTransfer.h"
 #include "PhoneBookTestUtil.h"
 #include "phonebook/AtomicFileWriter.h"
 #include "phonebook/PhoneBook.h"
-#include "phonebook/PhoneBookTransfer.h"
 #include "phonebook/PhoneMessages.h"
 #include "phonebook/SharedFileDialogs.h"
 #include "support/ScriptedPrompter.h"
@@ -25,10 +25,10 @@ protected:
     const QByteArray original = phoneDat({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO")});
     TempAppDir dir;
     TempAppDir elsewhere;
-    PhoneBook book{dir.path()};
+    PhoneBook book {dir.path()};
     ScriptedPrompter prompter;
     FileDialogState dialogs;
-    PhoneBookTransfer transfer{book, prompter, dialogs};
+    PhoneBookTransfer transfer {book, prompter, dialogs};
     QList<int> shownRecords;
 };
 
@@ -65,7 +65,7 @@ TEST_F(Transfer, RestoreTakesAnyLengthAndCountsByRounding)
 
 TEST_F(Transfer, CancelOrUnreadableFileLeavesThePhoneBook)
 {
-    prompter.answers.enqueue(false);  // Cancel the question
+    prompter.answers.enqueue(false); // Cancel the question
     transfer.Ca_Ler_Click();
     prompter.files.enqueue(QString()); // Cancel the dialog
     transfer.Ca_Ler_Click();
@@ -154,7 +154,8 @@ TEST(SharedFileDialogs, SaveFilesNamesTheTargetAndRefusesTheProgramFiles)
         if (c.beeps)
             EXPECT_EQ(prompter.shown.last().text, M::RefusedTarget);
         if (!c.answers.isEmpty())
-            EXPECT_EQ(prompter.shown[1].text, dir.file("velho.dat") + "\r\nExistente.  Deseja Sobrescrever ?\r\n");
+            EXPECT_EQ(
+                prompter.shown[1].text, dir.file("velho.dat") + "\r\nExistente.  Deseja Sobrescrever ?\r\n");
         EXPECT_EQ(dir.read("velho.dat"), "old") << "nothing is deleted by the dialog";
     }
 }
@@ -163,7 +164,8 @@ TEST_F(Transfer, AFailedBackupKeepsTheOldBackup)
 {
     elsewhere.write("copia.dat", "old backup");
     prompter.files.enqueue(elsewhere.file("copia.dat"));
-    AtomicFileWriter::setFaultHook([](AtomicFileWriter::Step s) { return s != AtomicFileWriter::Step::Write; });
+    AtomicFileWriter::setFaultHook(
+        [](AtomicFileWriter::Step s) { return s != AtomicFileWriter::Step::Write; });
     transfer.Ca_BKU_Click();
     AtomicFileWriter::setFaultHook({});
     EXPECT_EQ(elsewhere.read("copia.dat"), "old backup");

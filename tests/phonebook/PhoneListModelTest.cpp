@@ -1,7 +1,6 @@
-#include "PhoneBookTestUtil.h"
 #include "phonebook/PhoneListModel.h"
+#include "PhoneBookTestUtil.h"
 #include "support/TempAppDir.h"
-
 
 #include <gtest/gtest.h>
 
@@ -50,8 +49,9 @@ TEST(PhoneListModel, EmptyOrCutFile)
     dir.write("phone.dat", phoneDat({contact("ANA"), contact("BIA", "2222")}).left(1064 + 480));
     EXPECT_EQ(model.load(dir.file("phone.dat")), 1) << "1.45 records round to 1";
     EXPECT_EQ(model.rowCount(), 1);
-    dir.write("phone.dat", phoneDat({contact("ANA"), makeRecord({{PhoneRecord::Nome, "BIA"},
-        {PhoneRecord::Obs, "nota longa"}})}).left(1064 + 570));
+    dir.write("phone.dat",
+        phoneDat({contact("ANA"), makeRecord({{PhoneRecord::Nome, "BIA"}, {PhoneRecord::Obs, "nota longa"}})})
+            .left(1064 + 570));
     EXPECT_EQ(model.load(dir.file("phone.dat")), 2) << "1.54 records round to 2";
     EXPECT_EQ(column(model, 1), QStringList({"ANA", "BIA"}));
     EXPECT_EQ(model.text(1, 20), "nota l") << "the bytes that are there";
@@ -61,21 +61,22 @@ TEST(PhoneListModel, HeaderClicksReverseTheOrderAndCompareTexts)
 {
     TempAppDir dir;
     QByteArray bytes;
-    const QStringList names = {"bruno", "Ana", "Élida", "carla", "ana", "Zeca", "Dora", "Fábio", "Gil", "Hugo", "Ivo"};
+    const QStringList names
+        = {"bruno", "Ana", "Élida", "carla", "ana", "Zeca", "Dora", "Fábio", "Gil", "Hugo", "Ivo"};
     for (const QString &n : names)
         bytes += contact(n).toBytes();
     dir.write("phone.dat", bytes);
     PhoneListModel model;
     model.load(dir.file("phone.dat"));
 
-    model.ListView1_ColumnClick(1);  // the first click reverses the initial ascending order
+    model.ListView1_ColumnClick(1); // the first click reverses the initial ascending order
     EXPECT_EQ(model.sortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(column(model, 1).first(), "Zeca");
     model.ListView1_ColumnClick(1);
     EXPECT_EQ(column(model, 1),
         QStringList({"Ana", "ana", "bruno", "carla", "Dora", "Élida", "Fábio", "Gil", "Hugo", "Ivo", "Zeca"}))
         << "case and accents do not split the alphabet; equal texts keep their order";
-    model.ListView1_ColumnClick(0);  // another header: the order opposite to the previous one
+    model.ListView1_ColumnClick(0); // another header: the order opposite to the previous one
     EXPECT_EQ(model.sortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(column(model, 0), QStringList({"9", "8", "7", "6", "5", "4", "3", "2", "11", "10", "1"}))
         << "Reg sorts as text";

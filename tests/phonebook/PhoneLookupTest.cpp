@@ -64,7 +64,7 @@ protected:
         book.GeraRef();
     }
     TempAppDir dir;
-    PhoneBook book{dir.path()};
+    PhoneBook book {dir.path()};
 };
 
 TEST_F(PhoneLookup, IndexRecordLayout)
@@ -82,12 +82,12 @@ TEST_F(PhoneLookup, IndexRecordLayout)
 TEST_F(PhoneLookup, AnswersOfTheScanRule)
 {
     setBook({
-        contact("LOJA", "1133334444"),        // 1: longer than 8, compared by its last 8
-        contact("CURTO", "2244"),             // 2: 4 characters match as a suffix
-        contact("TRES", "123"),               // 3: 0-3 characters never match
-        contact("", "5555666677"),            // 4: a match without a name gives "-"
-        contact("SEGUNDA", "9933334444"),     // 5: same last 8 as record 1: record 1 wins
-        contact("FONE2", "", "71234567"),     // 6: any of the six phones
+        contact("LOJA", "1133334444"), // 1: longer than 8, compared by its last 8
+        contact("CURTO", "2244"), // 2: 4 characters match as a suffix
+        contact("TRES", "123"), // 3: 0-3 characters never match
+        contact("", "5555666677"), // 4: a match without a name gives "-"
+        contact("SEGUNDA", "9933334444"), // 5: same last 8 as record 1: record 1 wins
+        contact("FONE2", "", "71234567"), // 6: any of the six phones
     });
     struct Case {
         QString number;
@@ -196,10 +196,17 @@ TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnRandomBooks)
             for (int k = 0; k < 6; ++k) {
                 QString phone;
                 switch (rng.bounded(5)) {
-                case 0: break;
-                case 1: phone = randomText(15); break;
-                case 2: phone = pool.isEmpty() ? randomText(12) : pool[int(rng.bounded(pool.size()))]; break;
-                default: phone = QString::number(rng.bounded(100000, 99999999)); break;
+                case 0:
+                    break;
+                case 1:
+                    phone = randomText(15);
+                    break;
+                case 2:
+                    phone = pool.isEmpty() ? randomText(12) : pool[int(rng.bounded(pool.size()))];
+                    break;
+                default:
+                    phone = QString::number(rng.bounded(100000, 99999999));
+                    break;
                 }
                 pool.append(phone);
                 r.fields[PhoneRecord::LFone1 + k] = phone;
@@ -217,10 +224,18 @@ TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnRandomBooks)
         for (int q = 0; q < 60; ++q) {
             QString number;
             switch (rng.bounded(4)) {
-            case 0: number = randomText(18); break;
-            case 1: number = QString::number(rng.bounded(10, 99)) + pool[int(rng.bounded(pool.size()))]; break;
-            case 2: number = pool[int(rng.bounded(pool.size()))] + QString(int(rng.bounded(6)), u' '); break;
-            default: number = QString::number(rng.bounded(100000, 99999999)) + QChar(0x4E2D); break;
+            case 0:
+                number = randomText(18);
+                break;
+            case 1:
+                number = QString::number(rng.bounded(10, 99)) + pool[int(rng.bounded(pool.size()))];
+                break;
+            case 2:
+                number = pool[int(rng.bounded(pool.size()))] + QString(int(rng.bounded(6)), u' ');
+                break;
+            default:
+                number = QString::number(rng.bounded(100000, 99999999)) + QChar(0x4E2D);
+                break;
             }
             SCOPED_TRACE(("[" + number + "]").toStdString());
             ASSERT_EQ(indexed(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));

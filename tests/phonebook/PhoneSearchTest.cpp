@@ -9,12 +9,13 @@ namespace {
 TEST(PhoneSearch, ListsNameAndPhoneMatchesInRecordOrder)
 {
     TempAppDir dir;
-    dir.write("phone.dat", phoneDat({
-        contact("Padaria Central", "1133334444"),
-        contact("OFICINA DO ZÉ", "33335555", "11333355550"),
-        contact("", "4444"),
-        contact("Mercado 2000", "21999990000"),
-    }));
+    dir.write("phone.dat",
+        phoneDat({
+            contact("Padaria Central", "1133334444"),
+            contact("OFICINA DO ZÉ", "33335555", "11333355550"),
+            contact("", "4444"),
+            contact("Mercado 2000", "21999990000"),
+        }));
     PhoneBook book(dir.path());
     book.open();
 
@@ -50,9 +51,9 @@ TEST(PhoneSearch, SeesSavedRecordsAtOnceAndCutLastRecord)
     dir.write("phone.dat", phoneDat({contact("ANA", "1111"), contact("BIA", "2222")}).left(1064 + 600));
     PhoneBook book(dir.path());
     book.open();
-    EXPECT_EQ(book.Pesquisar("BIA", "").records, QList<int>{2}) << "a cut record still has its name";
+    EXPECT_EQ(book.Pesquisar("BIA", "").records, QList<int> {2}) << "a cut record still has its name";
     book.saveRecord(3, contact("CAIO"));
-    EXPECT_EQ(book.Pesquisar("caio", "").records, QList<int>{3});
+    EXPECT_EQ(book.Pesquisar("caio", "").records, QList<int> {3});
     EXPECT_EQ(book.state.ScanRecord, 4);
 }
 

@@ -8,15 +8,19 @@
 
 namespace {
 
-const QByteArray Header = ";Nome;Contato;Endere\xE7o;Bairro;Cidade;UF;Cep;Cnpj;IE;Diversos;HomePage;Email 1;"
-                          "Email 2;Telefone1;Telefone2;Telefone3;Telefone4;Telefone5;Telefone6;OBSERVA\xC7\xD5" "ES;";
+const QByteArray Header
+    = ";Nome;Contato;Endere\xE7o;Bairro;Cidade;UF;Cep;Cnpj;IE;Diversos;HomePage;Email 1;"
+      "Email 2;Telefone1;Telefone2;Telefone3;Telefone4;Telefone5;Telefone6;OBSERVA\xC7\xD5"
+      "ES;";
 
 PhoneRecord fullContact(int i)
 {
     PhoneRecord r;
     for (int f = 0; f < PhoneRecord::FieldCount; ++f)
-        r.fields[f] = QStringLiteral("%1 ç%2").arg(PhoneRecord::fieldName(PhoneRecord::Field(f))).arg(i).left(
-            PhoneRecord::Widths[f]);
+        r.fields[f] = QStringLiteral("%1 ç%2")
+                          .arg(PhoneRecord::fieldName(PhoneRecord::Field(f)))
+                          .arg(i)
+                          .left(PhoneRecord::Widths[f]);
     for (int k = 1; k <= 6; ++k)
         r.fields[PhoneRecord::LFone1 + k - 1] = QStringLiteral("11%1%2").arg(i).arg(k);
     return r;
@@ -25,24 +29,25 @@ PhoneRecord fullContact(int i)
 TEST(PhoneExport, ExportTxtIsByteExact)
 {
     TempAppDir dir;
-    dir.write("phone.dat", phoneDat({contact("JOÃO", "1133334444"), PhoneRecord(),
-        makeRecord({{PhoneRecord::Nome, "ANA"}, {PhoneRecord::Obs, "nota   "}})}));
+    dir.write("phone.dat",
+        phoneDat({contact("JOÃO", "1133334444"), PhoneRecord(),
+            makeRecord({{PhoneRecord::Nome, "ANA"}, {PhoneRecord::Obs, "nota   "}})}));
     PhoneBook book(dir.path());
     book.open();
     book.state.CurrentRecord = 2;
     ASSERT_TRUE(book.exportText());
     // 20 semicolons in every data line, none after the last field.
-    const QByteArray expected = Header + "\r\n"
-        + ";JO\xC3O" + QByteArray(13, ';') + "1133334444" + QByteArray(6, ';') + "\r\n"
-        + QByteArray(20, ';') + "\r\n"
-        + ";ANA" + QByteArray(19, ';') + "nota\r\n";
+    const QByteArray expected = Header + "\r\n" + ";JO\xC3O" + QByteArray(13, ';') + "1133334444"
+        + QByteArray(6, ';') + "\r\n" + QByteArray(20, ';') + "\r\n" + ";ANA" + QByteArray(19, ';')
+        + "nota\r\n";
     EXPECT_EQ(dir.read("export.txt").toStdString(), expected.toStdString());
     EXPECT_EQ(book.state.CurrentRecord, 2) << "the editor keeps its contact";
 }
 
 TEST(PhoneExport, SeparatorsAndLineBreaksInsideFieldsCannotShiftColumns)
 {
-    const PhoneRecord r = makeRecord({{PhoneRecord::Nome, "A;B"}, {PhoneRecord::Obs, "um\r\ndois;tres\nquatro"}});
+    const PhoneRecord r
+        = makeRecord({{PhoneRecord::Nome, "A;B"}, {PhoneRecord::Obs, "um\r\ndois;tres\nquatro"}});
     EXPECT_EQ(PhoneText::exportLine(r), ";A,B;;;;;;;;;;;;;;;;;;;um dois,tres quatro");
 }
 
@@ -124,6 +129,21 @@ TEST(PhoneImport, BadInputIsRefusedWithAMessageAndTheBookKept)
         EXPECT_EQ(dir.read("index.tmp"), "old index");
         EXPECT_EQ(book.state.RecordCount, 1);
     }
+}
+
+TEST(PhoneImport, OldExportWithASeparatorInsideANameIsRefusedNotShifted)
+{
+    // Written before fields were cleaned on export: "BAR;RESTAURANTE" spans two columns.
+    TempAppDir dir;
+    dir.write("in.txt", TempAppDir::fixture("phonebook/export-separator-in-name.txt"));
+    const QByteArray original = phoneDat({contact("ANA")});
+    dir.write("phone.dat", original);
+    PhoneBook book(dir.path());
+    book.open();
+    const PhoneText::ImportResult r = book.importText(dir.file("in.txt"), ";");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, PhoneBookMessages::ImportTooManyFields.arg(3).arg(21));
+    EXPECT_EQ(dir.read("phone.dat"), original);
 }
 
 TEST(PhoneImport, LetterSeparatorGivesASoundResult)

@@ -104,8 +104,8 @@ QString obsToRecord(const QString &plain)
 
 } // namespace
 
-Cidcadastro::Cidcadastro(PhoneBook &book, LiveSettings &settings, Prompter &prompter, FileDialogState &dialogs,
-    QWidget *parent)
+Cidcadastro::Cidcadastro(
+    PhoneBook &book, LiveSettings &settings, Prompter &prompter, FileDialogState &dialogs, QWidget *parent)
     : QMainWindow(parent)
     , m_book(book)
     , m_settings(settings)

@@ -92,7 +92,7 @@ private:
     Prompter &m_prompter;
     PhoneBookTransfer m_transfer;
 
-    std::array<QLineEdit *, PhoneRecord::FieldCount> m_boxes{};  // obs has no line edit
+    std::array<QLineEdit *, PhoneRecord::FieldCount> m_boxes {}; // obs has no line edit
     QPlainTextEdit *m_obs = nullptr;
     QLabel *m_displayReg1 = nullptr;
     QLabel *m_displayReg2 = nullptr;

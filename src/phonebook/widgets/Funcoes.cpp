@@ -37,8 +37,10 @@ Funcoes::Funcoes(PhoneBook &book, LiveSettings &settings, QWidget *parent)
     layout->addWidget(m_view);
 
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &Funcoes::ListView1_ColumnClick);
-    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) { ListView1_ItemClick(index.row()); });
-    connect(m_view, &QTableView::activated, this, [this](const QModelIndex &index) { ListView1_ItemClick(index.row()); });
+    connect(m_view, &QTableView::clicked, this,
+        [this](const QModelIndex &index) { ListView1_ItemClick(index.row()); });
+    connect(m_view, &QTableView::activated, this,
+        [this](const QModelIndex &index) { ListView1_ItemClick(index.row()); });
 
     GetCor(m_settings);
     ListAppearance::apply(*m_view, m_settings);

@@ -11,21 +11,36 @@ namespace {
 QPalette::ColorRole roleForSystemColor(int index)
 {
     switch (index) {
-    case 5: return QPalette::Base;              // window background
-    case 8: return QPalette::Text;              // window text
-    case 13: return QPalette::Highlight;        // selection
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;           // button face
-    case 16: return QPalette::Dark;             // button shadow
-    case 18: return QPalette::ButtonText;
-    case 19: return QPalette::WindowText;       // inactive caption text
-    case 20: return QPalette::Light;
-    case 21: return QPalette::Shadow;           // dark 3-D shadow
-    case 22: return QPalette::Midlight;
-    case 23: return QPalette::ToolTipText;
-    case 24: return QPalette::ToolTipBase;
-    case 7: return QPalette::WindowText;        // menu text
-    default: return QPalette::Window;           // borders, captions, desktop, menus
+    case 5:
+        return QPalette::Base; // window background
+    case 8:
+        return QPalette::Text; // window text
+    case 13:
+        return QPalette::Highlight; // selection
+    case 14:
+        return QPalette::HighlightedText;
+    case 15:
+        return QPalette::Button; // button face
+    case 16:
+        return QPalette::Dark; // button shadow
+    case 18:
+        return QPalette::ButtonText;
+    case 19:
+        return QPalette::WindowText; // inactive caption text
+    case 20:
+        return QPalette::Light;
+    case 21:
+        return QPalette::Shadow; // dark 3-D shadow
+    case 22:
+        return QPalette::Midlight;
+    case 23:
+        return QPalette::ToolTipText;
+    case 24:
+        return QPalette::ToolTipBase;
+    case 7:
+        return QPalette::WindowText; // menu text
+    default:
+        return QPalette::Window; // borders, captions, desktop, menus
     }
 }
 
@@ -45,8 +60,10 @@ QColor ListAppearance::colorFromText(const QString &text, const QPalette &palett
 void ListAppearance::apply(QWidget &widget, const LiveSettings &settings)
 {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Base, colorFromText(settings.BackColorValue, palette, palette.color(QPalette::Base)));
-    palette.setColor(QPalette::Text, colorFromText(settings.ForeColorValue, palette, palette.color(QPalette::Text)));
+    palette.setColor(
+        QPalette::Base, colorFromText(settings.BackColorValue, palette, palette.color(QPalette::Base)));
+    palette.setColor(
+        QPalette::Text, colorFromText(settings.ForeColorValue, palette, palette.color(QPalette::Text)));
     widget.setPalette(palette);
 
     QFont font = widget.font();

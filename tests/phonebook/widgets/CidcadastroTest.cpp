@@ -1,9 +1,9 @@
+#include "phonebook/widgets/Cidcadastro.h"
 #include "../PhoneBookTestUtil.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneListModel.h"
 #include "phonebook/PhoneMessages.h"
 #include "phonebook/SharedFileDialogs.h"
-#include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
 #include "settings/LiveSettings.h"
 #include "settings/UserLevel.h"
@@ -60,7 +60,7 @@ protected:
     }
 
     TempAppDir dir;
-    PhoneBook book{dir.path()};
+    PhoneBook book {dir.path()};
     LiveSettings settings;
     ScriptedPrompter prompter;
     FileDialogState dialogs;
@@ -178,7 +178,7 @@ TEST_F(Editor, PhoneBoxesTakeDigitsOnly)
     EXPECT_EQ(fone1->text(), "123");
     press(fone1, Qt::Key_Backspace);
     EXPECT_EQ(fone1->text(), "12");
-    fone1->insert("9 9-9");  // what a paste does
+    fone1->insert("9 9-9"); // what a paste does
     EXPECT_EQ(fone1->text(), "12999");
 
     QLineEdit *fone2 = editor->box(F::LFone2);
@@ -199,8 +199,14 @@ TEST_F(Editor, EnterMovesTheFocusAsTheFormSays)
     open({contact("ANA")});
     editor->show();
     const std::pair<F, F> moves[] = {
-        {F::Nome, F::Contato}, {F::Iest, F::Divers}, {F::Divers, F::Homepage}, {F::Homepage, F::Homepage},
-        {F::Mail1, F::Mail2}, {F::Mail2, F::LFone1}, {F::LFone3, F::LFone4}, {F::LFone6, F::Nome},
+        {F::Nome, F::Contato},
+        {F::Iest, F::Divers},
+        {F::Divers, F::Homepage},
+        {F::Homepage, F::Homepage},
+        {F::Mail1, F::Mail2},
+        {F::Mail2, F::LFone1},
+        {F::LFone3, F::LFone4},
+        {F::LFone6, F::Nome},
     };
     for (const auto &[from, to] : moves) {
         SCOPED_TRACE(PhoneRecord::fieldName(from).toStdString());
@@ -216,7 +222,8 @@ TEST_F(Editor, EnterMovesTheFocusAsTheFormSays)
 
 TEST_F(Editor, SearchListsMatchesAndOpensThemWithoutSaving)
 {
-    open({contact("Padaria Central", "33334444"), contact("Oficina", "5555"), contact("Padaria Sul", "2222")});
+    open(
+        {contact("Padaria Central", "33334444"), contact("Oficina", "5555"), contact("Padaria Sul", "2222")});
     editor->box(F::Cidade)->setText("não salvo");
     type(editor->NomeSearch(), "padaria");
     press(editor->NomeSearch(), Qt::Key_Return, "\r");
@@ -256,7 +263,7 @@ TEST_F(Editor, CallClickOpensTheContactOrANewOneWithTheNumber)
 TEST_F(Editor, ListingShowsEveryContactAndOpensThroughTheIndex)
 {
     open({contact("ANA", "33334444"), contact("BIA", "99"), contact("CAIO", "7733334444")});
-    book.saveRecord(4, contact("DORA", "12345678"));  // not in the index yet
+    book.saveRecord(4, contact("DORA", "12345678")); // not in the index yet
     book.state.CurrentRecord = 2;
     editor->ShowCurrentRecord();
     editor->mnu_List_Click();
@@ -267,11 +274,11 @@ TEST_F(Editor, ListingShowsEveryContactAndOpensThroughTheIndex)
     EXPECT_EQ(book.state.CurrentRecord, 2);
     EXPECT_EQ(book.state.RecordCount, 4);
 
-    listing->ListView1_ItemClick(1);  // Tel 1 "99": too short to match
+    listing->ListView1_ItemClick(1); // Tel 1 "99": too short to match
     EXPECT_EQ(shownName(), "BIA");
-    listing->ListView1_ItemClick(3);  // added after the index was built
+    listing->ListView1_ItemClick(3); // added after the index was built
     EXPECT_EQ(shownName(), "BIA");
-    listing->ListView1_ItemClick(2);  // CAIO shares the last 8 digits with ANA, who comes first
+    listing->ListView1_ItemClick(2); // CAIO shares the last 8 digits with ANA, who comes first
     EXPECT_EQ(shownName(), "ANA");
 
     const int width = listing->ListView1()->columnWidth(PhoneListModel::Reg);
