@@ -71,12 +71,23 @@ void DeviceController::receive(const QByteArray &bytes)
         m_timerDown.stop();
         return;
     }
+    if (m_dispatching) {
+        // A slot ran a nested event loop and more bytes came: they wait their turn, in order.
+        m_held += bytes;
+        return;
+    }
+    m_dispatching = true;
     // Stopped around the dispatch so that the poll's count starts again after each character;
     // no event runs between the characters of one read, so once per read is the same.
     m_timer3.stop();
-    for (char byte : bytes)
-        DispatchFrame(QChar(uchar(byte)));
+    QByteArray work = bytes;
+    while (!work.isEmpty()) {
+        for (char byte : std::as_const(work))
+            DispatchFrame(QChar(uchar(byte)));
+        work = std::exchange(m_held, QByteArray());
+    }
     m_timer3.start();
+    m_dispatching = false;
 }
 
 bool DeviceController::downloadExpected() const

@@ -125,6 +125,8 @@ private:
     DownloadFile m_download;
     bool m_downloadRequested = false;
     bool m_busy = false;
+    bool m_dispatching = false;
+    QByteArray m_held;
 
     QTimer m_timer1;
     QTimer m_timer3;

@@ -49,6 +49,11 @@ bool SerialLink::setCommPort(int port)
         m_errorString = QStringLiteral("Número de porta inválido: %1").arg(port);
         return false;
     }
+    if (port != m_commPort && m_state == State::Lost) {
+        // The lost device was on the old port: stop looking for it there.
+        m_reconnect.stop();
+        m_state = State::Closed;
+    }
     m_commPort = port;
     return true;
 }

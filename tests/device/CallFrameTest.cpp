@@ -127,3 +127,20 @@ TEST_F(DeviceFixture, UnknownModeReopensThePreviousAddressAndSchemeDefaultsToHtt
     EXPECT_EQ(opener.opened[0].toEncoded(), QByteArray("http://crm.local/x"));
     EXPECT_EQ(opener.opened[1], opener.opened[0]);
 }
+
+TEST_F(DeviceFixture, BytesArrivingWhileACallIsReportedKeepTheirOrder)
+{
+    // A slot that runs a nested event loop lets the port deliver the next read meanwhile.
+    bool nested = false;
+    QObject::connect(device.get(), &DeviceController::callEvent, [&](const CallLogRecord &) {
+        if (!nested) {
+            nested = true;
+            device->receive("A025552222E");
+        }
+    });
+    device->receive("A015551111EA035553333E");
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0].number, QStringLiteral("5551111"));
+    EXPECT_EQ(calls[1].number, QStringLiteral("5553333"));
+    EXPECT_EQ(calls[2].number, QStringLiteral("5552222"));
+}
