@@ -78,6 +78,6 @@ void AtomicFileWriter::cancel()
     m_failed = true;
     if (m_file.isOpen()) {
         m_file.cancelWriting();
-        m_file.commit();
+        m_file.commit(); // discards the temporary file
     }
 }

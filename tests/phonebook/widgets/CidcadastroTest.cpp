@@ -91,6 +91,13 @@ TEST_F(Editor, MovingAwaySavesEditsButNeverAnEmptyName)
     EXPECT_EQ(book.readRecord(1)[F::Cidade], "Olinda");
     EXPECT_EQ(book.readRecord(1)[F::Obs], "linha 1\r\nlinha 2");
 
+    // The notes hold 500 bytes, each line break stored as CR LF.
+    editor->ShowCurrentRecord();
+    editor->obs()->setPlainText(QString(498, 'x') + "\nab");
+    EXPECT_EQ(editor->obs()->toPlainText(), QString(498, 'x') + "\n");
+    editor->Anterior_Click();
+    EXPECT_EQ(book.readRecord(2)[F::Obs], QString(498, 'x') + "\r\n");
+
     const QByteArray before = dir.read("phone.dat");
     editor->box(F::Nome)->clear();
     editor->box(F::Cidade)->setText("Recife");
