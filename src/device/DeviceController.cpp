@@ -71,6 +71,12 @@ void DeviceController::receive(const QByteArray &bytes)
         m_timerDown.stop();
         return;
     }
+    // A frame arrives whole within milliseconds; the rest of one that stopped a long silence
+    // ago is noise, and kept it would swallow the next frame. Downloads have their watchdog.
+    if (m_lastReceive.isValid() && m_lastReceive.elapsed() > m_frameGapMs && !m_state.RxBuffer.isEmpty()
+        && !downloadExpected())
+        m_state.RxBuffer.clear();
+    m_lastReceive.start();
     if (m_dispatching) {
         // A slot ran a nested event loop and more bytes came: they wait their turn, in order.
         m_held += bytes;

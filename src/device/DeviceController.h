@@ -7,6 +7,7 @@
 #include "device/LinePanelState.h"
 #include "device/WebPageLauncher.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -44,6 +45,8 @@ class DeviceController final : public QObject
 public:
     // The buffer is emptied before a character that would make it longer than this.
     static constexpr int RxBufferLimit = 1024;
+    // An unfinished frame is dropped when the next character comes after this much silence.
+    static constexpr int DefaultFrameGapMs = 1000;
 
     DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, UrlOpener &opener,
         NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent = nullptr);
@@ -52,6 +55,7 @@ public:
     const DeviceState &state() const { return m_state; }
     const LinePanelState &linePanel() const { return m_panel; }
     int ClockStep() const { return m_clockSequence.ClockStep; }
+    void setFrameGapMs(int ms) { m_frameGapMs = ms; }
 
     QTimer &Timer1() { return m_timer1; }
     QTimer &Timer3() { return m_timer3; }
@@ -126,6 +130,8 @@ private:
     bool m_downloadRequested = false;
     bool m_busy = false;
     bool m_dispatching = false;
+    int m_frameGapMs = DefaultFrameGapMs;
+    QElapsedTimer m_lastReceive;
     QByteArray m_held;
 
     QTimer m_timer1;

@@ -1,6 +1,7 @@
 #include "DeviceFixture.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 
 namespace {
 
@@ -157,4 +158,27 @@ TEST_F(DeviceFixture, RandomBytesNeverCrashAndKeepTheBufferBounded)
             ASSERT_LE(buffer().size(), DeviceController::RxBufferLimit);
         }
     }
+}
+
+TEST_F(DeviceFixture, UnfinishedFrameIsDroppedAfterASilenceButNotDuringADownload)
+{
+    device->setFrameGapMs(30);
+    feed("H12"); // cut-off parameter frame: left alone it would swallow the call below
+    EXPECT_EQ(buffer(), QStringLiteral("H12"));
+    QThread::msleep(60);
+    feed("A231133334444E");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].number, QStringLiteral("1133334444"));
+
+    feed("A23"); // without a pause the frame waits as before
+    feed("11");
+    EXPECT_EQ(buffer(), QStringLiteral("A2311"));
+    QThread::msleep(60);
+
+    prompter.answers << true;
+    device->DownER_Click();
+    feed("/A231133334444C051214");
+    QThread::msleep(60);
+    feed("07000130E***");
+    EXPECT_EQ(appDir.read("05121407.idc").count("\r\n"), 1);
 }
