@@ -23,6 +23,7 @@ public:
     QString phoneDatPath() const { return m_file.path(); }
     QString indexPath() const { return m_index.path(); }
     PhoneBookFile &file() { return m_file; }
+    PhoneIndex &index() { return m_index; }
 
     // Opens (or creates) phone.dat; RecordCount from its length; CurrentRecord 1.
     bool open();

@@ -6,6 +6,7 @@
 #include "phonebook/PhoneBookFile.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 
 #include <sys/stat.h>
 
@@ -90,29 +91,45 @@ void PhoneIndex::load()
 
 PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
 {
-    reloadIfChanged();
-    const QString key = number + QString(KeyPadding, u' ');
+    // index.tmp is only rewritten by this program, which reloads at once; another change is
+    // picked up at the next check, so a long run of lookups does not stat the file each time.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_hasLoaded || now - m_lastCheck >= m_recheckInterval) {
+        m_lastCheck = now;
+        reloadIfChanged();
+    }
     const Answer none {QStringLiteral("-"), recordCount + 1};
-    if (key.size() < IndexRecord::TailWidth)
+    const qsizetype keySize = number.size() + KeyPadding;
+    if (keySize < IndexRecord::TailWidth)
         return none;
 
-    // Stored tails are Windows-1252 bytes, so a window of the key can only match when every
-    // character in it has a byte of its own; the others are marked and their windows skipped.
-    const QByteArray keyBytes = Cp1252::encode(key);
-    const QString roundTrip = Cp1252::decode(keyBytes);
-    QList<qsizetype> badPositions;
-    for (qsizetype i = 0; i < key.size(); ++i)
-        if (roundTrip[i] != key[i])
-            badPositions.append(i);
+    // The key "number + 11 spaces" as Windows-1252 bytes. Stored tails are such bytes, so a
+    // window of the key can only match when each of its characters has a byte of its own;
+    // the positions of the others are kept and their windows skipped.
+    QVarLengthArray<char, 64> key(keySize, ' ');
+    QVarLengthArray<qsizetype, 4> bad;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t c = number[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            key[i] = char(c);
+            continue;
+        }
+        const QStringView one(number.constData() + i, 1);
+        const QByteArray byte = Cp1252::encode(one);
+        if (Cp1252::decode(byte) == one)
+            key[i] = byte[0];
+        else
+            bad.append(i);
+    }
 
     int best = recordCount + 1;
-    qsizetype bad = 0;
-    for (qsizetype p = 0; p + IndexRecord::TailWidth <= keyBytes.size(); ++p) {
-        while (bad < badPositions.size() && badPositions[bad] < p)
-            ++bad;
-        if (bad < badPositions.size() && badPositions[bad] < p + IndexRecord::TailWidth)
+    qsizetype nextBad = 0;
+    for (qsizetype p = 0; p + IndexRecord::TailWidth <= keySize; ++p) {
+        while (nextBad < bad.size() && bad[nextBad] < p)
+            ++nextBad;
+        if (nextBad < bad.size() && bad[nextBad] < p + IndexRecord::TailWidth)
             continue;
-        const QByteArrayView window(keyBytes.constData() + p, IndexRecord::TailWidth);
+        const QByteArrayView window(key.constData() + p, IndexRecord::TailWidth);
         const auto it = m_first.constFind(window);
         if (it != m_first.cend())
             best = qMin(best, it.value());

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
+
 class PhoneBookFile;
 
 // The number lookup over index.tmp. The answers are those of a scan of index.tmp records
@@ -27,6 +29,10 @@ public:
     bool build(PhoneBookFile &phones, int recordCount);
     Answer lookup(const QString &number, int recordCount);
 
+    // How long the table is trusted before index.tmp is checked again for a change made by
+    // someone else (its own rebuilds reload at once).
+    void setRecheckInterval(std::chrono::milliseconds interval) { m_recheckInterval = interval; }
+
     QString errorString() const { return m_error; }
 
 private:
@@ -41,6 +47,8 @@ private:
     QString m_path;
     Identity m_loaded;
     bool m_hasLoaded = false;
+    std::chrono::steady_clock::time_point m_lastCheck;
+    std::chrono::milliseconds m_recheckInterval {200};
     QByteArray m_data; // index.tmp, padded with spaces to whole records
     int m_records = 0; // records in m_data
     QHash<QByteArrayView, int> m_first; // stored tail bytes -> first record holding it

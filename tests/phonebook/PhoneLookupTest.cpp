@@ -125,7 +125,8 @@ TEST_F(PhoneLookup, UsesTheIndexAsLastBuilt)
     book.GeraRef();
     EXPECT_EQ(book.lookupName("992222"), "BIA");
 
-    // An index.tmp replaced behind the program's back is followed too.
+    // An index.tmp replaced behind the program's back is followed too, at the next check.
+    book.index().setRecheckInterval(std::chrono::milliseconds(0));
     TempAppDir other;
     other.write("phone.dat", phoneDat({contact("CAIO", "2222")}));
     PhoneBook second(other.path());
@@ -155,6 +156,7 @@ TEST_F(PhoneLookup, MissingOrShortIndexReadsAsBlankRecords)
     EXPECT_EQ(book.state.ScanRecord, 1);
 
     book.GeraRef();
+    book.index().setRecheckInterval(std::chrono::milliseconds(0));
     dir.write("index.tmp", dir.read("index.tmp").left(200)); // record 2 cut inside its first tail
     agreeWithScan();
     EXPECT_EQ(book.lookupName("1111"), "ANA");
