@@ -158,7 +158,7 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     ASSERT_TRUE(waitUntil([&] { return noticeCount() == 1; }));
     EXPECT_EQ(notices()[0], QStringLiteral("Download Finalizado\nGravado no Arquivo : 05121407.idc"));
     EXPECT_EQ(appDir.read("05121407.idc").count("\r\n"), 5);
-    real.stopClockSequence();
+    ASSERT_TRUE(waitUntil([&] { return !real.Timer1().isActive(); })); // the clock is set after it
 
     // A download that stalls after two records: the watchdog leaves no file.
     clock.advanceSecs(60);

@@ -78,6 +78,15 @@ QDateTime SimDevice::now() const
 void SimDevice::receive(const QByteArray &bytes)
 {
     m_log.received(bytes);
+    // A command whose argument bytes stopped coming is abandoned, as the device's own
+    // command time-out does, so that the next command byte is not taken as an argument.
+    if (m_pending && m_pendingSince.elapsed() > 500) {
+        m_log.note(QStringLiteral("command %1 abandoned after %2 argument bytes")
+                       .arg(QChar(m_pending))
+                       .arg(m_args.size()));
+        m_pending = 0;
+        m_args.clear();
+    }
     for (char c : bytes) {
         if (m_pending) {
             m_args += c;
@@ -132,6 +141,7 @@ void SimDevice::command(char c)
     case 'j':
         m_pending = c;
         m_args.clear();
+        m_pendingSince.start();
         break;
     default:
         m_log.note(QStringLiteral("unknown command byte %1").arg(uchar(c), 2, 16, QLatin1Char('0')));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -83,4 +84,5 @@ private:
     // A command waiting for its argument bytes ("f" takes 4, "j" takes 2).
     char m_pending = 0;
     QByteArray m_args;
+    QElapsedTimer m_pendingSince;
 };
