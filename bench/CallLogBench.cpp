@@ -3,6 +3,7 @@
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogRecord.h"
+#include "calllog/ShortTextIndex.h"
 #include "common/Prompter.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneRecord.h"
@@ -89,34 +90,59 @@ CallLogFixture &callLog(int count)
 
 // The phone book's number lookup in memory, with the answers of the index scan for numbers
 // without blanks: a stored tail of 4 to 8 characters (the last 8 of a longer phone) matches a
-// number ending with it, and the lowest record among the matches wins.
+// number ending with it, and the lowest record among the matches wins. Tails are found by
+// their Latin-1 bytes in a flat table; only tail lengths that occur are tried.
 class TailLookup
 {
 public:
     void add(int record, const QString &name, const QString &phone)
     {
         const QString tail = phone.trimmed().right(8);
-        if (tail.size() < 4)
+        char bytes[8];
+        if (tail.size() < 4 || !latin1(tail, bytes))
             return;
-        const auto it = m_tails.constFind(tail);
-        if (it == m_tails.cend() || it->first > record)
-            m_tails.insert(tail, {record, name.isEmpty() ? QStringLiteral("-") : name});
+        const QByteArrayView key(bytes, tail.size());
+        if (const quint32 *known = m_index.find(key)) {
+            if (m_answers[*known].first > record)
+                m_answers[*known] = {record, name.isEmpty() ? m_none : name};
+            return;
+        }
+        m_index.insert(key, quint32(m_answers.size()));
+        m_answers.push_back({record, name.isEmpty() ? m_none : name});
+        m_lengths |= 1u << tail.size();
     }
 
     QString operator()(const QString &number) const
     {
         const std::pair<int, QString> *best = nullptr;
+        char bytes[8];
         for (qsizetype len = 4; len <= 8 && len <= number.size(); ++len) {
-            const QString tail = QString::fromRawData(number.constData() + number.size() - len, len);
-            const auto it = m_tails.constFind(tail);
-            if (it != m_tails.cend() && (!best || it->first < best->first))
-                best = &*it;
+            if (!(m_lengths & (1u << len)))
+                continue;
+            if (!latin1(QStringView(number).right(len), bytes))
+                break;
+            if (const quint32 *at = m_index.find(QByteArrayView(bytes, len))) {
+                if (!best || m_answers[*at].first < best->first)
+                    best = &m_answers[*at];
+            }
         }
         return best ? best->second : m_none;
     }
 
 private:
-    QHash<QString, std::pair<int, QString>> m_tails;
+    static bool latin1(QStringView text, char *out)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].unicode() > 0xFF)
+                return false;
+            out[i] = char(text[i].unicode());
+        }
+        return true;
+    }
+
+    ShortTextIndex m_index;
+    std::vector<std::pair<int, QString>> m_answers;
+    quint32 m_lengths = 0;
     QString m_none = QStringLiteral("-");
 };
 

@@ -104,7 +104,7 @@ QString CallListModel::cell(const Stored &s, int column) const
     if (column == Label)
         return s.label >= 0 ? QString::number(s.label) : m_pool[-s.label - 1];
     if (column == Telefone)
-        return s.number;
+        return QString(reinterpret_cast<const QChar *>(m_numbers.data() + s.numberAt), s.numberSize);
     if (column == Nome)
         return s.name;
     const int p = pooledColumn(column);
@@ -137,18 +137,38 @@ quint32 CallListModel::intern(const QString &text)
     return index;
 }
 
-quint32 CallListModel::internBytes(QByteArrayView bytes)
+quint32 CallListModel::internBytes(QByteArrayView bytes, int table)
 {
-    if (bytes.size() > 7)
+    // Short texts (directions, lines, dates, times, durations) are found by their bytes,
+    // without decoding them first.
+    if (bytes.size() > ShortTextIndex::MaxBytes)
         return intern(Cp1252::decode(bytes));
-    quint64 key = quint64(bytes.size()) << 56;
-    std::memcpy(&key, bytes.data(), size_t(bytes.size()));
-    const auto it = m_shortBytes.constFind(key);
-    if (it != m_shortBytes.constEnd())
-        return *it;
-    const quint32 index = intern(Cp1252::decode(bytes));
-    m_shortBytes.insert(key, index);
-    return index;
+    ShortTextIndex &index = m_shortBytes[table];
+    if (const quint32 *known = index.find(bytes))
+        return *known;
+    const quint32 pooled = intern(Cp1252::decode(bytes));
+    index.insert(bytes, pooled);
+    return pooled;
+}
+
+quint32 CallListModel::internColumn(int pooled, QByteArrayView bytes)
+{
+    LastText &last = m_last[pooled];
+    if (last.valid && last.bytes == bytes)
+        return last.index;
+    last.index = internBytes(bytes, pooled);
+    last.bytes.resize(bytes.size());
+    std::memcpy(last.bytes.data(), bytes.data(), std::size_t(bytes.size()));
+    last.valid = true;
+    return last.index;
+}
+
+void CallListModel::reserve(qsizetype rows, qsizetype numberChars)
+{
+    // Bounded, so that a huge file of junk does not reserve memory it will never fill.
+    constexpr qsizetype MaxRows = 4'000'000;
+    m_rows.reserve(m_rows.size() + std::size_t(std::clamp<qsizetype>(rows, 0, MaxRows)));
+    m_numbers.reserve(m_numbers.size() + std::size_t(std::clamp<qsizetype>(numberChars, 0, MaxRows * 16)));
 }
 
 QString CallListModel::sharedText(QByteArrayView bytes)
@@ -171,9 +191,34 @@ CallListModel::Stored CallListModel::store(const Row &row)
         if (p >= 0)
             s.pooled[p] = intern(row[c]);
     }
-    s.number = row[Telefone];
+    storeNumber(s, row[Telefone]);
     s.name = row[Nome];
     return s;
+}
+
+void CallListModel::storeNumber(Stored &s, QStringView number)
+{
+    s.numberAt = quint32(m_numbers.size());
+    s.numberSize = quint32(number.size());
+    m_numbers.insert(m_numbers.end(), number.utf16(), number.utf16() + number.size());
+}
+
+void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
+{
+    // The file reader's bytes go straight into the store; only bytes outside ASCII need the
+    // code page.
+    s.numberAt = quint32(m_numbers.size());
+    s.numberSize = quint32(cp1252.size());
+    bool ascii = true;
+    for (char c : cp1252) {
+        const auto b = static_cast<unsigned char>(c);
+        ascii = ascii && b < 0x80;
+        m_numbers.push_back(b);
+    }
+    if (!ascii) {
+        const QString text = Cp1252::decode(cp1252);
+        std::copy(text.utf16(), text.utf16() + text.size(), m_numbers.begin() + s.numberAt);
+    }
 }
 
 void CallListModel::Report(const CallLogRecord &call)
@@ -210,12 +255,12 @@ void CallListModel::stageFileRow(const FileRow &row)
 {
     Stored s;
     s.label = row.label;
-    s.pooled[PTip] = internBytes(row.direction);
-    s.pooled[PLT] = internBytes(row.line);
-    s.pooled[PData] = internBytes(row.date);
-    s.pooled[PHora] = internBytes(row.time);
-    s.pooled[PDuracao] = internBytes(row.duration);
-    s.number = row.number;
+    s.pooled[PTip] = internColumn(PTip, row.direction);
+    s.pooled[PLT] = internColumn(PLT, row.line);
+    s.pooled[PData] = internColumn(PData, row.date);
+    s.pooled[PHora] = internColumn(PHora, row.time);
+    s.pooled[PDuracao] = internColumn(PDuracao, row.duration);
+    storeNumber(s, row.number);
     s.name = row.name;
     m_staged.push_back(std::move(s));
 }
@@ -226,11 +271,7 @@ void CallListModel::commitStaged()
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + int(m_staged.size()) - 1);
-    if (m_rows.empty())
-        m_rows.swap(m_staged);
-    else
-        m_rows.insert(m_rows.end(), std::make_move_iterator(m_staged.begin()),
-                      std::make_move_iterator(m_staged.end()));
+    m_rows.insert(m_rows.end(), std::make_move_iterator(m_staged.begin()), std::make_move_iterator(m_staged.end()));
     m_staged.clear();
     endInsertRows();
     if (m_sorted)
@@ -245,10 +286,15 @@ void CallListModel::clear()
     beginResetModel();
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_numbers.clear();
+    m_numbers.shrink_to_fit();
     // The pool only serves the rows; start it again so a long run does not keep old texts.
     m_pool.clear();
     m_poolIndex.clear();
-    m_shortBytes.clear();
+    for (ShortTextIndex &index : m_shortBytes)
+        index.clear();
+    for (LastText &last : m_last)
+        last.valid = false;
     intern(QString());
     endResetModel();
 }

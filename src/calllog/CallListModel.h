@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calllog/CallLogRecord.h"
+#include "calllog/ShortTextIndex.h"
 
 #include <QAbstractTableModel>
 #include <QByteArrayView>
@@ -59,12 +60,14 @@ public:
     // shown with one insertion per batch. Field bytes are Windows-1252.
     struct FileRow {
         int label;
-        QByteArrayView direction, line, date, time, duration;
-        QString number;
+        QByteArrayView direction, line, number, date, time, duration;
         QString name;
     };
     void stageFileRow(const FileRow &row);
     int stagedCount() const { return int(m_staged.size()); }
+    // Room for this many more rows and number characters, so a large file is not copied
+    // over and over while the store grows.
+    void reserve(qsizetype rows, qsizetype numberChars);
     void commitStaged();
     // A shared copy of a short Windows-1252 text (names "-", line numbers ...).
     QString sharedText(QByteArrayView bytes);
@@ -74,25 +77,41 @@ signals:
 
 private:
     enum Pooled { PTip, PLT, PData, PHora, PDuracao, PooledCount };
-    // Small repeated texts are stored once in m_pool and referenced by index.
+    // Small repeated texts are stored once in m_pool and referenced by index; the numbers,
+    // nearly all different, are kept back to back in m_numbers. A million rows thus cost a
+    // few allocations instead of millions.
     struct Stored {
         qint32 label = 0;  // >= 0 a numeric label, < 0 -(pool index + 1)
         std::array<quint32, PooledCount> pooled{};
-        QString number;
+        quint32 numberAt = 0;
+        quint32 numberSize = 0;
         QString name;
     };
 
     quint32 intern(const QString &text);
-    quint32 internBytes(QByteArrayView bytes);
+    quint32 internBytes(QByteArrayView bytes, int table = PooledCount);
     Stored store(const Row &row);
     QString cell(const Stored &s, int column) const;
     void applySort();
 
+    void storeNumber(Stored &s, QStringView number);
+    void storeNumber(Stored &s, QByteArrayView cp1252);
+
     std::vector<Stored> m_rows;
+    std::vector<char16_t> m_numbers;
     std::vector<Stored> m_staged;
     QList<QString> m_pool;
     QHash<QString, quint32> m_poolIndex;
-    QHash<quint64, quint32> m_shortBytes;  // texts of up to 7 bytes, length in the top byte
+    // One table per column keeps each small enough to stay in the processor's cache.
+    std::array<ShortTextIndex, PooledCount + 1> m_shortBytes;
+    // The last text interned per column: consecutive calls mostly share date and direction.
+    struct LastText {
+        QByteArray bytes;
+        quint32 index = 0;
+        bool valid = false;
+    };
+    std::array<LastText, PooledCount> m_last;
+    quint32 internColumn(int pooled, QByteArrayView bytes);
     bool m_sorted = false;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

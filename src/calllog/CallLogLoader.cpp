@@ -49,6 +49,7 @@ bool CallLogLoader::open(const QString &path)
     m_model.setSortingEnabled(false);
     m_state.ChosenFile = path;
     m_state.RowCount = 0;
+    m_fieldsSeen = false;
     m_model.clear();
 
     auto file = std::make_unique<QFile>(path);
@@ -60,6 +61,8 @@ bool CallLogLoader::open(const QString &path)
     m_total = file->size();
     m_file = std::move(file);
     m_reader = std::make_unique<CallLogReader>(m_file.get());
+    // A call-log line is about 60 bytes, a dozen of them the number.
+    m_model.reserve(m_total / 56 + 16, m_total / 5 + 16);
     // The first rows show at once; the rest follow from the timer.
     readRecords(2000, m_batchMillis);
     if (m_file)
@@ -112,15 +115,21 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         row.label = 1001 + m_state.RowCount;
         row.direction = f[0];
         row.line = f[1];
-        if (n > 2)
+        // Fields 3 and 4 are the same on almost every line; decode them only when they change.
+        if (n > 2 && (!m_fieldsSeen || f[2] != m_field3Bytes)) {
+            m_field3Bytes = f[2].toByteArray();
             m_state.LogField3 = Cp1252::decode(f[2]);
-        if (n > 3)
+        }
+        if (n > 3 && (!m_fieldsSeen || f[3] != m_field4Bytes)) {
+            m_field4Bytes = f[3].toByteArray();
             m_state.LogField4 = Cp1252::decode(f[3]);
-        row.number = Cp1252::decode(f[4]);
+        }
+        m_fieldsSeen = true;
+        row.number = f[4];
         row.date = f[5];
         row.time = f[6];
         row.duration = f[7];
-        QString name = m_lookup ? m_lookup(row.number) : QStringLiteral("-");
+        QString name = m_lookup ? m_lookup(numberText(f[4])) : QStringLiteral("-");
         row.name = name == u"-" ? m_model.sharedText(f[8]) : name;
         m_model.stageFileRow(row);
         ++m_state.RowCount;
@@ -136,6 +145,22 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
     emit progress(m_reader->bytesConsumed(), m_total);
     if (atEnd)
         done();
+}
+
+const QString &CallLogLoader::numberText(QByteArrayView bytes)
+{
+    // Decoded into the same buffer each time: a lookup per line needs no allocation.
+    m_number.resize(bytes.size());
+    QChar *out = m_number.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80) {
+            m_number = Cp1252::decode(bytes);
+            break;
+        }
+        out[i] = QLatin1Char(char(b));
+    }
+    return m_number;
 }
 
 void CallLogLoader::done()

@@ -53,6 +53,7 @@ private:
     void close();
     void readRecords(int maxRecords, int millis);
     void done();
+    const QString &numberText(QByteArrayView bytes);
 
     CallListModel &m_model;
     CallLogState &m_state;
@@ -66,4 +67,8 @@ private:
     QTimer m_batchTimer;
     int m_batchMillis = 30;
     qint64 m_total = 0;
+    QByteArray m_field3Bytes;
+    QByteArray m_field4Bytes;
+    bool m_fieldsSeen = false;
+    QString m_number;
 };

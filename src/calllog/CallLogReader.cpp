@@ -23,14 +23,14 @@ bool isBlank(char c)
 
 } // namespace
 
-CallLogReader::CallLogReader(QIODevice *device) : m_device(device)
+CallLogReader::CallLogReader(QIODevice *device)
+    : m_device(device), m_record(std::make_unique<char[]>(FieldCount * MaxFieldBytes))
 {
-    m_record.reserve(256);
 }
 
 bool CallLogReader::fill()
 {
-    if (m_pos < m_chunk.size())
+    if (m_pos < m_chunkSize)
         return true;
     if (m_eof || !m_device)
         return false;
@@ -38,18 +38,17 @@ bool CallLogReader::fill()
     const qint64 got = m_device->read(m_chunk.data(), ChunkSize);
     if (got <= 0) {
         m_chunk.clear();
+        m_data = nullptr;
+        m_chunkSize = 0;
         m_eof = true;
         m_pos = 0;
         return false;
     }
     m_chunk.resize(got);
+    m_data = m_chunk.constData();
+    m_chunkSize = got;
     m_pos = 0;
     return true;
-}
-
-int CallLogReader::peek()
-{
-    return fill() ? static_cast<unsigned char>(m_chunk[m_pos]) : -1;
 }
 
 bool CallLogReader::atEnd()
@@ -71,12 +70,13 @@ void CallLogReader::keep(const char *from, qsizetype len)
     const qsizetype room = MaxFieldBytes - m_fieldBytes;
     const qsizetype n = std::min(room, len);
     if (n > 0) {
-        m_record.append(from, n);
+        std::memcpy(m_record.get() + m_recordSize, from, size_t(n));
+        m_recordSize += n;
         m_fieldBytes += n;
     }
 }
 
-// Reads one field into m_record; the field's bytes end where m_record ends.
+// Reads one field into m_record; the field's bytes end at m_recordSize.
 CallLogReader::Ended CallLogReader::readField(bool skipLineEnds, bool &started)
 {
     m_fieldBytes = 0;
@@ -95,7 +95,7 @@ CallLogReader::Ended CallLogReader::readField(bool skipLineEnds, bool &started)
     }
     started = true;
 
-    const bool quoted = m_chunk[m_pos] == '"';
+    const bool quoted = m_data[m_pos] == '"';
     if (quoted) {
         ++m_pos;
         ++m_consumed;
@@ -103,8 +103,8 @@ CallLogReader::Ended CallLogReader::readField(bool skipLineEnds, bool &started)
         for (;;) {
             if (!fill())
                 return Ended::Data;
-            const char *begin = m_chunk.constData() + m_pos;
-            const char *end = m_chunk.constData() + m_chunk.size();
+            const char *begin = m_data + m_pos;
+            const char *end = m_data + m_chunkSize;
             const char *p = begin;
             while (p < end && *p != '"' && !isLineEnd(*p))
                 ++p;
@@ -134,13 +134,13 @@ CallLogReader::Ended CallLogReader::readField(bool skipLineEnds, bool &started)
     }
 
     // Unquoted: up to a comma or a line end, trailing blanks dropped.
-    const qsizetype start = m_record.size();
+    const qsizetype start = m_recordSize;
     Ended how = Ended::Data;
     for (;;) {
         if (!fill())
             break;
-        const char *begin = m_chunk.constData() + m_pos;
-        const char *end = m_chunk.constData() + m_chunk.size();
+        const char *begin = m_data + m_pos;
+        const char *end = m_data + m_chunkSize;
         const char *p = begin;
         while (p < end && *p != ',' && !isLineEnd(*p))
             ++p;
@@ -154,14 +154,14 @@ CallLogReader::Ended CallLogReader::readField(bool skipLineEnds, bool &started)
         ++m_consumed;
         break;
     }
-    while (m_record.size() > start && isBlank(m_record.back()))
-        m_record.chop(1);
+    while (m_recordSize > start && isBlank(m_record[m_recordSize - 1]))
+        --m_recordSize;
     return how;
 }
 
 int CallLogReader::readFields(std::array<QByteArrayView, FieldCount> &fields)
 {
-    m_record.clear();
+    m_recordSize = 0;
     m_bounds[0] = 0;
     int count = 0;
     bool skipLineEnds = true;
@@ -173,13 +173,13 @@ int CallLogReader::readFields(std::array<QByteArrayView, FieldCount> &fields)
         if (!started)
             break;  // only blanks or line ends were left
         ++count;
-        m_bounds[count] = m_record.size();
+        m_bounds[count] = m_recordSize;
         skipLineEnds = how == Ended::LineEnd;
         if (how == Ended::Data)
             break;
     }
     for (int i = 0; i < count; ++i)
-        fields[i] = QByteArrayView(m_record.constData() + m_bounds[i], m_bounds[i + 1] - m_bounds[i]);
+        fields[i] = QByteArrayView(m_record.get() + m_bounds[i], m_bounds[i + 1] - m_bounds[i]);
     return count;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <array>
+#include <memory>
 
 class QIODevice;
 
@@ -43,16 +44,25 @@ private:
     enum class Ended { Comma, LineEnd, Data };
 
     bool fill();
-    int peek();
+    int peek()
+    {
+        if (m_pos < m_chunkSize)
+            return static_cast<unsigned char>(m_data[m_pos]);
+        return fill() ? static_cast<unsigned char>(m_data[m_pos]) : -1;
+    }
     Ended readField(bool skipLineEnds, bool &started);
     void keep(const char *from, qsizetype len);
 
     QIODevice *m_device;
     QByteArray m_chunk;
+    const char *m_data = nullptr;  // m_chunk's bytes
+    qsizetype m_chunkSize = 0;
     qsizetype m_pos = 0;
     qint64 m_consumed = 0;
     bool m_eof = false;
-    QByteArray m_record;  // the current record's field bytes, back to back
+    // The current record's field bytes, back to back: at most FieldCount x MaxFieldBytes.
+    std::unique_ptr<char[]> m_record;
+    qsizetype m_recordSize = 0;
     std::array<qsizetype, FieldCount + 1> m_bounds{};
     qsizetype m_fieldBytes = 0;  // bytes kept of the field being read
 };
