@@ -24,8 +24,8 @@ constexpr int Contacts = 10000;
 class SilentPrompter final : public Prompter
 {
 public:
-    void message(const QString &, Icon) override {}
-    void notify(const QString &, Icon) override {}
+    void message(const QString &, Icon) override { }
+    void notify(const QString &, Icon) override { }
     bool askOkCancel(const QString &, Icon) override { return true; }
     bool askYesNo(const QString &, Icon) override { return true; }
     std::optional<QString> input(const QString &, const QString &) override { return QString(); }
@@ -60,16 +60,16 @@ struct CallLogFixture {
             const QString number = i % 2 ? contactPhone(int(rng.bounded(Contacts)))
                                          : QString::number(2100000000 + rng.bounded(90000000));
             const int minute = int(rng.bounded(1440));
-            chunk += CallLogRecord{i % 3 ? QStringLiteral("R") : QStringLiteral("E"),
-                                   QString::number(rng.bounded(40) + 1), QStringLiteral("ND"), QStringLiteral("ND"),
-                                   number, QStringLiteral("%1-Dez").arg(rng.bounded(31) + 1, 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("%1:%2")
-                                       .arg(minute / 60, 2, 10, QLatin1Char('0'))
-                                       .arg(minute % 60, 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("00:%1:%2")
-                                       .arg(rng.bounded(60), 2, 10, QLatin1Char('0'))
-                                       .arg(rng.bounded(60), 2, 10, QLatin1Char('0')),
-                                   QStringLiteral("-")}
+            chunk += CallLogRecord {i % 3 ? QStringLiteral("R") : QStringLiteral("E"),
+                QString::number(rng.bounded(40) + 1), QStringLiteral("ND"), QStringLiteral("ND"), number,
+                QStringLiteral("%1-Dez").arg(rng.bounded(31) + 1, 2, 10, QLatin1Char('0')),
+                QStringLiteral("%1:%2")
+                    .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                    .arg(minute % 60, 2, 10, QLatin1Char('0')),
+                QStringLiteral("00:%1:%2")
+                    .arg(rng.bounded(60), 2, 10, QLatin1Char('0'))
+                    .arg(rng.bounded(60), 2, 10, QLatin1Char('0')),
+                QStringLiteral("-")}
                          .toLine();
             if (chunk.size() > (1 << 20)) {
                 file.write(chunk);

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr std::array<int, CallListModel::ColumnCount> BaseWidths = {560, 480, 440, 2200, 4500, 900, 740, 1050};
+constexpr std::array<int, CallListModel::ColumnCount> BaseWidths
+    = {560, 480, 440, 2200, 4500, 900, 740, 1050};
 
 constexpr int pooledColumn(int column)
 {
@@ -43,7 +44,8 @@ std::array<int, CallListModel::ColumnCount> DimColunas(const QString &fontSize)
     return widths;
 }
 
-CallListModel::CallListModel(QObject *parent) : QAbstractTableModel(parent)
+CallListModel::CallListModel(QObject *parent)
+    : QAbstractTableModel(parent)
 {
     intern(QString());
 }
@@ -60,7 +62,8 @@ int CallListModel::columnCount(const QModelIndex &parent) const
 
 QString CallListModel::caption(int column)
 {
-    static const char *const captions[ColumnCount] = {"", "Tip", "LT", "Telefone", "Nome", "Data", "Hora", "Duração"};
+    static const char *const captions[ColumnCount]
+        = {"", "Tip", "LT", "Telefone", "Nome", "Data", "Hora", "Duração"};
     return column >= 0 && column < ColumnCount ? QString::fromUtf8(captions[column]) : QString();
 }
 
@@ -224,8 +227,8 @@ void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
 void CallListModel::Report(const CallLogRecord &call)
 {
     setSortingEnabled(false);
-    Row row{CallLogMessages::LiveLabel, call.direction, call.line, call.number, call.name,
-            call.date,                  call.time,      call.duration};
+    Row row {CallLogMessages::LiveLabel, call.direction, call.line, call.number, call.name, call.date,
+        call.time, call.duration};
     insertTopRows({row});
 }
 
@@ -238,7 +241,8 @@ void CallListModel::insertTopRows(const QList<Row> &rows)
     stored.reserve(rows.size());
     for (const Row &r : rows)
         stored.push_back(store(r));
-    m_rows.insert(m_rows.begin(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
+    m_rows.insert(
+        m_rows.begin(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
     endInsertRows();
     if (m_sorted)
         applySort();
@@ -271,7 +275,8 @@ void CallListModel::commitStaged()
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + int(m_staged.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(m_staged.begin()), std::make_move_iterator(m_staged.end()));
+    m_rows.insert(
+        m_rows.end(), std::make_move_iterator(m_staged.begin()), std::make_move_iterator(m_staged.end()));
     m_staged.clear();
     endInsertRows();
     if (m_sorted)
@@ -304,15 +309,16 @@ void CallListModel::Image7_Click()
     using namespace CallLogMessages;
     const QString blank = QStringLiteral(" ");
     const QString one = QStringLiteral("1");
-    insertTopRows({Row{one, blank, blank, MakerName, MakerSite, blank, blank, blank}});
-    insertTopRows({Row{one, blank, blank, MakerMailCaption, MakerMail, blank, blank, blank}});
+    insertTopRows({Row {one, blank, blank, MakerName, MakerSite, blank, blank, blank}});
+    insertTopRows({Row {one, blank, blank, MakerMailCaption, MakerMail, blank, blank, blank}});
 }
 
 void CallListModel::ListView1_ColumnClick(int column)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    const Qt::SortOrder reversed = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const Qt::SortOrder reversed
+        = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     sort(column, reversed);
 }
 

@@ -81,8 +81,8 @@ private:
     // nearly all different, are kept back to back in m_numbers. A million rows thus cost a
     // few allocations instead of millions.
     struct Stored {
-        qint32 label = 0;  // >= 0 a numeric label, < 0 -(pool index + 1)
-        std::array<quint32, PooledCount> pooled{};
+        qint32 label = 0; // >= 0 a numeric label, < 0 -(pool index + 1)
+        std::array<quint32, PooledCount> pooled {};
         quint32 numberAt = 0;
         quint32 numberSize = 0;
         QString name;

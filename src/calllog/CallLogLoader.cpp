@@ -10,14 +10,14 @@
 #include <QElapsedTimer>
 
 CallLogLoader::CallLogLoader(CallListModel &model, CallLogState &state, const LiveSettings &settings,
-                             Prompter &prompter, NameLookup lookup, QString appDir, QObject *parent)
-    : QObject(parent),
-      m_model(model),
-      m_state(state),
-      m_settings(settings),
-      m_prompter(prompter),
-      m_lookup(std::move(lookup)),
-      m_appDir(std::move(appDir))
+    Prompter &prompter, NameLookup lookup, QString appDir, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_state(state)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_lookup(std::move(lookup))
+    , m_appDir(std::move(appDir))
 {
     m_batchTimer.setInterval(0);
     connect(&m_batchTimer, &QTimer::timeout, this, &CallLogLoader::readBatch);
@@ -36,8 +36,8 @@ void CallLogLoader::ReadCallLog()
         return;
     }
     m_model.setSortingEnabled(false);
-    const QString path =
-        m_prompter.openFile(CallLogMessages::OpenTitle, m_appDir, CallLogMessages::OpenFilter).trimmed();
+    const QString path
+        = m_prompter.openFile(CallLogMessages::OpenTitle, m_appDir, CallLogMessages::OpenFilter).trimmed();
     if (path.isEmpty())
         return;
     open(path);
@@ -102,8 +102,8 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
             m_model.commitStaged();
             const int last = m_model.rowCount() - 1;
             using C = CallListModel;
-            const int columnOfField[CallLogReader::FieldCount] = {C::Tip, C::LT, -1, -1, C::Telefone,
-                                                                  C::Data, C::Hora, C::Duracao, C::Nome};
+            const int columnOfField[CallLogReader::FieldCount]
+                = {C::Tip, C::LT, -1, -1, C::Telefone, C::Data, C::Hora, C::Duracao, C::Nome};
             for (int i = n; i < CallLogReader::FieldCount; ++i) {
                 if (columnOfField[i] >= 0)
                     previous[i] = Cp1252::encode(m_model.text(last, columnOfField[i]));

@@ -24,7 +24,7 @@ class CallLogLoader : public QObject
 
 public:
     CallLogLoader(CallListModel &model, CallLogState &state, const LiveSettings &settings, Prompter &prompter,
-                  NameLookup lookup, QString appDir, QObject *parent = nullptr);
+        NameLookup lookup, QString appDir, QObject *parent = nullptr);
     ~CallLogLoader() override;
 
     // Menu "Ler": level check, open dialog, then open().

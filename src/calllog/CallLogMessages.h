@@ -11,8 +11,8 @@ inline const QString OpenFilter = QStringLiteral("Arquivos (*.idc) (*.idc)");
 inline const QString LiveLabel = QStringLiteral("---");
 
 // Status-bar text when a call could not be written to the daily log; %1 the file, %2 the reason.
-inline const QString LogWriteFailed =
-    QStringLiteral("Falha ao gravar a chamada em %1: %2. A chamada está na lista; nova tentativa na próxima chamada.");
+inline const QString LogWriteFailed = QStringLiteral(
+    "Falha ao gravar a chamada em %1: %2. A chamada está na lista; nova tentativa na próxima chamada.");
 inline const QString TempWriteFailed = QStringLiteral("Falha ao gravar temp.txt: %1");
 inline const QString ReadFailed = QStringLiteral("Não foi possível abrir o arquivo %1: %2");
 // Caption of the menu entry that empties the call list.

@@ -24,7 +24,8 @@ bool isBlank(char c)
 } // namespace
 
 CallLogReader::CallLogReader(QIODevice *device)
-    : m_device(device), m_record(std::make_unique<char[]>(FieldCount * MaxFieldBytes))
+    : m_device(device)
+    , m_record(std::make_unique<char[]>(FieldCount * MaxFieldBytes))
 {
 }
 
@@ -171,7 +172,7 @@ int CallLogReader::readFields(std::array<QByteArrayView, FieldCount> &fields)
         bool started = false;
         const Ended how = readField(skipLineEnds, started);
         if (!started)
-            break;  // only blanks or line ends were left
+            break; // only blanks or line ends were left
         ++count;
         m_bounds[count] = m_recordSize;
         skipLineEnds = how == Ended::LineEnd;
@@ -187,8 +188,8 @@ int CallLogReader::readRecord(CallLogRecord &rec)
 {
     std::array<QByteArrayView, FieldCount> f;
     const int n = readFields(f);
-    QString *targets[FieldCount] = {&rec.direction, &rec.line,     &rec.field3,   &rec.field4, &rec.number,
-                                    &rec.date,      &rec.time,     &rec.duration, &rec.name};
+    QString *targets[FieldCount] = {&rec.direction, &rec.line, &rec.field3, &rec.field4, &rec.number,
+        &rec.date, &rec.time, &rec.duration, &rec.name};
     for (int i = 0; i < n; ++i)
         *targets[i] = Cp1252::decode(f[i]);
     return n;

@@ -55,7 +55,7 @@ private:
 
     QIODevice *m_device;
     QByteArray m_chunk;
-    const char *m_data = nullptr;  // m_chunk's bytes
+    const char *m_data = nullptr; // m_chunk's bytes
     qsizetype m_chunkSize = 0;
     qsizetype m_pos = 0;
     qint64 m_consumed = 0;
@@ -63,6 +63,6 @@ private:
     // The current record's field bytes, back to back: at most FieldCount x MaxFieldBytes.
     std::unique_ptr<char[]> m_record;
     qsizetype m_recordSize = 0;
-    std::array<qsizetype, FieldCount + 1> m_bounds{};
-    qsizetype m_fieldBytes = 0;  // bytes kept of the field being read
+    std::array<qsizetype, FieldCount + 1> m_bounds {};
+    qsizetype m_fieldBytes = 0; // bytes kept of the field being read
 };

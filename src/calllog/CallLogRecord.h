@@ -7,15 +7,15 @@
 // separated by commas, ending in CR LF, Windows-1252:
 //   "dir","line","f3","f4","number","dd-Mmm","hh:mm","hh:mm:ss","name"
 struct CallLogRecord {
-    QString direction;  // "R" received, "E" made
-    QString line;       // line number, decimal text
-    QString field3;     // "ND" in downloaded files
-    QString field4;     // "ND" in downloaded files
-    QString number;     // as sent by the device
-    QString date;       // 05-Dez
-    QString time;       // 14:07
-    QString duration;   // hh:mm:ss, "--:--:--" for a live call
-    QString name;       // phone-book name or "-"
+    QString direction; // "R" received, "E" made
+    QString line; // line number, decimal text
+    QString field3; // "ND" in downloaded files
+    QString field4; // "ND" in downloaded files
+    QString number; // as sent by the device
+    QString date; // 05-Dez
+    QString time; // 14:07
+    QString duration; // hh:mm:ss, "--:--:--" for a live call
+    QString name; // phone-book name or "-"
 
     // The record's line, CR LF included. A double quote in a field is written as an
     // apostrophe and a line end as a blank, so the line always reads back as these fields.

@@ -5,7 +5,7 @@
 // Program-wide values of the call-log files, shared by opening a file into the call list,
 // the call report and the backup dialogs.
 struct CallLogState {
-    QString ChosenFile;  // call-log file shown in the list, "" when none
+    QString ChosenFile; // call-log file shown in the list, "" when none
     qint32 RowCount = 0; // calls read from ChosenFile
     // Fields 3 and 4 of the last record read.
     QString LogField3;

@@ -10,13 +10,16 @@
 #include <QSaveFile>
 
 DailyLog::DailyLog(QString appDir, const Clock &clock, QObject *parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_clock(clock)
+    : QObject(parent)
+    , m_appDir(std::move(appDir))
+    , m_clock(clock)
 {
 }
 
 QString DailyLog::TargetFile() const
 {
-    return programFile(m_appDir, QStringLiteral("log") + auxD1(m_clock.now()).DayStamp + QStringLiteral(".idc"));
+    return programFile(
+        m_appDir, QStringLiteral("log") + auxD1(m_clock.now()).DayStamp + QStringLiteral(".idc"));
 }
 
 bool DailyLog::appendToDailyLog(const QByteArray &line)

@@ -78,7 +78,7 @@ private:
     void grow()
     {
         std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot {});
         for (const Slot &s : old)
             if (s.used)
                 place(s.key, s.len, s.value);

@@ -16,20 +16,28 @@
 namespace {
 
 // Print columns of the report, counted from 1.
-enum ReportColumn { NumberCol = 1, TipCol = 10, LtCol = 15, PhoneCol = 22, DateCol = 42, TimeCol = 52,
-                    DurationCol = 60, NameCol = 72 };
+enum ReportColumn {
+    NumberCol = 1,
+    TipCol = 10,
+    LtCol = 15,
+    PhoneCol = 22,
+    DateCol = 42,
+    TimeCol = 52,
+    DurationCol = 60,
+    NameCol = 72
+};
 
 } // namespace
 
-CallReport::CallReport(CallListModel &model, CallLogState &state, const LiveSettings &settings, Prompter &prompter,
-                       PrinterSelection &printer, NameLookup lookup, QObject *parent)
-    : QObject(parent),
-      m_model(model),
-      m_state(state),
-      m_settings(settings),
-      m_prompter(prompter),
-      m_printer(printer),
-      m_lookup(std::move(lookup))
+CallReport::CallReport(CallListModel &model, CallLogState &state, const LiveSettings &settings,
+    Prompter &prompter, PrinterSelection &printer, NameLookup lookup, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_state(state)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_printer(printer)
+    , m_lookup(std::move(lookup))
 {
     m_printTimer.setInterval(0);
     connect(&m_printTimer, &QTimer::timeout, this, &CallReport::printBatch);
@@ -160,8 +168,8 @@ void CallReport::printCalls(int maxCalls, int millis)
         if (name.isEmpty())
             name = QStringLiteral("-");
         const QString number = formatNumber(rec.number);
-        rows.append({QString::number(1000 + m_state.RowCount), rec.direction, rec.line, number, name, rec.date,
-                     rec.time, rec.duration});
+        rows.append({QString::number(1000 + m_state.RowCount), rec.direction, rec.line, number, name,
+            rec.date, rec.time, rec.duration});
 
         m_out->print(NumberCol, ColumnPrinter::number(m_state.RowCount));
         m_out->print(TipCol, rec.direction);

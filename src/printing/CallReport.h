@@ -29,7 +29,7 @@ public:
     static constexpr int CallsPerPage = 62;
 
     CallReport(CallListModel &model, CallLogState &state, const LiveSettings &settings, Prompter &prompter,
-               PrinterSelection &printer, NameLookup lookup, QObject *parent = nullptr);
+        PrinterSelection &printer, NameLookup lookup, QObject *parent = nullptr);
     ~CallReport() override;
 
     // The reader of "Ler": a file still being read is read to its end before it is printed.

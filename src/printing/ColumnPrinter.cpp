@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 
-ColumnPrinter::ColumnPrinter(QPagedPaintDevice *device, const QFont &font) : m_device(device), m_font(font)
+ColumnPrinter::ColumnPrinter(QPagedPaintDevice *device, const QFont &font)
+    : m_device(device)
+    , m_font(font)
 {
     if (!m_device || !m_painter.begin(m_device))
         return;

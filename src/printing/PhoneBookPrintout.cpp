@@ -19,7 +19,8 @@ constexpr int RuleWidth = 90;
 } // namespace
 
 PhoneBookPrintout::PhoneBookPrintout(QString phoneDatPath, PrinterSelection &printer)
-    : m_path(std::move(phoneDatPath)), m_printer(printer)
+    : m_path(std::move(phoneDatPath))
+    , m_printer(printer)
 {
 }
 
@@ -62,7 +63,8 @@ void PhoneBookPrintout::printBlock(ColumnPrinter &out, int record, const PhoneRe
     out.endLine();
     out.print(BlockColumn, r[F::Endereco] + dash + r[F::Bairro]);
     out.endLine();
-    out.print(BlockColumn, QStringLiteral(" cep:") + r[F::Cepe] + QStringLiteral("   ") + r[F::Cidade] + dash + r[F::Uf]);
+    out.print(BlockColumn,
+        QStringLiteral(" cep:") + r[F::Cepe] + QStringLiteral("   ") + r[F::Cidade] + dash + r[F::Uf]);
     out.endLine();
     QStringList phones;
     for (int k = 1; k <= 6; ++k)

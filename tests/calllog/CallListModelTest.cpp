@@ -25,9 +25,10 @@ TEST(CallListModel, ColumnsCaptionsAndAlignments)
 {
     CallListModel m;
     ModelSignals watch(m);
-    const QStringList captions = {"", "Tip", "LT", "Telefone", "Nome", "Data", "Hora", QString::fromUtf8("Duração")};
+    const QStringList captions
+        = {"", "Tip", "LT", "Telefone", "Nome", "Data", "Hora", QString::fromUtf8("Duração")};
     const Qt::Alignment align[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight,
-                                   Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter};
+        Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter};
     ASSERT_EQ(m.columnCount(), 8);
     m.appendRows({fileRow(1001, "Ana")});
     for (int c = 0; c < 8; ++c) {
@@ -49,12 +50,12 @@ TEST(CallListModel, ReportInsertsALiveRowAtTheTopWithoutAReset)
     m.Report({"E", "8", "", "", "2244", "05-Dez", "14:08", "--:--:--", "Zé"});
 
     EXPECT_FALSE(m.sortingEnabled());
-    EXPECT_EQ(watch.inserted, (QList<std::pair<int, int>>{{0, 0}, {0, 0}}));
+    EXPECT_EQ(watch.inserted, (QList<std::pair<int, int>> {{0, 0}, {0, 0}}));
     EXPECT_EQ(watch.resets, 0);
-    EXPECT_EQ(m.rowTexts(1), (Row{"---", "R", "7", "1133334444", "-", "05-Dez", "14:07", "--:--:--"}));
+    EXPECT_EQ(m.rowTexts(1), (Row {"---", "R", "7", "1133334444", "-", "05-Dez", "14:07", "--:--:--"}));
     EXPECT_EQ(m.text(0, CallListModel::Nome), QString::fromUtf8("Zé"));
     // The rows sorted before keep the sorted order.
-    EXPECT_EQ(column(m, CallListModel::Nome).mid(2), (QStringList{"Bia", "Ana"}));
+    EXPECT_EQ(column(m, CallListModel::Nome).mid(2), (QStringList {"Bia", "Ana"}));
 }
 
 TEST(CallListModel, HeaderClickReversesTheOrderEachTime)
@@ -62,22 +63,22 @@ TEST(CallListModel, HeaderClickReversesTheOrderEachTime)
     CallListModel m;
     ModelSignals watch(m);
     m.appendRows({fileRow(1001, "bia"), fileRow(1002, "Ana"), fileRow(1003, "Caio"), fileRow(1004, "ana")});
-    m.sort(CallListModel::Label, Qt::AscendingOrder);  // as a file read leaves it
+    m.sort(CallListModel::Label, Qt::AscendingOrder); // as a file read leaves it
     const QPersistentModelIndex caio = m.index(2, CallListModel::Nome);
 
     m.ListView1_ColumnClick(CallListModel::Nome);
     EXPECT_EQ(m.sortOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(column(m, CallListModel::Nome), (QStringList{"Caio", "bia", "Ana", "ana"}));
+    EXPECT_EQ(column(m, CallListModel::Nome), (QStringList {"Caio", "bia", "Ana", "ana"}));
     EXPECT_EQ(caio.row(), 0);
 
     m.ListView1_ColumnClick(CallListModel::Nome);
     // Letter case is ignored; equal names keep their order.
-    EXPECT_EQ(column(m, CallListModel::Nome), (QStringList{"Ana", "ana", "bia", "Caio"}));
+    EXPECT_EQ(column(m, CallListModel::Nome), (QStringList {"Ana", "ana", "bia", "Caio"}));
     EXPECT_EQ(caio.row(), 3);
     EXPECT_TRUE(m.sortingEnabled());
 
     m.ListView1_ColumnClick(CallListModel::Label);
-    EXPECT_EQ(column(m, CallListModel::Label), (QStringList{"1004", "1003", "1002", "1001"}));
+    EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"1004", "1003", "1002", "1001"}));
 }
 
 TEST(CallListModel, LabelsPastFourDigitsStillSortInFileOrder)
@@ -86,10 +87,10 @@ TEST(CallListModel, LabelsPastFourDigitsStillSortInFileOrder)
     QList<Row> rows;
     for (int label : {10001, 9999, 1001, 10000})
         rows.append(fileRow(label, "x"));
-    rows.append(Row{"---", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"});
+    rows.append(Row {"---", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"});
     m.appendRows(rows);
     m.sort(CallListModel::Label, Qt::AscendingOrder);
-    EXPECT_EQ(column(m, CallListModel::Label), (QStringList{"---", "1001", "9999", "10000", "10001"}));
+    EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"---", "1001", "9999", "10000", "10001"}));
 }
 
 TEST(CallListModel, LogoRowsAndClear)
@@ -99,8 +100,8 @@ TEST(CallListModel, LogoRowsAndClear)
     m.appendRows({fileRow(1001, "Ana")});
     m.Image7_Click();
     ASSERT_EQ(m.rowCount(), 3);
-    EXPECT_EQ(m.rowTexts(0), (Row{"1", " ", " ", "E-Mail:", "contato@korvane.com.br", " ", " ", " "}));
-    EXPECT_EQ(m.rowTexts(1), (Row{"1", " ", " ", "KORVANE LTDA", "www.korvane.com.br", " ", " ", " "}));
+    EXPECT_EQ(m.rowTexts(0), (Row {"1", " ", " ", "E-Mail:", "contato@korvane.com.br", " ", " ", " "}));
+    EXPECT_EQ(m.rowTexts(1), (Row {"1", " ", " ", "KORVANE LTDA", "www.korvane.com.br", " ", " ", " "}));
     m.sort(CallListModel::Tip, Qt::AscendingOrder);
     m.clear();
     EXPECT_EQ(m.rowCount(), 0);
@@ -118,7 +119,7 @@ TEST(CallListModel, DimColunasScalesTheBaseWidths)
         {"10", {560, 480, 440, 2200, 4500, 900, 740, 1050}},
         {"12", {672, 576, 528, 2640, 5400, 1080, 888, 1260}},
         {"8", {448, 384, 352, 1760, 3600, 720, 592, 840}},
-        {"abc", {560, 480, 440, 2200, 4500, 900, 740, 1050}},  // not a number: base widths
+        {"abc", {560, 480, 440, 2200, 4500, 900, 740, 1050}}, // not a number: base widths
         {"", {560, 480, 440, 2200, 4500, 900, 740, 1050}},
     };
     for (const auto &c : cases)

@@ -26,7 +26,7 @@ struct Fixture {
     CallLogState state;
     LiveSettings settings;
     ScriptedPrompter prompter;
-    CallLogLoader loader{model, state, settings, prompter, lookup, dir.path()};
+    CallLogLoader loader {model, state, settings, prompter, lookup, dir.path()};
 };
 
 TEST(CallLogLoader, ReadsRowsInFileOrderWithNamesRefreshed)
@@ -49,10 +49,13 @@ TEST(CallLogLoader, ReadsRowsInFileOrderWithNamesRefreshed)
     EXPECT_EQ(finishedRows, 3);
     EXPECT_EQ(f.state.LogField3, "ND");
     ASSERT_EQ(f.model.rowCount(), 3);
-    EXPECT_EQ(f.model.rowTexts(0), (Row{"1001", "R", "11", "1133334444", "Maria", "05-Dez", "14:07", "00:01:10"}));
+    EXPECT_EQ(
+        f.model.rowTexts(0), (Row {"1001", "R", "11", "1133334444", "Maria", "05-Dez", "14:07", "00:01:10"}));
     // Not in the phone book: the stored name stays.
-    EXPECT_EQ(f.model.rowTexts(1), (Row{"1002", "E", "2", "2244", "Loja Antiga", "05-Dez", "14:09", "00:00:30"}));
-    EXPECT_EQ(f.model.rowTexts(2), (Row{"1003", "R", "40", "0800123456", "Fulano", "06-Dez", "09:00", "--:--:--"}));
+    EXPECT_EQ(
+        f.model.rowTexts(1), (Row {"1002", "E", "2", "2244", "Loja Antiga", "05-Dez", "14:09", "00:00:30"}));
+    EXPECT_EQ(f.model.rowTexts(2),
+        (Row {"1003", "R", "40", "0800123456", "Fulano", "06-Dez", "09:00", "--:--:--"}));
     EXPECT_TRUE(f.model.sortingEnabled());
     EXPECT_EQ(f.model.sortColumn(), CallListModel::Label);
     EXPECT_EQ(f.model.sortOrder(), Qt::AscendingOrder);
@@ -84,19 +87,21 @@ TEST(CallLogLoader, RefusalsCancelAndUnreadableFile)
 
     // A file that cannot be opened is said so and leaves no file chosen.
     EXPECT_FALSE(f.loader.open(f.dir.file("missing.idc")));
-    EXPECT_TRUE(f.prompter.shown.last().text.startsWith(QString::fromUtf8("Não foi possível abrir o arquivo")));
+    EXPECT_TRUE(
+        f.prompter.shown.last().text.startsWith(QString::fromUtf8("Não foi possível abrir o arquivo")));
     EXPECT_TRUE(f.state.ChosenFile.isEmpty());
 }
 
 TEST(CallLogLoader, ShortLastRecordKeepsThePreviousValues)
 {
     Fixture f;
-    f.dir.write("cut.idc", "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"00:01:10\",\"-\"\r\n"
-                           "\"E\",\"3\",\"ND\",\"ND\",\"5555\"");
+    f.dir.write("cut.idc",
+        "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"00:01:10\",\"-\"\r\n"
+        "\"E\",\"3\",\"ND\",\"ND\",\"5555\"");
     ASSERT_TRUE(f.loader.open(f.dir.file("cut.idc")));
     f.loader.finish();
     ASSERT_EQ(f.model.rowCount(), 2);
-    EXPECT_EQ(f.model.rowTexts(1), (Row{"1002", "E", "3", "5555", "Maria", "05-Dez", "14:07", "00:01:10"}));
+    EXPECT_EQ(f.model.rowTexts(1), (Row {"1002", "E", "3", "5555", "Maria", "05-Dez", "14:07", "00:01:10"}));
 }
 
 TEST(CallLogLoader, LargeFileShowsFirstRowsAtOnceAndTheRestInBatches)
@@ -105,12 +110,13 @@ TEST(CallLogLoader, LargeFileShowsFirstRowsAtOnceAndTheRestInBatches)
     QByteArray bytes;
     const int records = 60000;
     for (int i = 0; i < records; ++i)
-        bytes += CallLogRecord{"R", QString::number(i % 40 + 1), "ND", "ND", QString::number(1100000000 + i),
-                               "05-Dez", "14:07", "--:--:--", "-"}
+        bytes += CallLogRecord {"R", QString::number(i % 40 + 1), "ND", "ND", QString::number(1100000000 + i),
+            "05-Dez", "14:07", "--:--:--", "-"}
                      .toLine();
     f.dir.write("big.idc", bytes);
     QList<qint64> progress;
-    QObject::connect(&f.loader, &CallLogLoader::progress, [&](qint64 done, qint64) { progress.append(done); });
+    QObject::connect(
+        &f.loader, &CallLogLoader::progress, [&](qint64 done, qint64) { progress.append(done); });
     bool finished = false;
     QObject::connect(&f.loader, &CallLogLoader::finished, [&] { finished = true; });
     f.loader.setBatchMillis(1);

@@ -31,26 +31,30 @@ struct Case {
 TEST(CallLogReader, ReadsFieldsAsTheOldReaders)
 {
     const Case cases[] = {
-        {"quoted record", "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n",
-         {Full}},
-        {"unquoted fields, trailing blanks dropped", "R,11 ,ND,ND, 1133334444,05-Dez,14:07,--:--:--,-\r\n", {Full}},
+        {"quoted record",
+            "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n", {Full}},
+        {"unquoted fields, trailing blanks dropped", "R,11 ,ND,ND, 1133334444,05-Dez,14:07,--:--:--,-\r\n",
+            {Full}},
         {"fewer than nine fields on a line read across line ends",
-         "\"R\",\"11\",\"ND\"\r\n\"ND\",\"1133334444\"\r\n\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n", {Full}},
-        {"bare LF and no line end at the end", "R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\nE,2,,,55,01-Jan,00:00,"
-                                               "00:01:02,Ana",
-         {Full, {"E", "2", "", "", "55", "01-Jan", "00:00", "00:01:02", "Ana"}}},
+            "\"R\",\"11\",\"ND\"\r\n\"ND\",\"1133334444\"\r\n\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n",
+            {Full}},
+        {"bare LF and no line end at the end",
+            "R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\nE,2,,,55,01-Jan,00:00,"
+            "00:01:02,Ana",
+            {Full, {"E", "2", "", "", "55", "01-Jan", "00:00", "00:01:02", "Ana"}}},
         {"comma inside quotes kept, text after the closing quote skipped",
-         "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\"x,\"05-Dez\",\"14:07\",\"--:--:--\",\"Silva, Ana\"\r\n",
-         {{"R", "11", "ND", "ND", "1133334444", "05-Dez", "14:07", "--:--:--", "Silva, Ana"}}},
-        {"empty lines between records are skipped", "\r\n\r\nR,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\r\n\r\n",
-         {Full}},
+            "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\"x,\"05-Dez\",\"14:07\",\"--:--:--\",\"Silva, Ana\"\r\n",
+            {{"R", "11", "ND", "ND", "1133334444", "05-Dez", "14:07", "--:--:--", "Silva, Ana"}}},
+        {"empty lines between records are skipped",
+            "\r\n\r\nR,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\r\n\r\n", {Full}},
         {"a quote left open ends at the line end",
-         "\"R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\r\nR,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\r\n",
-         {{"R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-", "R", "11", "ND", "ND", "1133334444", "05-Dez", "14:07",
-           "--:--:--"},
-          {"-"}}},
+            "\"R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-\r\nR,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-"
+            "\r\n",
+            {{"R,11,ND,ND,1133334444,05-Dez,14:07,--:--:--,-", "R", "11", "ND", "ND", "1133334444", "05-Dez",
+                 "14:07", "--:--:--"},
+                {"-"}}},
         {"Windows-1252 name", "R,1,ND,ND,5,05-Dez,14:07,--:--:--,Jo\xe3o \x80\r\n",
-         {{"R", "1", "ND", "ND", "5", "05-Dez", "14:07", "--:--:--", QString::fromUtf8("João €")}}},
+            {{"R", "1", "ND", "ND", "5", "05-Dez", "14:07", "--:--:--", QString::fromUtf8("João €")}}},
         {"nothing but line ends and blanks", "\r\n  \r\n\t\n", {}},
         {"empty file", "", {}},
     };
@@ -74,7 +78,8 @@ TEST(CallLogReader, ShortLastRecordLeavesUnreachedFieldsUnchanged)
     CallLogRecord rec;
     EXPECT_EQ(reader.readRecord(rec), 9);
     EXPECT_EQ(reader.readRecord(rec), 3);
-    EXPECT_EQ(fieldsOf(rec), (QStringList{"E", "3", "ND", "ND", "1133334444", "05-Dez", "14:07", "--:--:--", "Ana"}));
+    EXPECT_EQ(fieldsOf(rec),
+        (QStringList {"E", "3", "ND", "ND", "1133334444", "05-Dez", "14:07", "--:--:--", "Ana"}));
     EXPECT_EQ(reader.readRecord(rec), 0);
     EXPECT_TRUE(reader.atEnd());
 }
@@ -101,7 +106,8 @@ TEST(CallLogReader, WriterOutputReadsBackAsTheSameFields)
     EXPECT_EQ(back[2].name, "linha1  linha2");
     EXPECT_EQ(back[3], records[3]);
     // The live record as the Part words it: nine quoted fields and CR LF.
-    EXPECT_EQ(records[0].toLine(), "\"R\",\"11\",\"\",\"\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n");
+    EXPECT_EQ(records[0].toLine(),
+        "\"R\",\"11\",\"\",\"\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n");
 }
 
 TEST(CallLogReader, JunkNeverReadsOutsideTheDataAndStaysBounded)

@@ -1,7 +1,7 @@
 #include "calllog/DailyLog.h"
 
-#include "support/TempAppDir.h"
 #include "common/Clock.h"
+#include "support/TempAppDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(DailyLog, TwoCallsAppendTwoLinesAndTempHoldsOnlyTheSecond)
 
     EXPECT_EQ(log.TargetFile(), dir.file("log1205.idc"));
     EXPECT_EQ(dir.read("log1205.idc"),
-              call("99", "08:00").toLine() + call("1133334444", "14:07").toLine() + call("2244", "14:08").toLine());
+        call("99", "08:00").toLine() + call("1133334444", "14:07").toLine() + call("2244", "14:08").toLine());
     EXPECT_EQ(dir.read("temp.txt"), call("2244", "14:08").toLine());
 }
 

@@ -11,19 +11,20 @@
 class ModelSignals
 {
 public:
-    explicit ModelSignals(QAbstractItemModel &model) : m_model(model)
+    explicit ModelSignals(QAbstractItemModel &model)
+        : m_model(model)
     {
         QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, &model,
-                         [this](const QModelIndex &, int first, int last) {
-                             m_pendingRows = m_model.rowCount() + (last - first + 1);
-                         });
+            [this](const QModelIndex &, int first, int last) {
+                m_pendingRows = m_model.rowCount() + (last - first + 1);
+            });
         QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
-                         [this](const QModelIndex &parent, int first, int last) {
-                             EXPECT_FALSE(parent.isValid());
-                             EXPECT_EQ(m_model.rowCount(), m_pendingRows);
-                             inserted.append({first, last});
-                             check();
-                         });
+            [this](const QModelIndex &parent, int first, int last) {
+                EXPECT_FALSE(parent.isValid());
+                EXPECT_EQ(m_model.rowCount(), m_pendingRows);
+                inserted.append({first, last});
+                check();
+            });
         QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] {
             ++resets;
             check();

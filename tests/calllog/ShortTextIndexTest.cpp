@@ -10,9 +10,13 @@ namespace {
 TEST(ShortTextIndex, KeepsEveryTextApartThroughGrowth)
 {
     // Texts that differ only in their last byte, only in length, or hold NUL bytes.
-    QList<QByteArray> texts = {"", "a", "ab", QByteArray("ab\0", 3), QByteArray("\0", 1), "--:--:--", "12345678"};
+    QList<QByteArray> texts
+        = {"", "a", "ab", QByteArray("ab\0", 3), QByteArray("\0", 1), "--:--:--", "12345678"};
     for (int s = 0; s < 3600; ++s)
-        texts.append(QStringLiteral("00:%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0')).toLatin1());
+        texts.append(QStringLiteral("00:%1:%2")
+                         .arg(s / 60, 2, 10, QLatin1Char('0'))
+                         .arg(s % 60, 2, 10, QLatin1Char('0'))
+                         .toLatin1());
     ShortTextIndex index;
     for (int i = 0; i < texts.size(); ++i) {
         ASSERT_EQ(index.find(texts[i]), nullptr) << i;

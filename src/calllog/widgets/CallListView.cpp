@@ -7,7 +7,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
-CallListView::CallListView(QWidget *parent) : QTreeView(parent)
+CallListView::CallListView(QWidget *parent)
+    : QTreeView(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -16,7 +17,7 @@ CallListView::CallListView(QWidget *parent) : QTreeView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAllColumnsShowFocus(true);
-    setSortingEnabled(false);  // the model sorts, on its own rules
+    setSortingEnabled(false); // the model sorts, on its own rules
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
@@ -64,31 +65,31 @@ QColor CallListView::colorFromNumber(const QString &number, const QPalette &pale
     if (bits & 0x80000000u) {
         // Nearest palette role of each system colour index.
         static const QPalette::ColorRole roles[] = {
-            QPalette::Mid,             // 0 scroll bar
-            QPalette::Dark,            // 1 desktop
-            QPalette::Highlight,       // 2 active caption
-            QPalette::Mid,             // 3 inactive caption
-            QPalette::Window,          // 4 menu
-            QPalette::Base,            // 5 window background
-            QPalette::Shadow,          // 6 window frame
-            QPalette::WindowText,      // 7 menu text
-            QPalette::Text,            // 8 window text
+            QPalette::Mid, // 0 scroll bar
+            QPalette::Dark, // 1 desktop
+            QPalette::Highlight, // 2 active caption
+            QPalette::Mid, // 3 inactive caption
+            QPalette::Window, // 4 menu
+            QPalette::Base, // 5 window background
+            QPalette::Shadow, // 6 window frame
+            QPalette::WindowText, // 7 menu text
+            QPalette::Text, // 8 window text
             QPalette::HighlightedText, // 9 caption text
-            QPalette::Window,          // 10 active border
-            QPalette::Window,          // 11 inactive border
-            QPalette::Dark,            // 12 application workspace
-            QPalette::Highlight,       // 13 selection
+            QPalette::Window, // 10 active border
+            QPalette::Window, // 11 inactive border
+            QPalette::Dark, // 12 application workspace
+            QPalette::Highlight, // 13 selection
             QPalette::HighlightedText, // 14 selected text
-            QPalette::Button,          // 15 button face
-            QPalette::Dark,            // 16 button shadow
+            QPalette::Button, // 15 button face
+            QPalette::Dark, // 16 button shadow
             QPalette::PlaceholderText, // 17 grey text
-            QPalette::ButtonText,      // 18 button text
-            QPalette::Light,           // 19 inactive caption text
-            QPalette::Light,           // 20 button highlight
-            QPalette::Shadow,          // 21 dark 3-D shadow
-            QPalette::Midlight,        // 22 3-D light
-            QPalette::ToolTipText,     // 23 tooltip text
-            QPalette::ToolTipBase,     // 24 tooltip background
+            QPalette::ButtonText, // 18 button text
+            QPalette::Light, // 19 inactive caption text
+            QPalette::Light, // 20 button highlight
+            QPalette::Shadow, // 21 dark 3-D shadow
+            QPalette::Midlight, // 22 3-D light
+            QPalette::ToolTipText, // 23 tooltip text
+            QPalette::ToolTipBase, // 24 tooltip background
         };
         const quint32 index = bits & 0xFFu;
         return palette.color(index < std::size(roles) ? roles[index] : QPalette::Window);

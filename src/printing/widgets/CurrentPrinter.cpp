@@ -11,7 +11,11 @@ namespace {
 class PreviewSelection final : public PrinterSelection
 {
 public:
-    PreviewSelection(QPrinter *printer, QFont font) : m_printer(printer), m_font(std::move(font)) {}
+    PreviewSelection(QPrinter *printer, QFont font)
+        : m_printer(printer)
+        , m_font(std::move(font))
+    {
+    }
     QPagedPaintDevice *ShowPrinter() override { return m_printer; }
     QFont printerFont() const override { return m_font; }
 
@@ -22,7 +26,8 @@ private:
 
 } // namespace
 
-CurrentPrinter::CurrentPrinter(Prompter &prompter) : m_prompter(prompter)
+CurrentPrinter::CurrentPrinter(Prompter &prompter)
+    : m_prompter(prompter)
 {
     m_font = QFont(QStringLiteral("Arial"));
     m_font.setPointSize(10);
@@ -49,7 +54,7 @@ void CurrentPrinter::copySettings(const QPrinter &from, QPrinter &to)
     to.setOutputFileName(from.outputFileName());
     to.setCopyCount(from.copyCount());
     to.setDuplex(from.duplex());
-    to.setPageLayout(from.pageLayout());  // orientation, paper size, margins
+    to.setPageLayout(from.pageLayout()); // orientation, paper size, margins
     to.setResolution(from.resolution());
     to.setColorMode(from.colorMode());
     to.setPaperSource(from.paperSource());

@@ -37,7 +37,7 @@ public:
 
 private:
     Prompter &m_prompter;
-    QPrinter m_printer{QPrinter::HighResolution};
+    QPrinter m_printer {QPrinter::HighResolution};
     QFont m_font;
     QString m_workText = QStringLiteral("1");
 };

@@ -16,8 +16,10 @@ void click(QWidget *target, QPoint at)
 {
     const QPointF local(at);
     const QPointF global(target->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
 }
@@ -31,7 +33,7 @@ struct Fixture {
         view.resize(1000, 400);
         view.show();
         model.appendRows({{"1001", "R", "1", "1133334444", "Bia", "05-Dez", "14:07", "--:--:--"},
-                          {"1002", "E", "2", "2244", "Ana", "05-Dez", "14:08", "--:--:--"}});
+            {"1002", "E", "2", "2244", "Ana", "05-Dez", "14:08", "--:--:--"}});
     }
 };
 
@@ -42,7 +44,7 @@ TEST(CallListView, HeaderClicksSortThroughTheModelAndShowTheIndicator)
     const QPoint nome(header->sectionViewportPosition(CallListModel::Nome) + 5, header->height() / 2);
 
     click(header->viewport(), nome);
-    EXPECT_EQ(f.model.text(0, CallListModel::Nome), "Bia");  // ascending -> descending
+    EXPECT_EQ(f.model.text(0, CallListModel::Nome), "Bia"); // ascending -> descending
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(header->sortIndicatorSection(), CallListModel::Nome);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -59,8 +61,9 @@ TEST(CallListView, RowClickAndEnterGiveTheRowsNumber)
 {
     Fixture f;
     QList<std::pair<int, QString>> clicked;
-    QObject::connect(&f.view, &CallListView::rowClicked,
-                     [&](int row, const QString &number) { clicked.append({row, number}); });
+    QObject::connect(&f.view, &CallListView::rowClicked, [&](int row, const QString &number) {
+        clicked.append({row, number});
+    });
 
     const QRect second = f.view.visualRect(f.model.index(1, CallListModel::Nome));
     click(f.view.viewport(), second.center());
@@ -68,7 +71,7 @@ TEST(CallListView, RowClickAndEnterGiveTheRowsNumber)
     QApplication::sendEvent(&f.view, &enter);
 
     ASSERT_EQ(clicked.size(), 2);
-    EXPECT_EQ(clicked[0], (std::pair<int, QString>{1, "2244"}));
+    EXPECT_EQ(clicked[0], (std::pair<int, QString> {1, "2244"}));
     EXPECT_EQ(clicked[1], clicked[0]);
     // The whole row is selected.
     EXPECT_EQ(f.view.selectionModel()->selectedIndexes().size(), CallListModel::ColumnCount);
@@ -92,8 +95,8 @@ TEST(CallListView, WidthsFontAndColoursFromTheSettings)
     s.FontSize = "12";
     s.FontName = "Arial";
     s.FontStyle = QString::fromUtf8("Itálico Negrito");
-    s.BackColorValue = QString::number(0x0080FF);  // 0x00BBGGRR: red FF, green 80
-    s.ForeColorValue = QString::number(qint32(0x80000012));  // system: button text
+    s.BackColorValue = QString::number(0x0080FF); // 0x00BBGGRR: red FF, green 80
+    s.ForeColorValue = QString::number(qint32(0x80000012)); // system: button text
     f.view.applyAppearance(s);
 
     const int dpi = f.view.logicalDpiX();
@@ -110,7 +113,7 @@ TEST(CallListView, WidthsFontAndColoursFromTheSettings)
     EXPECT_FALSE(CallListView::colorFromNumber("azul", QPalette()).isValid());
     EXPECT_EQ(CallListView::colorFromNumber("16777215", QPalette()), QColor(Qt::white));
     EXPECT_EQ(CallListView::colorFromNumber(QString::number(qint32(0x80000005)), QApplication::palette()),
-              QApplication::palette().color(QPalette::Base));
+        QApplication::palette().color(QPalette::Base));
 }
 
 } // namespace

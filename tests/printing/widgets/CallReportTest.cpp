@@ -26,7 +26,7 @@ CallLogRecord call(int i)
 {
     const QString number = i % 3 == 0 ? QStringLiteral("1133334444") : QString::number(55550000 + i);
     return {i % 2 ? "E" : "R", QString::number(i % 40 + 1), "ND", "ND", number, "05-Dez", "14:07", "00:01:10",
-            "Nome Gravado"};
+        "Nome Gravado"};
 }
 
 const QStringList Heads = {"TIP", "LT", "No.TELEFONE", "DATA", "HORA", "TEMPO", "NOME"};
@@ -37,8 +37,8 @@ struct Fixture {
     CallLogState state;
     LiveSettings settings;
     ScriptedPrompter prompter;
-    CurrentPrinter printer{prompter};
-    CallReport report{model, state, settings, prompter, printer, lookup};
+    CurrentPrinter printer {prompter};
+    CallReport report {model, state, settings, prompter, printer, lookup};
     QString pdf = dir.file("report.pdf");
 
     Fixture()
@@ -46,8 +46,8 @@ struct Fixture {
         prompter.onPrinter = [this](QPrinter &p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(pdf);
-            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                        QPageLayout::Millimeter));
+            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         };
     }
     // A call-log file of calls 1..count, as "Ler" leaves it.
@@ -78,7 +78,8 @@ TEST(CallReport, SixtyTwoCallsAPageUnderARepeatedHeading)
 
     for (const QString &page : pages) {
         const QStringList lines = textLines(page);
-        EXPECT_TRUE(lines[0].trimmed().startsWith(QString::fromUtf8("(DUVANO-KORVANE)-Relatório de Chamadas ....")));
+        EXPECT_TRUE(
+            lines[0].trimmed().startsWith(QString::fromUtf8("(DUVANO-KORVANE)-Relatório de Chamadas ....")));
         EXPECT_TRUE(lines[0].trimmed().endsWith(QStringLiteral("/calls.idc")));
         EXPECT_TRUE(lines[1].trimmed().startsWith(QString(100, u'-')));
         // The heads, in order, on one line.
@@ -91,11 +92,12 @@ TEST(CallReport, SixtyTwoCallsAPageUnderARepeatedHeading)
     EXPECT_TRUE(second[4].trimmed().startsWith(QStringLiteral("63 ")));
 
     // Call 3: "(11) 33334444" and the phone book's name; call 1 "-" whatever the file says.
-    EXPECT_FALSE(positionsOf(first[4 + 2], {"3", "E", "4", "(11) 33334444", "05-Dez", "14:07", "00:01:10",
-                                            "Maria Souza"})
+    EXPECT_FALSE(positionsOf(
+        first[4 + 2], {"3", "E", "4", "(11) 33334444", "05-Dez", "14:07", "00:01:10", "Maria Souza"})
                      .contains(-1))
         << first[6].toStdString();
-    EXPECT_FALSE(positionsOf(first[4], {"1", "E", "2", "55550001", "05-Dez", "14:07", "00:01:10", "-"}).contains(-1));
+    EXPECT_FALSE(
+        positionsOf(first[4], {"1", "E", "2", "55550001", "05-Dez", "14:07", "00:01:10", "-"}).contains(-1));
     EXPECT_TRUE(first[4].trimmed().endsWith(" -"));
 
     // Each column of every call starts exactly where its head starts.
@@ -105,15 +107,16 @@ TEST(CallReport, SixtyTwoCallsAPageUnderARepeatedHeading)
     for (int line = 4; line < words.size(); ++line) {
         for (const PdfWord &head : words[2]) {
             const bool found = std::any_of(words[line].begin(), words[line].end(),
-                                           [&](const PdfWord &w) { return std::abs(w.x - head.x) < 0.01; });
+                [&](const PdfWord &w) { return std::abs(w.x - head.x) < 0.01; });
             EXPECT_TRUE(found) << head.text.toStdString() << " on line " << line;
         }
     }
 
     // The list was refilled from the file, and the file is no longer chosen.
     ASSERT_EQ(f.model.rowCount(), 63);
-    EXPECT_EQ(f.model.rowTexts(2), (CallListModel::Row{"1003", "E", "4", "(11) 33334444", "Maria Souza", "05-Dez",
-                                                       "14:07", "00:01:10"}));
+    EXPECT_EQ(f.model.rowTexts(2),
+        (CallListModel::Row {
+            "1003", "E", "4", "(11) 33334444", "Maria Souza", "05-Dez", "14:07", "00:01:10"}));
     EXPECT_EQ(f.state.RowCount, 63);
     EXPECT_TRUE(f.state.ChosenFile.isEmpty());
     EXPECT_TRUE(f.prompter.texts().isEmpty());
@@ -142,7 +145,7 @@ TEST(CallReport, CancelPrintsNothingAndTheNextTryAsksForAFile)
 {
     Fixture f;
     f.read(5);
-    f.model.appendRows({CallListModel::Row{"1001", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"}});
+    f.model.appendRows({CallListModel::Row {"1001", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"}});
     f.prompter.answers.enqueue(false);
 
     f.report.ImprimeRelatorio();
@@ -153,14 +156,15 @@ TEST(CallReport, CancelPrintsNothingAndTheNextTryAsksForAFile)
     EXPECT_EQ(f.printer.WorkText(), "1");
 
     f.report.ImprimeRelatorio();
-    EXPECT_EQ(f.prompter.texts(), QStringList{"Primeiro deve-se Ler o Arquivo!"});
+    EXPECT_EQ(f.prompter.texts(), QStringList {"Primeiro deve-se Ler o Arquivo!"});
     EXPECT_EQ(f.prompter.shown.last().icon, Prompter::Icon::Exclamation);
     EXPECT_FALSE(QFile::exists(f.pdf));
 
     f.read(5);
     f.settings.CbUser = "Junior";
     f.report.Imprime2_Click();
-    EXPECT_EQ(f.prompter.texts().last(), QString::fromUtf8("Usuário sem permissão para executar essa tarefa"));
+    EXPECT_EQ(
+        f.prompter.texts().last(), QString::fromUtf8("Usuário sem permissão para executar essa tarefa"));
     EXPECT_FALSE(QFile::exists(f.pdf));
 }
 
@@ -177,9 +181,8 @@ TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
     QList<int> progress;
     QObject::connect(&f.report, &CallReport::progress, [&](int done, int) { progress.append(done); });
     bool finished = false;
-    QObject::connect(&f.report, &CallReport::finished, [&](bool ok, int printed) {
-        finished = ok && printed == 3000;
-    });
+    QObject::connect(
+        &f.report, &CallReport::finished, [&](bool ok, int printed) { finished = ok && printed == 3000; });
     f.report.ImprimeRelatorio();
     EXPECT_FALSE(loader.isLoading());
     EXPECT_TRUE(f.report.isPrinting());
@@ -187,7 +190,8 @@ TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
     f.prompter.files.enqueue(f.state.ChosenFile);
     loader.ReadCallLog();
     loader.Limpa1_Click();
-    EXPECT_EQ(f.prompter.texts(), QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
+    EXPECT_EQ(f.prompter.texts(),
+        QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
     QElapsedTimer wait;
     wait.start();
     while (f.report.isPrinting() && wait.elapsed() < 120000)
@@ -203,13 +207,17 @@ TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
 TEST(CallReport, FormattedNumbers)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"1133334444", "(11) 33334444"}, {"33334444", "33334444"}, {"011933334444", "(0119) 33334444"},
-        {"123456789", "(1) 23456789"},   {"", ""},
+        {"1133334444", "(11) 33334444"},
+        {"33334444", "33334444"},
+        {"011933334444", "(0119) 33334444"},
+        {"123456789", "(1) 23456789"},
+        {"", ""},
     };
     for (const auto &[number, printed] : cases)
         EXPECT_EQ(CallReport::formatNumber(number), printed);
     EXPECT_EQ(CallReport::title("/home/loja/duvcid/chamadas-de-dezembro-de-2026-loja-1.idc"),
-              QString::fromUtf8("(DUVANO-KORVANE)-Relatório de Chamadas ..../chamadas-de-dezembro-de-2026-loja-1.idc"));
+        QString::fromUtf8(
+            "(DUVANO-KORVANE)-Relatório de Chamadas ..../chamadas-de-dezembro-de-2026-loja-1.idc"));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST(CurrentPrinter, ConfirmKeepsTheChosenOptionsForTheNextPrintout)
 
     QPagedPaintDevice *device = current.ShowPrinter();
 
-    EXPECT_EQ(presetCopies, 2);  // the dialog opens on the current printer
+    EXPECT_EQ(presetCopies, 2); // the dialog opens on the current printer
     ASSERT_EQ(device, &current.printer());
     EXPECT_EQ(current.WorkText(), "5");
     const QPrinter &p = current.printer();

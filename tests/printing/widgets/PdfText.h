@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <cmath>
 #include <QStringList>
+#include <cmath>
 
 // With DUVCID_KEEP_PDF naming a folder, a test's PDF is copied there under the given name
 // (to look at it, or to render it for the documentation).
@@ -72,7 +72,7 @@ inline QList<QList<PdfLine>> pdfWordLines(const QString &pdf)
         if (pages.last().isEmpty() || std::abs(y - lastY) > 0.5)
             pages.last().append(PdfLine());
         lastY = y;
-        pages.last().last().append(PdfWord{m.captured(1).toDouble(), m.captured(3)});
+        pages.last().last().append(PdfWord {m.captured(1).toDouble(), m.captured(3)});
     }
     return pages;
 }

@@ -34,17 +34,17 @@ struct Fixture {
     TempAppDir dir;
     LiveSettings settings;
     ScriptedPrompter prompter;
-    CurrentPrinter printer{prompter};
+    CurrentPrinter printer {prompter};
     QString pdf = dir.file("agenda.pdf");
-    PhoneBookPrintout printout{dir.file("phone.dat"), printer};
+    PhoneBookPrintout printout {dir.file("phone.dat"), printer};
 
     Fixture()
     {
         prompter.onPrinter = [this](QPrinter &p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(pdf);
-            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                        QPageLayout::Millimeter));
+            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         };
     }
     void contacts(int count)
@@ -76,9 +76,10 @@ TEST(PhoneBookPrintout, SummaryPrintsTenContactsAPageAndAlwaysALastHeading)
         int contacts;
         QList<QList<int>> pages;
     } const cases[] = {
-        {25, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {21, 22, 23, 24, 25}}},
-        {10, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}}},
-        {0, {{1}}},  // an empty book has one blank record
+        {25,
+            {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+                {21, 22, 23, 24, 25}}},
+        {10, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}}}, {0, {{1}}}, // an empty book has one blank record
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.contacts);
@@ -123,7 +124,7 @@ TEST(PhoneBookPrintout, BlockLinesAndBoldCentredHeading)
     ASSERT_GE(words.size(), 2);
     const double rule = words[1][0].x;
     const double heading = words[0][0].x;
-    const double numberLine = words[2][0].x;  // "2" after the sign blank at column 1
+    const double numberLine = words[2][0].x; // "2" after the sign blank at column 1
     EXPECT_GT(heading, rule);
     EXPECT_GT(rule, numberLine);
     QProcess fonts;
@@ -145,7 +146,8 @@ TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
     f.settings.CbUser = "Junior";
     EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 0);
     EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.prompter, 1));
-    EXPECT_EQ(f.prompter.texts(), QStringList(2, QString::fromUtf8("Usuário sem permissão para executar essa tarefa")));
+    EXPECT_EQ(f.prompter.texts(),
+        QStringList(2, QString::fromUtf8("Usuário sem permissão para executar essa tarefa")));
     EXPECT_FALSE(QFile::exists(f.pdf));
 }
 
