@@ -15,8 +15,6 @@ inline const QString LogWriteFailed = QStringLiteral(
     "Falha ao gravar a chamada em %1: %2. A chamada está na lista; nova tentativa na próxima chamada.");
 inline const QString TempWriteFailed = QStringLiteral("Falha ao gravar temp.txt: %1");
 inline const QString ReadFailed = QStringLiteral("Não foi possível abrir o arquivo %1: %2");
-// Caption of the menu entry that empties the call list.
-inline const QString ClearCaption = QStringLiteral("&Limpar lista de chamadas");
 inline const QString WaitForPrinting = QStringLiteral("Aguarde o fim da impressão do relatório de chamadas.");
 inline const QString Reading = QStringLiteral("Lendo %1... %2%");
 

@@ -1,10 +1,14 @@
 #include "printing/widgets/CurrentPrinter.h"
 
+#include "printing/ColumnPrinter.h"
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPageLayout>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -57,6 +61,28 @@ TEST(CurrentPrinter, CancelLeavesThePrinterAsItWas)
     EXPECT_EQ(current.printer().copyCount(), 2);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].kind, "printer");
+}
+
+TEST(CurrentPrinter, PreviewPaintsThePrintoutOnThePreviewsPrinter)
+{
+    ScriptedPrompter prompter;
+    CurrentPrinter current(prompter);
+    int painted = 0;
+    QTimer::singleShot(0, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    current.preview(nullptr, [&](PrinterSelection &selection) {
+        QPagedPaintDevice *device = selection.ShowPrinter();
+        ASSERT_NE(device, nullptr);
+        ColumnPrinter out(device, selection.printerFont());
+        out.print(10, QStringLiteral("Visualização"));
+        EXPECT_TRUE(out.endDocument());
+        ++painted;
+    });
+    EXPECT_GE(painted, 1);
+    // The preview asks no dialog of its own.
+    EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
 } // namespace
