@@ -199,3 +199,25 @@ TEST_F(DeviceFixture, DownloadOfAPreloadedMemoryGivesTheExpectedCallLog)
     ASSERT_TRUE(waitUntil([&] { return !notices().isEmpty(); }));
     EXPECT_EQ(appDir.read("05121407.idc"), TempAppDir::fixture("device/memory-download.idc"));
 }
+
+TEST_F(DeviceFixture, FloodOfCallsArrivesWholeAndInOrder)
+{
+    CidsimProcess sim;
+    ASSERT_TRUE(
+        sim.start({QStringLiteral("--fast"), QStringLiteral("--model"), QStringLiteral("Norvi CID G")}))
+        << sim.errorString().toStdString();
+    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
+    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
+    settings.DeviceModel = QStringLiteral("Norvi CID G");
+    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    QStringList numbers;
+    QObject::connect(
+        &real, &DeviceController::callEvent, [&](const CallLogRecord &r) { numbers.append(r.number); });
+
+    sim.command("flood 3000");
+    ASSERT_TRUE(waitUntil([&] { return numbers.size() >= 3000; }, 20000)) << numbers.size();
+    EXPECT_EQ(numbers.size(), 3000);
+    for (int i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], QString::number(1100000000LL + i)) << i;
+}

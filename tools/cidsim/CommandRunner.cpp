@@ -140,6 +140,11 @@ bool CommandRunner::run(const QString &text, QString *error)
         if (!ok || lineNo < 1 || lineNo > 40)
             return fail(QStringLiteral("bad line or seconds"));
         m_device.reportCall(cmd == u"call" ? 'A' : 'B', lineNo, w[2].toLatin1(), seconds);
+    } else if (cmd == u"flood") {
+        const int count = intArg(1, 1000);
+        if (!ok || count < 0)
+            return fail(QStringLiteral("bad count"));
+        m_device.flood(count);
     } else if (cmd == u"busy" || cmd == u"free") {
         const int lineNo = intArg(1, 0);
         if (!ok || lineNo < 1 || lineNo > 40)

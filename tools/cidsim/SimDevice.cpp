@@ -191,11 +191,26 @@ void SimDevice::sendDownload()
 void SimDevice::reportCall(char direction, int line, const QByteArray &number, int seconds)
 {
     const int l = qBound(1, line, 40);
-    MemoryRecord record {direction, l, number, now(), seconds};
+    MemoryRecord record {direction, l, number, now(), seconds, {}};
     m_memory.append(record);
     emit send(QByteArray(1, direction) + lineCode(l) + number + 'E');
     setLineBusy(l, true);
     QTimer::singleShot(qMax(0, seconds) * 1000, this, [this, l] { setLineBusy(l, false); });
+}
+
+void SimDevice::flood(int count)
+{
+    QByteArray frames;
+    frames.reserve(qsizetype(count) * 14);
+    const QDateTime at = now();
+    for (int i = 0; i < count; ++i) {
+        const int line = i % 40 + 1;
+        const QByteArray number = QByteArray::number(1100000000LL + i);
+        m_memory.append(MemoryRecord {'A', line, number, at, 0, {}});
+        frames += 'A' + lineCode(line) + number + 'E';
+    }
+    m_log.note(QStringLiteral("flood of %1 calls").arg(count));
+    emit send(frames);
 }
 
 void SimDevice::setLineBusy(int line, bool busy)

@@ -50,6 +50,9 @@ public:
 
     // A call on a line: its frame now, the line busy for the given seconds, then free.
     void reportCall(char direction, int line, const QByteArray &number, int seconds);
+    // Received calls back to back, as fast as the line takes them: numbers 1100000000 on,
+    // lines 1..40 in turn; stored in the memory, line states unchanged.
+    void flood(int count);
     void setLineBusy(int line, bool busy);
     void sendVersion();
     // The next download sends only this many records and then falls silent.

@@ -32,6 +32,7 @@ Commands from the program:
 Commands on standard input and in a --script file, one per line:
   call LINE NUMBER [SECONDS]  a received call: "A" frame, the line busy for SECONDS (5)
   made LINE NUMBER [SECONDS]  a call made from a line: "B" frame
+  flood N                     N received calls back to back (numbers 1100000000 on)
   busy LINE | free LINE       changes a line's state without a call
   version                     sends the version frame
   raw TEXT                    sends TEXT as it is (\xNN for any byte)
