@@ -1,6 +1,7 @@
 #include "Pty.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -57,7 +58,14 @@ bool Pty::open(QString *error)
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
 
     if (!m_link.isEmpty()) {
-        QFile::remove(m_link);
+        // Only ever replace a symlink: a --link that names a real file must not cost that file.
+        const QFileInfo existing(m_link);
+        if (existing.isSymLink())
+            QFile::remove(m_link);
+        else if (existing.exists()) {
+            errno = EEXIST;
+            return fail("link path is not a symlink");
+        }
         if (::symlink(name, QFile::encodeName(m_link).constData()) != 0)
             return fail("symlink");
     }
@@ -71,13 +79,13 @@ void Pty::close()
     m_notifier.reset();
     m_pace.stop();
     m_queue.clear();
+    if (m_master >= 0 && !m_link.isEmpty() && QFileInfo(m_link).symLinkTarget() == m_slavePath)
+        QFile::remove(m_link);
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
         ::close(m_slave);
     m_master = m_slave = -1;
-    if (!m_link.isEmpty())
-        QFile::remove(m_link);
 }
 
 void Pty::write(const QByteArray &bytes)
