@@ -73,8 +73,9 @@ void DeviceController::receive(const QByteArray &bytes)
     }
     // A frame arrives whole within milliseconds; the rest of one that stopped a long silence
     // ago is noise, and kept it would swallow the next frame. Downloads have their watchdog.
+    const bool downloading = downloadExpected() && m_state.RxBuffer.contains(u'/');
     if (m_lastReceive.isValid() && m_lastReceive.elapsed() > m_frameGapMs && !m_state.RxBuffer.isEmpty()
-        && !downloadExpected())
+        && !downloading)
         m_state.RxBuffer.clear();
     m_lastReceive.start();
     if (m_dispatching) {

@@ -175,10 +175,13 @@ TEST_F(DeviceFixture, UnfinishedFrameIsDroppedAfterASilenceButNotDuringADownload
     EXPECT_EQ(buffer(), QStringLiteral("A2311"));
     QThread::msleep(60);
 
+    feed("B01"); // left over when the download is asked for: it must not spoil the first record
+    QThread::msleep(60);
     prompter.answers << true;
     device->DownER_Click();
     feed("/A231133334444C051214");
     QThread::msleep(60);
     feed("07000130E***");
-    EXPECT_EQ(appDir.read("05121407.idc").count("\r\n"), 1);
+    EXPECT_EQ(appDir.read("05121407.idc"),
+        QByteArray("\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"00:01:30\",\"-\"\r\n"));
 }
