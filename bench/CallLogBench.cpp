@@ -227,3 +227,23 @@ static void BM_OpenCallLog_PhoneIndex(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_OpenCallLog_PhoneIndex)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A header click on "Nome" with a million rows in the list: each click reverses the order.
+static void BM_SortCallList(benchmark::State &state)
+{
+    const CallLogFixture &f = callLog(int(state.range(0)));
+    const TailLookup &lookup = phoneBookLookup();
+    CallListModel model;
+    CallLogState logState;
+    LiveSettings settings;
+    SilentPrompter prompter;
+    CallLogLoader loader(
+        model, logState, settings, prompter, [&lookup](const QString &number) { return lookup(number); },
+        QString());
+    loader.open(f.path);
+    loader.finish();
+    for (auto _ : state)
+        model.ListView1_ColumnClick(CallListModel::Nome);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortCallList)->Arg(1000000)->Unit(benchmark::kMillisecond);

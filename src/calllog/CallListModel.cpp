@@ -114,6 +114,18 @@ QString CallListModel::cell(const Stored &s, int column) const
     return p >= 0 ? m_pool[s.pooled[p]] : QString();
 }
 
+QStringView CallListModel::view(const Stored &s, int column) const
+{
+    if (column == Label)
+        return s.label >= 0 ? QStringView() : QStringView(m_pool[-s.label - 1]);
+    if (column == Telefone)
+        return QStringView(m_numbers.data() + s.numberAt, qsizetype(s.numberSize));
+    if (column == Nome)
+        return s.name;
+    const int p = pooledColumn(column);
+    return p >= 0 ? QStringView(m_pool[s.pooled[p]]) : QStringView();
+}
+
 QString CallListModel::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount())
@@ -353,12 +365,40 @@ void CallListModel::applySort()
     // Cell texts compared without regard to letter case, as the list control did. The labels
     // of file rows (1001, 1002 ...) are compared as numbers: as texts, 10000 would sort before
     // 9999 and a long file would no longer come back in file order.
-    auto less = [&](const Stored &a, const Stored &b) {
+    // The pooled columns hold few distinct texts: they are ranked once, then rows compare
+    // ranks. Other cells are compared as views into the stores, so a million-row sort makes
+    // no copies; a contact's name shared by many rows compares equal at once.
+    const int pooled = pooledColumn(column);
+    std::vector<int> rank;
+    if (pooled >= 0) {
+        std::vector<quint32> byText(std::size_t(m_pool.size()));
+        std::iota(byText.begin(), byText.end(), 0u);
+        std::stable_sort(byText.begin(), byText.end(), [&](quint32 a, quint32 b) {
+            return QString::compare(m_pool[a], m_pool[b], Qt::CaseInsensitive) < 0;
+        });
+        rank.assign(byText.size(), 0);
+        for (std::size_t i = 1; i < byText.size(); ++i) {
+            const bool same
+                = QString::compare(m_pool[byText[i - 1]], m_pool[byText[i]], Qt::CaseInsensitive) == 0;
+            rank[byText[i]] = rank[byText[i - 1]] + (same ? 0 : 1);
+        }
+    }
+    auto compareCells = [&](const Stored &a, const Stored &b) {
+        if (pooled >= 0)
+            return rank[a.pooled[pooled]] - rank[b.pooled[pooled]];
         if (column == Label && a.label >= 0 && b.label >= 0)
-            return descending ? b.label < a.label : a.label < b.label;
-        const QString ta = cell(a, column);
-        const QString tb = cell(b, column);
-        const int c = QString::compare(ta, tb, Qt::CaseInsensitive);
+            return a.label < b.label ? -1 : (a.label > b.label ? 1 : 0);
+        QString labelA, labelB;
+        const QStringView ta
+            = column == Label && a.label >= 0 ? QStringView(labelA = cell(a, Label)) : view(a, column);
+        const QStringView tb
+            = column == Label && b.label >= 0 ? QStringView(labelB = cell(b, Label)) : view(b, column);
+        if (ta.data() == tb.data() && ta.size() == tb.size())
+            return 0;
+        return ta.compare(tb, Qt::CaseInsensitive);
+    };
+    auto less = [&](const Stored &a, const Stored &b) {
+        const int c = compareCells(a, b);
         return descending ? c > 0 : c < 0;
     };
     if (std::is_sorted(m_rows.begin(), m_rows.end(), less))

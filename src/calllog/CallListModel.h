@@ -92,6 +92,8 @@ private:
     quint32 internBytes(QByteArrayView bytes, int table = PooledCount);
     Stored store(const Row &row);
     QString cell(const Stored &s, int column) const;
+    // The cell's text without a copy; empty for a numeric label.
+    QStringView view(const Stored &s, int column) const;
     void applySort();
 
     void storeNumber(Stored &s, QStringView number);

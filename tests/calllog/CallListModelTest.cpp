@@ -81,6 +81,23 @@ TEST(CallListModel, HeaderClickReversesTheOrderEachTime)
     EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"1004", "1003", "1002", "1001"}));
 }
 
+TEST(CallListModel, ShortColumnsSortAsTextIgnoringCase)
+{
+    CallListModel m;
+    m.appendRows({{"1001", "r", "2", "1", "x", "05-Dez", "14:07", "--:--:--"},
+                  {"1002", "E", "10", "2", "x", "05-Dez", "14:07", "--:--:--"},
+                  {"1003", "R", "1", "3", "x", "05-Dez", "14:07", "--:--:--"},
+                  {"1004", "e", "2", "4", "x", "05-Dez", "14:07", "--:--:--"}});
+    m.sort(CallListModel::LT, Qt::AscendingOrder);
+    // Line numbers are texts here: "10" comes before "2".
+    EXPECT_EQ(column(m, CallListModel::LT), (QStringList{"1", "10", "2", "2"}));
+    m.sort(CallListModel::Tip, Qt::AscendingOrder);
+    // "E" and "e" are equal and keep their order, as do "R" and "r".
+    EXPECT_EQ(column(m, CallListModel::Telefone), (QStringList{"2", "4", "3", "1"}));
+    m.sort(CallListModel::Tip, Qt::DescendingOrder);
+    EXPECT_EQ(column(m, CallListModel::Telefone), (QStringList{"3", "1", "2", "4"}));
+}
+
 TEST(CallListModel, LabelsPastFourDigitsStillSortInFileOrder)
 {
     CallListModel m;
