@@ -154,9 +154,15 @@ void DeviceController::DispatchFrame(QChar c)
     }
     if (buffer.contains(u'A') || buffer.contains(u'B')) {
         if (buffer.contains(u'E')) {
-            if (handleCallFrame() == u'A') {
-                m_web.GATEURL(m_settings.CbURL, m_settings.SiteBox, m_state.CallNumber, m_state.FrameCopy);
-                m_state.FrameCopy.clear();
+            // The frame is the one that ends at the first "E"; its own marker says its direction.
+            const auto frame = CallFrame::find(buffer);
+            if (frame && frame->marker == u'B') {
+                MadeCallFrame();
+            } else if (frame) {
+                ReceivedCallFrame();
+                GATEURL();
+            } else {
+                buffer.clear(); // an "E" before any marker can never complete
             }
         }
         return;
@@ -165,17 +171,26 @@ void DeviceController::DispatchFrame(QChar c)
     buffer.clear();
 }
 
-QChar DeviceController::handleCallFrame()
+void DeviceController::ReceivedCallFrame()
+{
+    BuildCallEvent(QStringLiteral("R"));
+}
+
+void DeviceController::MadeCallFrame()
+{
+    BuildCallEvent(QStringLiteral("E"));
+}
+
+void DeviceController::BuildCallEvent(const QString &CallDir)
 {
     const auto frame = CallFrame::find(m_state.RxBuffer);
     m_state.FrameCopy = m_state.RxBuffer;
-    const QChar marker = frame ? frame->marker : QChar(u'A');
+    m_frameNumber.clear();
     if (!frame || frame->LookupNumber.isEmpty()) {
         // No call to report; the frame goes, so that it cannot hide the frames after it.
-        m_state.CallNumber.clear();
         m_state.RxBuffer.clear();
         m_state.RxChunk.clear();
-        return marker;
+        return;
     }
 
     m_state.CallLine = frame->CallLine;
@@ -183,6 +198,7 @@ QChar DeviceController::handleCallFrame()
     QString name = m_lookup ? m_lookup(number) : QString();
     if (name.isEmpty())
         name = QStringLiteral("-");
+    m_frameNumber = number;
     m_state.CallNumber = number;
     if (number.size() > 8) {
         m_state.CallLocal = number.right(8);
@@ -190,7 +206,7 @@ QChar DeviceController::handleCallFrame()
     }
     const QDateTime now = m_clock.now();
     CallLogRecord record;
-    record.direction = marker == u'A' ? QStringLiteral("R") : QStringLiteral("E");
+    record.direction = CallDir;
     record.line = frame->CallLine;
     record.number = number;
     record.date = callDate(now);
@@ -202,7 +218,13 @@ QChar DeviceController::handleCallFrame()
     m_state.RxBuffer.clear();
     m_state.RxChunk.clear();
     emit callEvent(record);
-    return marker;
+}
+
+void DeviceController::GATEURL()
+{
+    // Sim2 gets only this frame's number: after a frame without one it opens nothing.
+    m_web.GATEURL(m_settings.CbURL, m_settings.SiteBox, m_frameNumber, m_state.FrameCopy);
+    m_state.FrameCopy.clear();
 }
 
 void DeviceController::DecodeGFrame()

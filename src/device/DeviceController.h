@@ -107,8 +107,11 @@ signals:
 
 private:
     void DispatchFrame(QChar c);
-    // Handles the call frame ending at the buffer's "E"; returns its marker ('A' when none).
-    QChar handleCallFrame();
+    void ReceivedCallFrame();
+    void MadeCallFrame();
+    // The call event of the frame that ends at the buffer's first "E" (none when its number is empty).
+    void BuildCallEvent(const QString &CallDir);
+    void GATEURL();
     void DecodeGFrame();
     void ReceiveDownload();
     void WriteIdcRecord();
@@ -133,6 +136,7 @@ private:
     int m_frameGapMs = DefaultFrameGapMs;
     QElapsedTimer m_lastReceive;
     QByteArray m_held;
+    QString m_frameNumber; // number of the last call frame, empty when it had none
 
     QTimer m_timer1;
     QTimer m_timer3;
