@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Writes a small demo phone book (phone.dat: 1064-byte Windows-1252 records)."""
+"""Writes a small demo phone book: phone.dat (1064-byte Windows-1252 records) and its number
+index index.tmp (154-byte records), as the program leaves them after closing the phone book."""
+import os
+import struct
 import sys
 
 WIDTHS = [60, 40, 60, 30, 30, 4, 15, 30, 25, 45, 45, 45, 45, 15, 15, 15, 15, 15, 15, 500]
@@ -17,6 +20,17 @@ def record(fields):
         out += text.ljust(width, b" ")
     return out
 
+def index_record(number, fields):
+    out = b""
+    for k in range(13, 19):
+        phone = fields.get(k, "").strip().encode("cp1252")
+        out += phone[-8:].ljust(15, b" ")
+    out += fields.get(0, "").strip().encode("cp1252")[:60].ljust(60, b" ")
+    return out + struct.pack("<i", number)
+
 with open(sys.argv[1], "wb") as f:
     for c in CONTACTS:
         f.write(record(c))
+with open(os.path.join(os.path.dirname(sys.argv[1]), "index.tmp"), "wb") as f:
+    for n, c in enumerate(CONTACTS, start=1):
+        f.write(index_record(n, c))
