@@ -383,6 +383,37 @@ void CallListModel::applySort()
             rank[byText[i]] = rank[byText[i - 1]] + (same ? 0 : 1);
         }
     }
+    // Names come from the phone book and are shared by every row of a contact: they are ranked
+    // by their distinct texts too.
+    std::vector<int> nameRank;
+    if (column == Nome) {
+        QHash<const QChar *, int> ids;
+        std::vector<const QString *> distinct;
+        std::vector<int> idOfRow(m_rows.size());
+        for (std::size_t r = 0; r < m_rows.size(); ++r) {
+            const QString &name = m_rows[r].name;
+            auto it = ids.constFind(name.constData());
+            if (it == ids.constEnd()) {
+                it = ids.insert(name.constData(), int(distinct.size()));
+                distinct.push_back(&name);
+            }
+            idOfRow[r] = *it;
+        }
+        std::vector<int> byText(distinct.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::stable_sort(byText.begin(), byText.end(), [&](int a, int b) {
+            return QString::compare(*distinct[a], *distinct[b], Qt::CaseInsensitive) < 0;
+        });
+        std::vector<int> rankOfId(distinct.size(), 0);
+        for (std::size_t i = 1; i < byText.size(); ++i) {
+            const bool same
+                = QString::compare(*distinct[byText[i - 1]], *distinct[byText[i]], Qt::CaseInsensitive) == 0;
+            rankOfId[byText[i]] = rankOfId[byText[i - 1]] + (same ? 0 : 1);
+        }
+        nameRank.resize(m_rows.size());
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            nameRank[r] = rankOfId[idOfRow[r]];
+    }
     auto compareCells = [&](const Stored &a, const Stored &b) {
         if (pooled >= 0)
             return rank[a.pooled[pooled]] - rank[b.pooled[pooled]];
@@ -397,17 +428,20 @@ void CallListModel::applySort()
             return 0;
         return ta.compare(tb, Qt::CaseInsensitive);
     };
-    auto less = [&](const Stored &a, const Stored &b) {
-        const int c = compareCells(a, b);
+    auto less = [&](int a, int b) {
+        const int c = nameRank.empty() ? compareCells(m_rows[a], m_rows[b]) : nameRank[a] - nameRank[b];
         return descending ? c > 0 : c < 0;
     };
-    if (std::is_sorted(m_rows.begin(), m_rows.end(), less))
+    bool inOrder = true;
+    for (int r = 1; inOrder && r < int(m_rows.size()); ++r)
+        inOrder = !less(r, r - 1);
+    if (inOrder)
         return;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(m_rows[a], m_rows[b]); });
+    std::stable_sort(order.begin(), order.end(), less);
 
     std::vector<int> newRowOf(m_rows.size());
     std::vector<Stored> sorted;
