@@ -23,6 +23,30 @@ void PhoneBookTransfer::show()
         showCurrentRecord();
 }
 
+namespace {
+// Marks the long step of an operation as busy for as long as it lasts.
+class BusyScope
+{
+public:
+    explicit BusyScope(const std::function<void(bool)> &busy)
+        : m_busy(busy)
+    {
+        if (m_busy)
+            m_busy(true);
+    }
+    ~BusyScope()
+    {
+        if (m_busy)
+            m_busy(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    const std::function<void(bool)> &m_busy;
+};
+} // namespace
+
 void PhoneBookTransfer::raise()
 {
     if (raiseWindow)
@@ -39,7 +63,12 @@ void PhoneBookTransfer::Ca_BKU_Click()
         return;
     // The old backup of that name stays until the new one is complete.
     AtomicFileWriter writer(m_dialogs.TargetFile);
-    if (!writer.open() || !writer.write(content) || !writer.commit())
+    bool written = false;
+    {
+        BusyScope scope(busy);
+        written = writer.open() && writer.write(content) && writer.commit();
+    }
+    if (!written)
         m_prompter.warn(Msg::BackupFailed.arg(m_dialogs.TargetFile, writer.errorString()));
 }
 
@@ -60,13 +89,19 @@ void PhoneBookTransfer::Ca_Ler_Click()
         m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
         return;
     }
-    const QByteArray content = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
-        return;
+    bool restored = false;
+    {
+        BusyScope scope(busy);
+        const QByteArray content = source.readAll();
+        if (source.error() != QFileDevice::NoError) {
+            source.close();
+            m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
+            return;
+        }
+        source.close();
+        restored = m_book.restore(content);
     }
-    source.close();
-    if (!m_book.restore(content)) {
+    if (!restored) {
         m_prompter.warn(Msg::RestoreFailed.arg(m_book.errorString()));
         return;
     }
@@ -75,7 +110,12 @@ void PhoneBookTransfer::Ca_Ler_Click()
 
 void PhoneBookTransfer::ExportCSV_Click()
 {
-    if (!m_book.exportText()) {
+    bool exported = false;
+    {
+        BusyScope scope(busy);
+        exported = m_book.exportText();
+    }
+    if (!exported) {
         m_prompter.warn(Msg::ExportFailed.arg(m_book.errorString()));
         return;
     }
@@ -96,7 +136,11 @@ void PhoneBookTransfer::LerImport_Click()
     const std::optional<QString> separator = m_prompter.input(Msg::ImportSeparatorPrompt, QString());
     if (!separator)
         return;
-    const PhoneText::ImportResult result = m_book.importText(path, *separator);
+    PhoneText::ImportResult result;
+    {
+        BusyScope scope(busy);
+        result = m_book.importText(path, *separator);
+    }
     if (!result.ok) {
         m_prompter.warn(result.error);
         return;

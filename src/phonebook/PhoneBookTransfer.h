@@ -20,6 +20,9 @@ public:
     // dialog; both optional.
     std::function<void()> showCurrentRecord;
     std::function<void()> raiseWindow;
+    // Called with true before and false after the long step (reading or writing the whole
+    // phone book), so the window can show it is busy; optional.
+    std::function<void(bool)> busy;
 
     void Ca_BKU_Click(); // "Salvar backup"
     void Ca_Ler_Click(); // "Ler backup"

@@ -21,7 +21,13 @@ protected:
         dir.write("phone.dat", original);
         book.open();
         transfer.showCurrentRecord = [this] { shownRecords.append(book.state.CurrentRecord); };
+        transfer.busy = [this](bool on) {
+            busyDepth += on ? 1 : -1;
+            busyCalls += on ? 1 : 0;
+        };
     }
+    // A busy mark left on would keep the wait cursor for good.
+    void TearDown() override { EXPECT_EQ(busyDepth, 0); }
     const QByteArray original = phoneDat({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO")});
     TempAppDir dir;
     TempAppDir elsewhere;
@@ -30,6 +36,8 @@ protected:
     FileDialogState dialogs;
     PhoneBookTransfer transfer {book, prompter, dialogs};
     QList<int> shownRecords;
+    int busyDepth = 0;
+    int busyCalls = 0;
 };
 
 TEST_F(Transfer, BackupThenRestoreGivesTheSameFileAndRebuildsTheIndex)
@@ -86,6 +94,7 @@ TEST_F(Transfer, ExportKeepsTheShownContactAndSaysWhereItWrote)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, M::Exported);
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Exclamation);
+    EXPECT_EQ(busyCalls, 1);
 }
 
 TEST_F(Transfer, ImportAsksChoosesSeparatorAndReportsTheOutcome)

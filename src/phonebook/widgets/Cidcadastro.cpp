@@ -7,6 +7,7 @@
 #include "settings/LiveSettings.h"
 #include "settings/UserLevel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -119,6 +120,12 @@ Cidcadastro::Cidcadastro(
     buildFields(page);
     buildMenus();
     m_transfer.showCurrentRecord = [this] { ShowCurrentRecord(); };
+    m_transfer.busy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
     m_transfer.raiseWindow = [this] {
         if (isVisible()) {
             raise();
@@ -384,7 +391,10 @@ void Cidcadastro::ApagaR_Click()
         m_boxes[F::Nome]->setFocus();
         return;
     }
-    if (!m_book.deleteRecord(m_book.state.CurrentRecord))
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool deleted = m_book.deleteRecord(m_book.state.CurrentRecord);
+    QApplication::restoreOverrideCursor();
+    if (!deleted)
         m_prompter.warn(Msg::DeleteFailed.arg(m_book.errorString()));
     ShowCurrentRecord();
     m_boxes[F::Nome]->setFocus();
@@ -397,7 +407,9 @@ void Cidcadastro::Pesquisar_Click()
     m_nomeSearch->setFocus();
     m_resultado->clear();
     m_resultRecords.clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const PhoneSearch::Result result = m_book.Pesquisar(m_nomeSearch->text(), m_foneSearch->text());
+    QApplication::restoreOverrideCursor();
     m_resultado->addItems(result.lines);
     m_resultRecords = result.records;
     if (!result.found())
