@@ -77,6 +77,7 @@ void PhoneBookPrintout::printBlock(ColumnPrinter &out, int record, const PhoneRe
 
 int PhoneBookPrintout::ImprimeCadastro1()
 {
+    m_printFailed = false;
     const int count = recordCount();
     QPagedPaintDevice *device = m_printer.ShowPrinter();
     if (!device)
@@ -98,19 +99,21 @@ int PhoneBookPrintout::ImprimeCadastro1()
         last = n;
         printBlock(out, n, read(n));
     }
-    out.endDocument();
+    m_printFailed = !out.endDocument();
     return last;
 }
 
 bool PhoneBookPrintout::ImprimeCadastro2(int record)
 {
+    m_printFailed = false;
     QPagedPaintDevice *device = m_printer.ShowPrinter();
     if (!device)
         return false;
     ColumnPrinter out(device, m_printer.printerFont());
     printHeading(out);
     printBlock(out, record, read(record));
-    return out.endDocument();
+    m_printFailed = !out.endDocument();
+    return !m_printFailed;
 }
 
 int PhoneBookPrintout::Imprime1_Click(const LiveSettings &settings, Prompter &prompter)
@@ -119,7 +122,10 @@ int PhoneBookPrintout::Imprime1_Click(const LiveSettings &settings, Prompter &pr
         prompter.warn(UserLevel::NoPermission);
         return 0;
     }
-    return ImprimeCadastro1();
+    const int last = ImprimeCadastro1();
+    if (m_printFailed)
+        prompter.warn(PrintMessages::PrintFailed);
+    return last;
 }
 
 bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, Prompter &prompter, int currentRecord)
@@ -128,5 +134,8 @@ bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, Prompter &
         prompter.warn(UserLevel::NoPermission);
         return false;
     }
-    return ImprimeCadastro2(currentRecord);
+    const bool printed = ImprimeCadastro2(currentRecord);
+    if (m_printFailed)
+        prompter.warn(PrintMessages::PrintFailed);
+    return printed;
 }

@@ -33,6 +33,8 @@ public:
 
     // Number of records of phone.dat now (at least 1).
     int recordCount() const;
+    // True when the last printout could not be written to the printer.
+    bool printFailed() const { return m_printFailed; }
 
 private:
     PhoneRecord read(int record) const;
@@ -41,4 +43,5 @@ private:
 
     QString m_path;
     PrinterSelection &m_printer;
+    bool m_printFailed = false;
 };

@@ -132,6 +132,20 @@ TEST(CallReport, FileShorterThanItsCountStopsAtItsLastCall)
     EXPECT_EQ(f.model.rowCount(), 3);
 }
 
+TEST(CallReport, AnUnwritablePrinterIsSaidAndTheListStillFilled)
+{
+    Fixture f;
+    f.read(3);
+    f.pdf = f.dir.file("no-such-folder/report.pdf");
+    bool reportedOk = true;
+    QObject::connect(&f.report, &CallReport::finished, [&](bool ok, int) { reportedOk = ok; });
+    f.print();
+    EXPECT_FALSE(reportedOk);
+    EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
+    EXPECT_EQ(f.model.rowCount(), 3);
+    EXPECT_TRUE(f.state.ChosenFile.isEmpty());
+}
+
 TEST(CallReport, NoCallsPrintsTheHeadingOnly)
 {
     Fixture f;

@@ -151,4 +151,17 @@ TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
     EXPECT_FALSE(QFile::exists(f.pdf));
 }
 
+TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
+{
+    Fixture f;
+    f.contacts(2);
+    f.prompter.onPrinter = [&](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(f.dir.file("no-such-folder/agenda.pdf"));
+    };
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 2);
+    EXPECT_TRUE(f.printout.printFailed());
+    EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
+}
+
 } // namespace
