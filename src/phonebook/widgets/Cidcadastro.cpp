@@ -174,6 +174,8 @@ void Cidcadastro::buildFields(QWidget *page)
     m_obs->setToolTip(QStringLiteral("Histórico"));
     m_obs->setTabChangesFocus(true);
     m_obs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_obs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_obs->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     obsLayout->addWidget(m_obs);
     connect(m_obs, &QPlainTextEdit::textChanged, this, [this] {
         // The field holds 500 bytes, a line break taking two.
