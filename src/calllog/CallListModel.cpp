@@ -166,8 +166,43 @@ quint32 CallListModel::internBytes(QByteArrayView bytes, int table)
     return pooled;
 }
 
+namespace {
+
+// "hh:mm" as 0..9999 and "hh:mm:ss" as 0..999999, -1 for any other text.
+int clockSlot(QByteArrayView b)
+{
+    const bool time = b.size() == 5 && b[2] == ':';
+    const bool duration = b.size() == 8 && b[2] == ':' && b[5] == ':';
+    if (!time && !duration)
+        return -1;
+    int slot = 0;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (i == 2 || i == 5)
+            continue;
+        if (b[i] < '0' || b[i] > '9')
+            return -1;
+        slot = slot * 10 + (b[i] - '0');
+    }
+    return slot;
+}
+
+} // namespace
+
 quint32 CallListModel::internColumn(int pooled, QByteArrayView bytes)
 {
+    // Times and durations are found by their value in a table, without hashing.
+    if (pooled == PHora || pooled == PDuracao) {
+        const int slot = clockSlot(bytes);
+        if (slot >= 0) {
+            std::vector<quint32> &table = m_clockSlots[pooled == PHora ? 0 : 1];
+            if (std::size_t(slot) >= table.size())
+                table.resize(std::size_t(slot) + 1, NoIndex);
+            quint32 &index = table[std::size_t(slot)];
+            if (index == NoIndex)
+                index = internBytes(bytes, pooled);
+            return index;
+        }
+    }
     LastText &last = m_last[pooled];
     if (last.valid && last.bytes == bytes)
         return last.index;
@@ -310,6 +345,8 @@ void CallListModel::clear()
     m_poolIndex.clear();
     for (ShortTextIndex &index : m_shortBytes)
         index.clear();
+    for (auto &table : m_clockSlots)
+        table.clear();
     for (LastText &last : m_last)
         last.valid = false;
     intern(QString());

@@ -113,6 +113,9 @@ private:
         bool valid = false;
     };
     std::array<LastText, PooledCount> m_last;
+    // Pool indices of times ("hh:mm" as hhmm) and durations ("hh:mm:ss" as hhmmss).
+    static constexpr quint32 NoIndex = 0xFFFFFFFFu;
+    std::array<std::vector<quint32>, 2> m_clockSlots;
     quint32 internColumn(int pooled, QByteArrayView bytes);
     bool m_sorted = false;
     int m_sortColumn = 0;
