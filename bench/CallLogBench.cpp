@@ -247,3 +247,19 @@ static void BM_SortCallList(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SortCallList)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Live calls inserted at the top of the list, one Report each, as a busy day brings them.
+static void BM_ReportCallList(benchmark::State &state)
+{
+    const CallLogRecord call {QStringLiteral("R"), QStringLiteral("11"), QString(), QString(),
+        QStringLiteral("1133334444"), QStringLiteral("05-Dez"), QStringLiteral("14:07"),
+        QStringLiteral("--:--:--"), QStringLiteral("-")};
+    for (auto _ : state) {
+        CallListModel model;
+        for (int i = 0; i < state.range(0); ++i)
+            model.Report(call);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReportCallList)->Arg(100000)->Unit(benchmark::kMillisecond);

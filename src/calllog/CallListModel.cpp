@@ -217,7 +217,7 @@ void CallListModel::reserve(qsizetype rows, qsizetype numberChars)
 {
     // Bounded, so that a huge file of junk does not reserve memory it will never fill.
     constexpr qsizetype MaxRows = 4'000'000;
-    m_rows.reserve(m_rows.size() + std::size_t(std::clamp<qsizetype>(rows, 0, MaxRows)));
+    m_staged.reserve(std::size_t(std::clamp<qsizetype>(rows, 0, 20000)));
     m_numbers.reserve(m_numbers.size() + std::size_t(std::clamp<qsizetype>(numberChars, 0, MaxRows * 16)));
 }
 
@@ -288,8 +288,9 @@ void CallListModel::insertTopRows(const QList<Row> &rows)
     stored.reserve(rows.size());
     for (const Row &r : rows)
         stored.push_back(store(r));
-    m_rows.insert(
-        m_rows.begin(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
+    // A deque: a live call at the top costs the same with a million rows below it.
+    for (auto it = stored.rbegin(); it != stored.rend(); ++it)
+        m_rows.push_front(std::move(*it));
     endInsertRows();
     if (m_sorted)
         applySort();
@@ -322,8 +323,8 @@ void CallListModel::commitStaged()
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + int(m_staged.size()) - 1);
-    m_rows.insert(
-        m_rows.end(), std::make_move_iterator(m_staged.begin()), std::make_move_iterator(m_staged.end()));
+    for (Stored &s : m_staged)
+        m_rows.push_back(std::move(s));
     m_staged.clear();
     endInsertRows();
     if (m_sorted)
@@ -481,8 +482,7 @@ void CallListModel::applySort()
     std::stable_sort(order.begin(), order.end(), less);
 
     std::vector<int> newRowOf(m_rows.size());
-    std::vector<Stored> sorted;
-    sorted.reserve(m_rows.size());
+    std::deque<Stored> sorted;
     for (std::size_t i = 0; i < order.size(); ++i) {
         newRowOf[order[i]] = int(i);
         sorted.push_back(std::move(m_rows[order[i]]));

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <array>
+#include <deque>
 #include <vector>
 
 // The call list of the main window: eight text columns, live calls inserted at the top,
@@ -65,8 +66,8 @@ public:
     };
     void stageFileRow(const FileRow &row);
     int stagedCount() const { return int(m_staged.size()); }
-    // Room for this many more rows and number characters, so a large file is not copied
-    // over and over while the store grows.
+    // Room for this many more rows' numbers, so a large file's are not copied over and over
+    // while the store grows.
     void reserve(qsizetype rows, qsizetype numberChars);
     void commitStaged();
     // A shared copy of a short Windows-1252 text (names "-", line numbers ...).
@@ -99,7 +100,7 @@ private:
     void storeNumber(Stored &s, QStringView number);
     void storeNumber(Stored &s, QByteArrayView cp1252);
 
-    std::vector<Stored> m_rows;
+    std::deque<Stored> m_rows;
     std::vector<char16_t> m_numbers;
     std::vector<Stored> m_staged;
     QList<QString> m_pool;
