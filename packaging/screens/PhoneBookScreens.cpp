@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -46,11 +47,15 @@ int main(int argc, char *argv[])
     out.mkpath(QStringLiteral("."));
 
     PhoneBook book(appDir.path());
+    book.open();
     LiveSettings settings;
     DialogPrompter prompter;
     FileDialogState dialogs;
     Cidcadastro editor(book, settings, prompter, dialogs);
     editor.Cadastro_Click();
+    // A search with its result list, as a user sees it after "Pesquisar".
+    editor.NomeSearch()->setText(QStringLiteral("Far"));
+    editor.Pesquisar_Click();
     bool ok = save(&editor, out.filePath(QStringLiteral("phone-book.png")));
     editor.mnu_List_Click();
     ok = ok && editor.listing()
