@@ -77,6 +77,7 @@ endif()
 if(TARGET test_packaging)
     add_dependencies(test_packaging duvcid cidsim duvcid_package_files)
     target_compile_definitions(test_packaging PRIVATE DUVCID_SOURCE_PACKAGING_DIR="${DUVCID_PACKAGING_DIR}")
+    target_link_libraries(test_packaging PRIVATE duvcid_help_ui)
 endif()
 
 # Pictures of the phone-book windows for the README (built on request only):
