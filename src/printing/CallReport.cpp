@@ -101,11 +101,47 @@ void CallReport::ImprimeRelatorio()
     m_remaining = m_state.RowCount;
     m_total = m_state.RowCount;
     m_pageLines = 0;
+    m_printed = 0;
     m_state.RowCount = 0;
     printHeading();
     printCalls(500, m_batchMillis);
     if (isPrinting())
         m_printTimer.start();
+}
+
+bool CallReport::renderPreview(PrinterSelection &preview)
+{
+    if (isPrinting())
+        return false;
+    if (m_state.ChosenFile.isEmpty()) {
+        m_prompter.warn(PrintMessages::ReadFirst);
+        return false;
+    }
+    if (m_loader && m_loader->isLoading())
+        m_loader->finish();
+    m_file = std::make_unique<QFile>(m_state.ChosenFile);
+    QPagedPaintDevice *device = nullptr;
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        m_prompter.warn(PrintMessages::CannotRead.arg(m_state.ChosenFile, m_file->errorString()));
+    } else {
+        device = preview.ShowPrinter();
+    }
+    if (!device) {
+        closeFile();
+        return false;
+    }
+    m_previewOnly = true;
+    m_reader = std::make_unique<CallLogReader>(m_file.get());
+    m_out = std::make_unique<ColumnPrinter>(device, preview.printerFont());
+    m_remaining = m_state.RowCount;
+    m_total = m_state.RowCount;
+    m_pageLines = 0;
+    m_printed = 0;
+    printHeading();
+    while (isPrinting())
+        printCalls(-1, 1000);
+    m_previewOnly = false;
+    return m_previewOk;
 }
 
 void CallReport::printHeading()
@@ -163,15 +199,17 @@ void CallReport::printCalls(int maxCalls, int millis)
         }
         --m_remaining;
         ++m_pageLines;
-        ++m_state.RowCount;
+        ++m_printed;
         QString name = m_lookup ? m_lookup(rec.number) : QStringLiteral("-");
         if (name.isEmpty())
             name = QStringLiteral("-");
         const QString number = formatNumber(rec.number);
-        rows.append({QString::number(1000 + m_state.RowCount), rec.direction, rec.line, number, name,
-            rec.date, rec.time, rec.duration});
+        if (!m_previewOnly) {
+            rows.append({QString::number(1000 + m_printed), rec.direction, rec.line, number, name, rec.date,
+                rec.time, rec.duration});
+        }
 
-        m_out->print(NumberCol, ColumnPrinter::number(m_state.RowCount));
+        m_out->print(NumberCol, ColumnPrinter::number(m_printed));
         m_out->print(TipCol, rec.direction);
         m_out->print(LtCol, rec.line);
         m_out->print(PhoneCol, number);
@@ -190,8 +228,11 @@ void CallReport::printCalls(int maxCalls, int millis)
         if ((count & 255) == 0 && clock.elapsed() >= millis)
             break;
     }
-    m_model.appendRows(rows);
-    emit progress(m_state.RowCount, m_total);
+    if (!m_previewOnly) {
+        m_state.RowCount = m_printed;
+        m_model.appendRows(rows);
+        emit progress(m_printed, m_total);
+    }
     if (ended || m_remaining == 0)
         end();
 }
@@ -203,6 +244,11 @@ void CallReport::end()
     m_out.reset();
     m_reader.reset();
     closeFile();
+    if (m_previewOnly) {
+        // A preview changes nothing: the file stays chosen and the list as it is.
+        m_previewOk = ok;
+        return;
+    }
     m_state.ChosenFile.clear();
     m_state.Printing = false;
     if (!ok)

@@ -40,6 +40,10 @@ public:
     // Starts the printout; it goes on from the timer (or finish()).
     void ImprimeRelatorio();
 
+    // Paints the report on a preview's printer as it would print, at once; the list, the
+    // chosen file and RowCount stay as they are. False when there is nothing to show.
+    bool renderPreview(PrinterSelection &preview);
+
     bool isPrinting() const { return m_out != nullptr; }
     // One batch of lines; public so a test can drive it without an event loop.
     void printBatch();
@@ -80,4 +84,7 @@ private:
     int m_remaining = 0;
     int m_total = 0;
     int m_pageLines = 0;
+    int m_printed = 0;
+    bool m_previewOnly = false;
+    bool m_previewOk = false;
 };

@@ -218,6 +218,35 @@ TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
     EXPECT_FALSE(f.state.Printing);
 }
 
+TEST(CallReport, PreviewShowsTheReportAndChangesNothing)
+{
+    Fixture f;
+    f.read(63);
+    f.model.appendRows({CallListModel::Row {"1001", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"}});
+    // The preview dialog hands its own printer to the report.
+    struct Preview final : PrinterSelection {
+        QPrinter printer {QPrinter::HighResolution};
+        QPagedPaintDevice *ShowPrinter() override { return &printer; }
+        QFont printerFont() const override { return QFont("Arial", 10); }
+    } preview;
+    preview.printer.setOutputFormat(QPrinter::PdfFormat);
+    preview.printer.setOutputFileName(f.pdf);
+    preview.printer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+
+    EXPECT_TRUE(f.report.renderPreview(preview));
+    const QStringList pages = pdfPages(f.pdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(textLines(pages[0]).size(), 4 + 62);
+    EXPECT_EQ(f.model.rowCount(), 1);
+    EXPECT_EQ(f.state.ChosenFile, f.dir.file("calls.idc"));
+    EXPECT_EQ(f.state.RowCount, 63);
+    EXPECT_FALSE(f.state.Printing);
+    // The printout afterwards still works.
+    EXPECT_EQ(f.print().size(), 2);
+    EXPECT_EQ(f.model.rowCount(), 63);
+}
+
 TEST(CallReport, FormattedNumbers)
 {
     const std::pair<const char *, const char *> cases[] = {
