@@ -35,11 +35,11 @@ DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompte
     m_timerDown.setObjectName(QStringLiteral("TimerDown"));
     m_timerREC.setObjectName(QStringLiteral("TimerREC"));
     m_timer1.setInterval(5);
-    m_timer3.setInterval(2000);
+    m_timer3.setInterval(m_pollMs);
     m_timerDown.setInterval(2000);
     m_timerREC.setInterval(250);
     connect(&m_timer1, &QTimer::timeout, this, &DeviceController::Timer1_Timer);
-    connect(&m_timer3, &QTimer::timeout, this, &DeviceController::Timer3_Timer);
+    connect(&m_timer3, &QTimer::timeout, this, &DeviceController::onTimer3);
     connect(&m_timerDown, &QTimer::timeout, this, &DeviceController::TimerDown_Timer);
     // TimerREC has no tick of its own: its running state is the switch that turns the line panel off.
 }
@@ -55,8 +55,7 @@ void DeviceController::startTimers()
     if (m_settings.AuxCodeAtStart != NoAuxCode)
         m_timerREC.start();
     m_state.RxBuffer.clear();
-    m_timer3.setInterval(2000);
-    m_timer3.start();
+    m_timer3.start(m_pollMs);
 }
 
 void DeviceController::receive(const QByteArray &bytes)
@@ -71,30 +70,46 @@ void DeviceController::receive(const QByteArray &bytes)
         m_timerDown.stop();
         return;
     }
-    // A frame arrives whole within milliseconds; the rest of one that stopped a long silence
-    // ago is noise, and kept it would swallow the next frame. Downloads have their watchdog.
-    const bool downloading = downloadExpected() && m_state.RxBuffer.contains(u'/');
-    if (m_lastReceive.isValid() && m_lastReceive.elapsed() > m_frameGapMs && !m_state.RxBuffer.isEmpty()
-        && !downloading)
-        m_state.RxBuffer.clear();
-    m_lastReceive.start();
+    qint64 silence = -1;
+    if (m_lastReceive.isValid())
+        silence = m_lastReceive.restart();
+    else
+        m_lastReceive.start();
     if (m_dispatching) {
         // A slot ran a nested event loop and more bytes came: they wait their turn, in order.
         m_held += bytes;
         return;
     }
+    // A frame arrives whole within milliseconds; the rest of one that stopped a long silence
+    // ago is noise, and kept it would swallow the next frame. Downloads have their watchdog.
+    const bool downloading = downloadExpected() && m_state.RxBuffer.contains(u'/');
+    if (silence > m_frameGapMs && !m_state.RxBuffer.isEmpty() && !downloading)
+        m_state.RxBuffer.clear();
+
     m_dispatching = true;
-    // Stopped around the dispatch so that the poll's count starts again after each character;
-    // no event runs between the characters of one read, so once per read is the same.
-    m_timer3.stop();
+    // The poll's count starts again after every character: rather than restarting the timer
+    // for each one, its tick looks at how long the line has been quiet (onTimer3).
+    if (!m_timer3.isActive())
+        m_timer3.start(m_pollMs);
     QByteArray work = bytes;
     while (!work.isEmpty()) {
         for (char byte : std::as_const(work))
             DispatchFrame(QChar(uchar(byte)));
         work = std::exchange(m_held, QByteArray());
     }
-    m_timer3.start();
     m_dispatching = false;
+}
+
+void DeviceController::onTimer3()
+{
+    const qint64 quiet = m_lastReceive.isValid() ? m_lastReceive.elapsed() : m_pollMs;
+    if (quiet < m_pollMs) {
+        m_timer3.start(int(m_pollMs - quiet));
+        return;
+    }
+    if (m_timer3.interval() != m_pollMs)
+        m_timer3.start(m_pollMs);
+    Timer3_Timer();
 }
 
 bool DeviceController::downloadExpected() const

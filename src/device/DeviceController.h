@@ -47,6 +47,8 @@ public:
     static constexpr int RxBufferLimit = 1024;
     // An unfinished frame is dropped when the next character comes after this much silence.
     static constexpr int DefaultFrameGapMs = 1000;
+    // The poll "h" goes out after this much quiet on the line.
+    static constexpr int PollMs = 2000;
 
     DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, UrlOpener &opener,
         NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent = nullptr);
@@ -56,6 +58,7 @@ public:
     const LinePanelState &linePanel() const { return m_panel; }
     int ClockStep() const { return m_clockSequence.ClockStep; }
     void setFrameGapMs(int ms) { m_frameGapMs = ms; }
+    void setPollMs(int ms) { m_pollMs = ms; }
 
     QTimer &Timer1() { return m_timer1; }
     QTimer &Timer3() { return m_timer3; }
@@ -68,7 +71,7 @@ public:
 
     // Bytes from the port (connect SerialLink::received here); each is one communication event.
     void receive(const QByteArray &bytes);
-    void MSComm1_OnComm(char byte) { receive(QByteArray(1, byte)); }
+    void MSComm1_OnComm(char byte) { receive(QByteArray::fromRawData(&byte, 1)); }
 
     void Timer1_Timer();
     void Timer3_Timer();
@@ -107,6 +110,7 @@ signals:
 
 private:
     void DispatchFrame(QChar c);
+    void onTimer3();
     void ReceivedCallFrame();
     void MadeCallFrame();
     // The call event of the frame that ends at the buffer's first "E" (none when its number is empty).
@@ -134,6 +138,7 @@ private:
     bool m_busy = false;
     bool m_dispatching = false;
     int m_frameGapMs = DefaultFrameGapMs;
+    int m_pollMs = PollMs;
     QElapsedTimer m_lastReceive;
     QByteArray m_held;
     QString m_frameNumber; // number of the last call frame, empty when it had none

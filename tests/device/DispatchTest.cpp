@@ -1,5 +1,8 @@
 #include "DeviceFixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -184,4 +187,24 @@ TEST_F(DeviceFixture, UnfinishedFrameIsDroppedAfterASilenceButNotDuringADownload
     feed("07000130E***");
     EXPECT_EQ(appDir.read("05121407.idc"),
         QByteArray("\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"00:01:30\",\"-\"\r\n"));
+}
+
+TEST_F(DeviceFixture, PollWaitsForTheLineToBeQuiet)
+{
+    device->setPollMs(300);
+    device->startTimers();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 700) { // a character every 20 ms: never quiet long enough
+        feed("x");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(output.sent, QByteArray());
+    QDeadlineTimer deadline(2000);
+    while (output.sent.isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(output.sent, QByteArray("h"));
 }
