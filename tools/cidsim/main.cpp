@@ -36,7 +36,9 @@ Commands on standard input and in a --script file, one per line:
   busy LINE | free LINE       changes a line's state without a call
   version                     sends the version frame
   raw TEXT                    sends TEXT as it is (\xNN for any byte)
-  noise N                     sends N random bytes
+  noise N                     sends N random bytes (an unfinished frame at the end of
+                              them is dropped after a second of quiet: wait before the
+                              next call if it must be read)
   random N                    adds N random calls to its memory
   clear                       empties its memory
   stall [N]                   the next download sends N records (1) and then stops
