@@ -7,6 +7,7 @@
 #include "device/DeviceController.h"
 #include "device/SerialLink.h"
 #include "phonebook/PhoneBook.h"
+#include "phonebook/SharedFileDialogs.h"
 #include "settings/LiveSettings.h"
 
 #include <QString>
@@ -31,6 +32,7 @@ public:
     LiveSettings settings;
     PhoneBook phoneBook;
     CallLogState callLog;
+    FileDialogState dialogs;
     CallListModel callList;
     DailyLog dailyLog;
     SerialLink serial;

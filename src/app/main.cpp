@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     // is open (its nested event loop still delivers the signal): then the process ends here.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, [&](int) {
-        window.shutdown();
+        window.shutdown(true);
         instance.release();
         ::_exit(0);
     });

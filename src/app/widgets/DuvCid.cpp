@@ -8,6 +8,13 @@
 #include "printing/CallReport.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "device/LinkActivity.h"
+#include "device/widgets/LinePanel.h"
+#include "device/widgets/LinkActivityImages.h"
+#include "help/widgets/Cidinfo.h"
+#include "help/widgets/HelpWindow.h"
+#include "phonebook/widgets/Cidcadastro.h"
+#include "phonebook/widgets/Funcoes.h"
+#include "printing/PhoneBookPrintout.h"
 #include "settings/UserLevel.h"
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/Senha.h"
@@ -136,11 +143,11 @@ void DuvCid::buildCentral()
     Image7 = logo;
     top->addWidget(Image7);
 
-    m_linePanel = new QWidget(central);
+    m_linePanel = new LinePanel(central);
     m_linePanel->setObjectName(QStringLiteral("linePanel"));
     top->addWidget(m_linePanel, 1);
 
-    m_activity = new QWidget(central);
+    m_activity = new LinkActivityImages(central);
     m_activity->setObjectName(QStringLiteral("activity"));
     top->addWidget(m_activity);
     layout->addLayout(top);
@@ -202,6 +209,8 @@ void DuvCid::connectState()
             QApplication::restoreOverrideCursor();
     });
     connect(&device, &DeviceController::serialActivity, this, [this] { m_timer5.start(20); });
+    connect(&device, &DeviceController::lineStateChanged, m_linePanel, &LinePanel::setLineShown);
+    connect(m_listView, &CallListView::rowClicked, this, &DuvCid::ListView1_ItemClick);
 
     connect(&m_state, &ProgramState::reported, m_listView, &CallListView::selectNewest);
     connect(&m_state, &ProgramState::logProblem, this,
@@ -262,6 +271,9 @@ void DuvCid::Form_Load()
     // 6, 10, 11. Timers (TimerREC by the configuration code), empty buffer, poll.
     m_state.device.startTimers();
     // 7, 8. Line panel and activity images as at rest.
+    m_linePanel->ClearRecIcons();
+    m_linePanel->ClearLineIcons();
+    m_activity->showImage(ActivityImage::Off);
     Image7->show();
     Picture1->hide();
     // 9. Device menus by model.
@@ -309,12 +321,16 @@ void DuvCid::Timer5_Timer()
     updateActivity();
 }
 
-void DuvCid::shutdown()
+void DuvCid::shutdown(bool bySignal)
 {
     if (m_shutDown)
         return;
     m_shutDown = true;
     m_timer5.stop();
+    // The phone-book editor closes first: it saves the contact it shows. A "Junior" user would
+    // only get the refusal box, which nobody is there to answer when the session ends us.
+    if (m_editor && !(bySignal && UserLevel::isJunior(m_state.settings)))
+        m_editor->close();
     if (m_tray)
         m_tray->hide();
     if (m_state.serial.isOpen())
@@ -367,5 +383,51 @@ void DuvCid::Imprime2_Click()
 
 void DuvCid::updateActivity()
 {
-    Timer5LinkActivity(m_state.device.state().LinkActivity);
+    m_activity->Timer5_Timer(m_state.device.state().LinkActivity);
+}
+
+Cidcadastro &DuvCid::editor()
+{
+    if (!m_editor) {
+        m_editor = new Cidcadastro(m_state.phoneBook, m_state.settings, m_state.prompter, m_state.dialogs);
+        m_editor->setAttribute(Qt::WA_QuitOnClose, false);
+        connect(m_editor, &Cidcadastro::printPhoneBookRequested, this, &DuvCid::printPhoneBook);
+        connect(m_editor, &Cidcadastro::printCardRequested, this, &DuvCid::printCard);
+    }
+    return *m_editor;
+}
+
+void DuvCid::Cadastro_Click()
+{
+    editor().Cadastro_Click();
+}
+
+void DuvCid::ListView1_ItemClick(int row, const QString &number)
+{
+    if (row < 0)
+        return;
+    editor().ListView1_ItemClick(number);
+}
+
+void DuvCid::printPhoneBook()
+{
+    PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
+    if (const int last = printout.ImprimeCadastro1(); last > 0)
+        editor().openRecord(last);
+}
+
+void DuvCid::printCard()
+{
+    PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
+    printout.ImprimeCadastro2(m_state.phoneBook.state.CurrentRecord);
+}
+
+void DuvCid::INFO_Click()
+{
+    ::INFO_Click(m_state.AppDir, this);
+}
+
+void DuvCid::DV3HELP_Click()
+{
+    ::DV3HELP_Click(m_state.AppDir, this);
 }

@@ -7,6 +7,9 @@
 #include <memory>
 
 class CallListView;
+class Cidcadastro;
+class LinePanel;
+class LinkActivityImages;
 class CallReport;
 class CurrentPrinter;
 class Cidcfg;
@@ -31,8 +34,9 @@ public:
     // buffer, Timer5 and poll, serial port, status bar, clock setting.
     void Form_Load();
     // Shutdown ("Sair", the close box, or the session ending the program): tray icon removed,
-    // port closed, index rebuilt. Runs once.
-    void shutdown();
+    // port closed, index rebuilt. Runs once. bySignal: the session ends the program and no
+    // question may wait for an answer.
+    void shutdown(bool bySignal = false);
     bool isShutDown() const { return m_shutDown; }
 
     // Display tick: link-activity images and the settings window's preview.
@@ -52,6 +56,7 @@ public:
     void Image7_Click();
 
     CallListView *callListView() const { return m_listView; }
+    LinePanel *linePanel() const { return m_linePanel; }
     Cidcfg *settingsWindow() const { return m_cidcfg; }
     QAction *action(const QString &name) const;
 
@@ -67,12 +72,18 @@ private:
     void showStatusProblem(const QString &text);
     void SETUP();
     void updateActivity();
+    // The phone-book editor, created on its first use.
+    Cidcadastro &editor();
+    void ListView1_ItemClick(int row, const QString &number);
+    void printPhoneBook();
+    void printCard();
 
     ProgramState &m_state;
     CallListView *m_listView = nullptr;
     Cidcfg *m_cidcfg = nullptr;
-    QWidget *m_linePanel = nullptr;
-    QWidget *m_activity = nullptr;
+    LinePanel *m_linePanel = nullptr;
+    LinkActivityImages *m_activity = nullptr;
+    QPointer<Cidcadastro> m_editor;
     QLabel *Image7 = nullptr;
     QWidget *Picture1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;

@@ -1,0 +1,82 @@
+// A call reported by the simulator, as the user and the files see it: the daily log, temp.txt
+// and the web page handed to the system's opener.
+#include "E2eHarness.h"
+
+#include "common/TimeStamps.h"
+#include "phonebook/PhoneBook.h"
+#include "settings/ConfigFile.h"
+#include "settings/LiveSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+void writeConfig(const E2eHarness &h, const QString &mode, const QString &site)
+{
+    LiveSettings s;
+    s.CbURL = mode;
+    s.SiteBox = site;
+    ConfigFile(h.appDir()).SaveCFG(s);
+}
+
+void writePhoneBook(const E2eHarness &h)
+{
+    PhoneBook book(h.appDir());
+    ASSERT_TRUE(book.open());
+    PhoneRecord r;
+    r[PhoneRecord::Nome] = QString::fromUtf16(u"Padaria Pão Quente");
+    r[PhoneRecord::LFone1] = QStringLiteral("33334444");
+    ASSERT_TRUE(book.saveRecord(1, r));
+    ASSERT_TRUE(book.GeraRef());
+}
+
+QString dailyLogName()
+{
+    return QStringLiteral("log%1.idc").arg(auxD1(QDateTime::currentDateTime()).DayStamp);
+}
+
+} // namespace
+
+TEST(LiveCallE2e, ReceivedCallIsLoggedNamedAndOpensTheWebPage)
+{
+    E2eHarness h;
+    h.installFakeOpener();
+    writeConfig(h, QStringLiteral("Sim2"), QStringLiteral("http://example.invalid/busca?tel="));
+    writePhoneBook(h);
+    ASSERT_TRUE(h.startSimulator());
+    h.writePortStore(h.ttyLink());
+    ASSERT_TRUE(h.startApp());
+    // Wait for the clock bytes: the port is open.
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.simReceived().size() >= 13; }, 10000));
+
+    h.simCommand("call 11 011133334444 2");
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains('\n'); }, 10000));
+    QThread::msleep(300);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray line = h.readAppFile(dailyLogName());
+    const QByteArray expectedStart = "\"R\",\"11\",\"\",\"\",\"011133334444\",\"" + callDate(now).toLatin1() + "\",\"";
+    EXPECT_TRUE(line.startsWith(expectedStart)) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("\",\"--:--:--\",\"Padaria P\xE3o Quente\"\r\n")) << line.toStdString();
+    EXPECT_EQ(h.readAppFile("temp.txt"), line);
+
+    // Sim2 with a 12-character number: the last 11, as one argument to the opener.
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return QFile::exists(h.openedUrlsFile()); }, 5000));
+    QFile urls(h.openedUrlsFile());
+    ASSERT_TRUE(urls.open(QIODevice::ReadOnly));
+    EXPECT_EQ(urls.readAll().trimmed(), QByteArray("1:http://example.invalid/busca?tel=11133334444"));
+
+    // A made call is logged too and opens nothing.
+    h.simCommand("made 2 5550101 1");
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).count('\n') == 2; }, 10000));
+    EXPECT_TRUE(h.readAppFile("temp.txt").startsWith("\"E\",\"2\",\"\",\"\",\"5550101\""));
+    QThread::msleep(500);
+    urls.seek(0);
+    EXPECT_EQ(urls.readAll().count('\n'), 1);
+
+    ::kill(h.app().processId(), SIGTERM);
+    ASSERT_TRUE(h.app().waitForFinished(5000));
+    EXPECT_EQ(h.app().exitCode(), 0);
+}
