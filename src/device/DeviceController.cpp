@@ -369,6 +369,7 @@ void DeviceController::stopClockSequence()
 {
     const bool wasRunning = m_timer1.isActive();
     m_timer1.stop();
+    m_timerREC.stop();
     m_clockSequence.ClockStep = 1;
     if (wasRunning && m_settings.modelTalks())
         emit clockMenuVisible(true);

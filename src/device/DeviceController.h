@@ -86,7 +86,8 @@ public:
     void Relogio_Click();
     // The settings window's Save: only the settings command ("j", lines, block time).
     void startSettingsCommand();
-    // The settings window's port change: the sequence stops where it is.
+    // The settings window's port change: the sequence stops where it is (ClockStep 1, Timer1
+    // off) and TimerREC goes off with it, as that step of the settings window has it.
     void stopClockSequence();
 
 signals:

@@ -48,10 +48,17 @@ bool DownloadFile::finish()
 {
     if (!m_file)
         return false;
-    if (m_writeFailed)
+    // The last records wait in the file's buffer; commit() would not notice that flushing them
+    // failed (a full disk) and would put a cut file in place of the old one, so the flush is
+    // checked here and its reason kept before cancelling.
+    if (!m_writeFailed && !m_file->flush())
+        m_writeFailed = true;
+    if (m_writeFailed) {
+        m_error = m_file->errorString();
         m_file->cancelWriting();
+    }
     const bool ok = m_file->commit();
-    if (!ok)
+    if (!ok && m_error.isEmpty())
         m_error = m_file->errorString();
     m_file.reset();
     return ok;
