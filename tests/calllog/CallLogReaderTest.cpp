@@ -140,4 +140,37 @@ TEST(CallLogReader, JunkNeverReadsOutsideTheDataAndStaysBounded)
     }
 }
 
+TEST(CallLogReader, RandomRecordsRoundTripAndRandomSyntaxStaysBounded)
+{
+    QRandomGenerator rng(77);
+    const QString alphabet = QString::fromUtf8("\",\r\n \tab9-:Ç€");
+    auto randomText = [&](int maxLen) {
+        QString t;
+        for (int i = int(rng.bounded(maxLen + 1)); i > 0; --i)
+            t += alphabet[int(rng.bounded(int(alphabet.size())))];
+        return t;
+    };
+    // Whatever the fields hold, nine fields come back, each as written but for the quotes
+    // and line ends the writer replaces (and blanks a quoted field keeps).
+    for (int round = 0; round < 300; ++round) {
+        CallLogRecord r {randomText(3), randomText(3), randomText(3), randomText(3), randomText(20),
+            randomText(6), randomText(5), randomText(8), randomText(30)};
+        const QList<CallLogRecord> back = CallLogReader::parse(r.toLine() + r.toLine());
+        ASSERT_EQ(back.size(), 2);
+        for (QString *f :
+            {&r.direction, &r.line, &r.field3, &r.field4, &r.number, &r.date, &r.time, &r.duration, &r.name})
+            f->replace(u'"', u'\'').replace(u'\r', u' ').replace(u'\n', u' ');
+        EXPECT_EQ(back[0], r);
+        EXPECT_EQ(back[1], r);
+    }
+    // Any mixture of separators, quotes and line ends reads without trouble.
+    for (int round = 0; round < 300; ++round) {
+        QByteArray junk;
+        for (int i = int(rng.bounded(3000)); i > 0; --i)
+            junk += "\",\r\n a\0"[rng.bounded(7)];
+        for (const CallLogRecord &r : CallLogReader::parse(junk))
+            EXPECT_LE(r.name.size(), CallLogReader::MaxFieldBytes);
+    }
+}
+
 } // namespace
