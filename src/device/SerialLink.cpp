@@ -3,6 +3,10 @@
 #include "device/DeviceMessages.h"
 #include "settings/PortPaths.h"
 
+#include <QFile>
+
+#include <unistd.h>
+
 namespace {
 
 QSerialPort::FlowControl flowFor(int handshaking)
@@ -103,8 +107,12 @@ SerialPortControl::OpenResult SerialLink::open()
 
     const QString reason = m_port.errorString();
     const bool permission = m_port.error() == QSerialPort::PermissionError;
+    // A permission error on a device the user may read and write means another program holds
+    // it (lock file or exclusive mode); the texts are checked too in case access() cannot tell.
     const bool busy = permission
-        && (reason.contains(u"lock", Qt::CaseInsensitive) || reason.contains(u"busy", Qt::CaseInsensitive));
+        && (::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0
+            || reason.contains(u"lock", Qt::CaseInsensitive)
+            || reason.contains(u"busy", Qt::CaseInsensitive));
     m_errorString = DeviceMessages::PortOpenFailed.arg(path, reason);
     if (permission && !busy)
         m_errorString += DeviceMessages::PortPermissionHint;
