@@ -192,7 +192,9 @@ bool ConfigFile::SaveCFG(LiveSettings &s)
     }
     // The record holds the password: readable by its owner only.
     file.setPermissions(OwnerOnly);
-    if (file.write(record) != record.size() || !file.commit()) {
+    // The record waits in the file's buffer; commit() would not notice that flushing it failed
+    // (a full disk) and would put an empty file in place, so the flush is checked first.
+    if (file.write(record) != record.size() || !file.flush() || !file.commit()) {
         m_error = file.errorString();
         file.cancelWriting();
         return false;
