@@ -25,12 +25,14 @@ QString DailyLog::TargetFile() const
 bool DailyLog::appendToDailyLog(const QByteArray &line)
 {
     QFile file(TargetFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered: a line the disk takes only in part is then seen at once and can be cut off;
+    // with a buffer, resize() would first retry the failed flush and give up.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         m_error = CallLogMessages::LogWriteFailed.arg(QFileInfo(file).fileName(), file.errorString());
         return false;
     }
     const qint64 before = file.size();
-    if (file.write(line) == line.size() && file.flush())
+    if (file.write(line) == line.size())
         return true;
     m_error = CallLogMessages::LogWriteFailed.arg(QFileInfo(file).fileName(), file.errorString());
     // A torn line would make every later record read out of step: cut it off again.
@@ -41,7 +43,8 @@ bool DailyLog::appendToDailyLog(const QByteArray &line)
 bool DailyLog::replaceTemp(const QByteArray &line)
 {
     QSaveFile file(programFile(m_appDir, QStringLiteral("temp.txt")));
-    if (file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.commit())
+    // flush() checked: commit() alone would not see a failed flush and would put an empty file in place.
+    if (file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.flush() && file.commit())
         return true;
     const QString reason = CallLogMessages::TempWriteFailed.arg(file.errorString());
     m_error = m_error.isEmpty() ? reason : m_error + QStringLiteral(" ") + reason;
