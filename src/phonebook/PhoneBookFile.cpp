@@ -60,18 +60,23 @@ bool PhoneBookFile::write(int n, const PhoneRecord &record)
         return false;
     const qint64 pos = qint64(n - 1) * PhoneRecord::Size;
     const qint64 size = m_file.size();
+    const auto fail = [this, size] {
+        m_error = m_file.errorString();
+        // A full disk takes part of a new record only; the file gets its old length back, or it
+        // would end in a cut record that the count rounds up. Closing drops the unwritten rest.
+        m_file.close();
+        if (QFileInfo(m_path).size() > size)
+            QFile::resize(m_path, size);
+        return false;
+    };
     if (pos > size) {
         // Seeking past the end would leave NUL bytes; blank them like any unwritten record.
-        if (!m_file.seek(size) || m_file.write(QByteArray(pos - size, ' ')) != pos - size) {
-            m_error = m_file.errorString();
-            return false;
-        }
+        if (!m_file.seek(size) || m_file.write(QByteArray(pos - size, ' ')) != pos - size)
+            return fail();
     }
     const QByteArray bytes = record.toBytes();
-    if (!m_file.seek(pos) || m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        m_error = m_file.errorString();
-        return false;
-    }
+    if (!m_file.seek(pos) || m_file.write(bytes) != bytes.size() || !m_file.flush())
+        return fail();
     return true;
 }
 
