@@ -35,7 +35,8 @@ void CallListView::setCallModel(CallListModel *model)
     m_model = model;
     setModel(model);
     if (model)
-        connect(model, &CallListModel::sortStateChanged, this, &CallListView::showSortState);
+        connect(model, &CallListModel::sortStateChanged, this, &CallListView::showSortState,
+            Qt::UniqueConnection);
     showSortState();
     applyColumnWidths(QStringLiteral("10"));
 }
