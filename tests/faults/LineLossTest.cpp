@@ -1,0 +1,79 @@
+// The device goes away (its terminal closed) in the middle of a memory download: nothing
+// crashes, the link reports the loss once, the watchdog ends the download without leaving a
+// file and gives the cursor back, and once the device is back the next call is reported.
+
+#include "device/CidsimProcess.h"
+
+#include "common/Clock.h"
+#include "common/UrlOpener.h"
+#include "device/DeviceController.h"
+#include "device/DeviceMessages.h"
+#include "device/SerialLink.h"
+#include "settings/LiveSettings.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NullOpener final : public UrlOpener
+{
+public:
+    bool open(const QUrl &) override { return true; }
+};
+
+TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
+{
+    if (!QFile::exists(CidsimProcess::program()))
+        GTEST_SKIP() << "cidsim is not built";
+    CidsimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Vanta ID"), QStringLiteral("--random"),
+        QStringLiteral("6")}))
+        << sim.errorString().toStdString();
+    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
+    link.setReconnectInterval(200);
+    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened) << link.errorString().toStdString();
+
+    LiveSettings settings;
+    settings.DeviceModel = QStringLiteral("Vanta ID");
+    FixedClock clock(QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30)));
+    ScriptedPrompter prompter;
+    NullOpener opener;
+    TempAppDir appDir;
+    DeviceController device(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    QObject::connect(&link, &SerialLink::received, &device, &DeviceController::receive);
+    QStringList lost, restored;
+    QList<bool> cursor;
+    QList<CallLogRecord> calls;
+    QObject::connect(&link, &SerialLink::lost, [&](const QString &m) { lost.append(m); });
+    QObject::connect(&link, &SerialLink::restored, [&](const QString &m) { restored.append(m); });
+    QObject::connect(&device, &DeviceController::busyCursor, [&](bool on) { cursor.append(on); });
+    QObject::connect(&device, &DeviceController::callEvent, [&](const CallLogRecord &r) { calls.append(r); });
+
+    sim.command("stall 2");
+    prompter.answers << true;
+    device.DownER_Click();
+    ASSERT_TRUE(waitUntil([&] { return device.state().DownloadProgress == 9; })) << sim.log().toStdString();
+    sim.command("unplug");
+    ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }));
+    EXPECT_EQ(device.state().DownloadMark, u"/");
+    ASSERT_TRUE(device.TimerDown().isActive());
+
+    device.TimerDown_Timer();
+    EXPECT_EQ(prompter.shown.last().text, DeviceMessages::CommFailure);
+    EXPECT_EQ(cursor, (QList<bool> {true, false}));
+    EXPECT_TRUE(device.state().DownloadMark.isEmpty());
+    EXPECT_TRUE(device.state().RxBuffer.isEmpty());
+    EXPECT_TRUE(QDir(appDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(appDir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+
+    sim.command("replug");
+    ASSERT_TRUE(waitUntil([&] { return !restored.isEmpty(); }, 5000));
+    sim.command("call 11 1133334444 1");
+    ASSERT_TRUE(waitUntil([&] { return !calls.isEmpty(); }));
+    EXPECT_EQ(calls.first().number, u"1133334444");
+    EXPECT_EQ(lost.size(), 1);
+}
+
+} // namespace
