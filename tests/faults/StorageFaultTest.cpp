@@ -31,9 +31,10 @@ namespace {
 enum class Fault { FullDisk, ReadOnly };
 
 const QDateTime Now(QDate(2026, 12, 5), QTime(14, 7, 30));
-// Three contacts and a cut: the last page of phone.dat has less room than one record, so an
-// appended record on a full disk is written only in part.
-constexpr int Contacts = 3;
+// As many contacts as fill most of a memory page (three with 4 KiB pages): the last page of
+// phone.dat then has less room than one record, so an appended record on a full disk is written
+// only in part.
+const int Contacts = int(::sysconf(_SC_PAGESIZE) / PhoneRecord::Size);
 
 // What one operation reports: false when it failed, with the text the user is shown.
 struct Outcome {
@@ -247,7 +248,7 @@ TEST(DailyLogFault, FullDiskReportedOnceCallsKeptAndNextCallLogged)
     CallLogRecord first {QStringLiteral("R"), QStringLiteral("11"), {}, {}, QStringLiteral("1133334444"),
         QStringLiteral("05-Dez"), QStringLiteral("14:07"), QStringLiteral("--:--:--"), QStringLiteral("-")};
     const QByteArray line = first.toLine();
-    const QByteArray logged = line.repeated(4096 / line.size());
+    const QByteArray logged = line.repeated(::sysconf(_SC_PAGESIZE) / line.size());
     writeBytes(program.dailyLog.TargetFile(), logged);
     writeBytes(disk.file(QStringLiteral("temp.txt")), line);
     disk.fill();
