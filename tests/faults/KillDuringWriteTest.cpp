@@ -36,6 +36,12 @@ struct Operation {
     bool usesAtomicWriter; // its steps can be killed one by one through the writer's hook
 };
 
+// Test names and failure messages show the operation's name, not its bytes.
+void PrintTo(const Operation &op, std::ostream *os)
+{
+    *os << op.name;
+}
+
 const QStringList Fonts = {QStringLiteral("Arial")};
 constexpr int ContactsOld = 1500;
 constexpr int ContactsNew = 1200;

@@ -49,6 +49,12 @@ struct Operation {
     QString messageStart;
 };
 
+// Test names and failure messages show the operation's name, not its bytes.
+void PrintTo(const Operation &op, std::ostream *os)
+{
+    *os << op.name;
+}
+
 class NullOutput final : public DeviceOutput
 {
 public:
@@ -164,6 +170,11 @@ const Operation Operations[] = {
         },
         cut(DeviceMessages::DownloadNotSaved)},
 };
+
+void PrintTo(Fault fault, std::ostream *os)
+{
+    *os << (fault == Fault::FullDisk ? "full disk" : "read-only directory");
+}
 
 // The program directory as an installation has it before the fault.
 void putOldFiles(const QString &dir)
