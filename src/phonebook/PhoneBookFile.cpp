@@ -12,13 +12,22 @@ PhoneBookFile::PhoneBookFile(const QString &path)
 
 bool PhoneBookFile::open()
 {
-    if (m_file.isOpen())
-        return true;
+    if (m_file.isOpen()) {
+        if (!m_file.isWritable())
+            m_error = m_readOnlyReason;
+        return m_file.isWritable();
+    }
     // ReadWrite creates the file when it does not exist and never truncates it.
     if (!m_file.open(QIODevice::ReadWrite)) {
         m_error = m_file.errorString();
+        // A read-only program directory or file: the contacts can still be shown and searched,
+        // and every write fails with this reason.
+        m_readOnlyReason = m_error;
+        if (QFileInfo(m_path).isFile())
+            m_file.open(QIODevice::ReadOnly);
         return false;
     }
+    m_readOnlyReason.clear();
     return true;
 }
 
@@ -58,6 +67,10 @@ bool PhoneBookFile::write(int n, const PhoneRecord &record)
 {
     if (n < 1 || !ensureOpen())
         return false;
+    if (!m_file.isWritable()) {
+        m_error = m_readOnlyReason;
+        return false;
+    }
     const qint64 pos = qint64(n - 1) * PhoneRecord::Size;
     const qint64 size = m_file.size();
     const auto fail = [this, size] {

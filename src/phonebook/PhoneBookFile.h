@@ -60,4 +60,5 @@ private:
     QString m_path;
     QFile m_file;
     QString m_error;
+    QString m_readOnlyReason; // why phone.dat is open for reading only
 };
