@@ -286,3 +286,32 @@ TEST(DailyLogFault, FullDiskReportedOnceCallsKeptAndNextCallLogged)
 }
 
 } // namespace
+
+namespace {
+
+// In a read-only program directory the contacts are still there to be seen, searched and
+// listed; only the writes fail, each with the system's reason.
+TEST(ReadOnlyPhoneBook, ContactsStillReadAndSearchedWritesRefusedWithTheReason)
+{
+    TmpfsMount disk;
+    SKIP_UNLESS_MOUNTED(disk);
+    const QByteArray stored = phoneBookBytes(5, QStringLiteral("gravado"));
+    writeBytes(disk.file(QStringLiteral("phone.dat")), stored);
+    ASSERT_TRUE(disk.setReadOnly(true));
+
+    PhoneBook book(disk.path());
+    EXPECT_FALSE(book.open());
+    EXPECT_EQ(book.state.RecordCount, 5);
+    EXPECT_EQ(book.readRecord(3)[PhoneRecord::Nome], u"Contato gravado 3");
+    EXPECT_EQ(book.Pesquisar(QStringLiteral("gravado 4"), QString()).records, QList<int> {4});
+
+    PhoneRecord changed = book.readRecord(2);
+    changed[PhoneRecord::Nome] = QStringLiteral("Outro nome");
+    EXPECT_FALSE(book.saveRecord(2, changed));
+    const QString reason = book.errorString();
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(reason.contains(u"Unknown error")) << reason.toStdString();
+    EXPECT_EQ(readBytes(disk.file(QStringLiteral("phone.dat"))), stored);
+}
+
+} // namespace
