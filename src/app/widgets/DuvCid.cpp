@@ -15,6 +15,7 @@
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
 #include "printing/PhoneBookPrintout.h"
+#include "printing/PrintMessages.h"
 #include "settings/UserLevel.h"
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/Senha.h"
@@ -71,6 +72,7 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_st
     m_printer = std::make_unique<CurrentPrinter>(m_state.prompter);
     m_callReport = std::make_unique<CallReport>(m_state.callList, m_state.callLog, m_state.settings, m_state.prompter,
                                                 *m_printer, m_state.phoneBook.nameLookup());
+    m_callReport->setLoader(&m_state.callLogLoader);
 
     m_timer5.setInterval(20);
     connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
@@ -102,6 +104,7 @@ void DuvCid::buildMenus()
     Ler1->setShortcut(QKeySequence::Open);
     Imprime2 = make(mnu_arq, QStringLiteral("Imprime2"), QStringLiteral("&Imprimir"), &DuvCid::Imprime2_Click);
     Imprime2->setShortcut(QKeySequence::Print);
+    Visualizar = make(mnu_arq, QStringLiteral("Visualizar"), AppMessages::PreviewCaption, &DuvCid::Visualizar_Click);
     Limpa1 = make(mnu_arq, QStringLiteral("Limpa1"), AppMessages::ClearListCaption, &DuvCid::Limpa1_Click);
     mnu_arq->addSeparator();
     sair = make(mnu_arq, QStringLiteral("sair"), QStringLiteral("&Sair"), &DuvCid::sair_Click);
@@ -240,6 +243,13 @@ void DuvCid::connectState()
         statusBar()->showMessage(QStringLiteral("%1 %2%").arg(AppMessages::Loading).arg(done * 100 / total));
     });
     connect(&m_state.callLogLoader, &CallLogLoader::finished, this, [this] { statusBar()->clearMessage(); });
+    connect(m_callReport.get(), &CallReport::progress, this, [this](int printed, int total) {
+        if (total > 0 && printed < total)
+            statusBar()->showMessage(AppMessages::Printing.arg(printed).arg(total));
+        else
+            statusBar()->clearMessage();
+    });
+    connect(m_callReport.get(), &CallReport::finished, this, [this] { statusBar()->clearMessage(); });
 }
 
 void DuvCid::SETUP()
@@ -379,6 +389,20 @@ void DuvCid::Image7_Click()
 void DuvCid::Imprime2_Click()
 {
     m_callReport->Imprime2_Click();
+}
+
+void DuvCid::Visualizar_Click()
+{
+    // The same report on screen first; the preview can still print it.
+    if (UserLevel::isJunior(m_state.settings)) {
+        m_state.prompter.warn(UserLevel::NoPermission);
+        return;
+    }
+    if (m_state.callLog.ChosenFile.isEmpty()) {
+        m_state.prompter.warn(PrintMessages::ReadFirst);
+        return;
+    }
+    m_printer->preview(this, [this](PrinterSelection &selection) { m_callReport->renderPreview(selection); });
 }
 
 void DuvCid::updateActivity()

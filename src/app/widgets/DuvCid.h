@@ -46,6 +46,7 @@ public:
     // Menu handlers.
     void Ler1_Click();
     void Imprime2_Click();
+    void Visualizar_Click();
     void sair_Click();
     void Limpa1_Click();
     void Cadastro_Click();
@@ -103,6 +104,7 @@ private:
     QMenu *mnu_ajuda = nullptr;
     QAction *Ler1 = nullptr;
     QAction *Imprime2 = nullptr;
+    QAction *Visualizar = nullptr;
     QAction *Limpa1 = nullptr;
     QAction *sair = nullptr;
     QAction *Relogio = nullptr;
