@@ -196,11 +196,11 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
     }
     for (const char *exe : {"./usr/bin/duvcid", "./usr/bin/cidsim"})
         EXPECT_EQ(modes.value(QLatin1String(exe)), QStringLiteral("-rwxr-xr-x")) << exe;
-    // Only the package's own files: no build or test leftovers.
+    // Only the package's own files: no helper, test or build leftovers.
+    const QStringList allowed = {QStringLiteral("./"), QStringLiteral("./usr/"), QStringLiteral("./usr/bin/"),
+        QStringLiteral("./usr/bin/duvcid"), QStringLiteral("./usr/bin/cidsim")};
     for (const QString &path : modes.keys())
-        EXPECT_TRUE(path.startsWith(QLatin1String("./usr/bin/"))
-            || path.startsWith(QLatin1String("./usr/share/")) || path == QLatin1String("./")
-            || path == QLatin1String("./usr/"))
+        EXPECT_TRUE(allowed.contains(path) || path.startsWith(QLatin1String("./usr/share/")))
             << path.toStdString();
 }
 
