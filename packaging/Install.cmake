@@ -107,11 +107,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://duvcid.example")
-# The Qt libraries come from the linked executables (dpkg-shlibdeps). The X11/Wayland platform
-# plugins are loaded at run time, so they are named here; fonts and the Portuguese Qt dialogs
-# are recommended.
+# The Qt libraries come from the linked executables (dpkg-shlibdeps); on Debian 12 the X11 and
+# offscreen platform plugins and the CUPS print plugin ship inside them. Recommended: the native
+# Wayland plugin, metric-compatible Arial (Liberation) and the Portuguese standard dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

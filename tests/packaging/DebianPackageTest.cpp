@@ -204,7 +204,7 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
             << path.toStdString();
 }
 
-TEST_F(DebianPackage, DeclaresTheQtLibrariesItLinksAndThePlatformPlugins)
+TEST_F(DebianPackage, DeclaresTheQtLibrariesItLinks)
 {
     const ToolResult control = runTool(QStringLiteral("dpkg-deb"),
         {QStringLiteral("-f"), s_deb, QStringLiteral("Package"), QStringLiteral("Architecture"),
@@ -214,7 +214,7 @@ TEST_F(DebianPackage, DeclaresTheQtLibrariesItLinksAndThePlatformPlugins)
     EXPECT_FALSE(control.out.contains(QLatin1String("Architecture: all"))) << control.out.toStdString();
     const QString depends = control.out.section(QStringLiteral("Depends:"), 1);
     for (const char *lib : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6printsupport6",
-             "libqt6serialport6", "libc6", "libstdc++6", "qt6-qpa-plugins"})
+             "libqt6serialport6", "libc6", "libstdc++6"})
         EXPECT_TRUE(depends.contains(QLatin1String(lib))) << lib << " not in" << depends.toStdString();
 }
 
