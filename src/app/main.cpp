@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(ProgramTitle);
     QApplication::setApplicationName(ProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Lets the desktop match the window to its menu entry and icon (Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("duvcid"));
 
     // Standard dialogs (file, print, buttons) in Portuguese, like the program's own texts.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

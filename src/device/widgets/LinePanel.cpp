@@ -100,10 +100,35 @@ void LinePanel::ClearLineIcons()
 {
     for (QLabel *image : std::as_const(m_lines))
         image->hide();
+    update();
+}
+
+void LinePanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = p.font();
+    font.setPixelSize(9);
+    p.setFont(font);
+    const QColor outline = palette().color(QPalette::Mid);
+    const QColor text = palette().color(QPalette::PlaceholderText);
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QLabel *image = m_lines[i];
+        if (image->isVisible())
+            continue;
+        const QRectF slot = QRectF(image->geometry()).adjusted(2.5, 2.5, -2.5, -2.5);
+        p.setPen(QPen(outline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(slot, 4, 4);
+        p.setPen(text);
+        p.drawText(slot, Qt::AlignCenter, QString::number(i + 1));
+    }
 }
 
 void LinePanel::setLineShown(int line, bool shown)
 {
-    if (QWidget *image = lineImage(line))
+    if (QWidget *image = lineImage(line)) {
         image->setVisible(shown);
+        update();
+    }
 }
