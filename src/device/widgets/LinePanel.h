@@ -26,6 +26,11 @@ public slots:
     // Connect DeviceController::lineStateChanged here.
     void setLineShown(int line, bool shown);
 
+protected:
+    // Free lines are drawn as faint numbered slots behind the busy-line images, so the panel
+    // reads as forty lines whatever their state.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QList<QLabel *> m_lines;
     QList<QLabel *> m_recs;
