@@ -76,12 +76,17 @@ inline void initQt()
 
 // A program directory that lives for the whole fuzzing run, in memory when the machine has a
 // tmpfs: the targets write files on every input, and a disk (with its syncs) would make them crawl.
+// libFuzzer ends without running destructors, so scripts/fuzz names a folder (DUVCID_FUZZ_DIR)
+// that it removes afterwards.
 inline QString scratchDir()
 {
     static QTemporaryDir dir = [] {
-        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-            return QTemporaryDir(QStringLiteral("/dev/shm/duvcid-fuzz-XXXXXX"));
-        return QTemporaryDir();
+        QString base = qEnvironmentVariable("DUVCID_FUZZ_DIR");
+        if (base.isEmpty() && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            base = QStringLiteral("/dev/shm");
+        if (base.isEmpty())
+            return QTemporaryDir();
+        return QTemporaryDir(base + QStringLiteral("/duvcid-fuzz-XXXXXX"));
     }();
     return dir.path();
 }

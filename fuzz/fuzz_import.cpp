@@ -11,6 +11,8 @@
 #include "common/FixedField.h"
 #include "phonebook/PhoneBook.h"
 
+#include <algorithm>
+
 namespace {
 
 QString separatorFor(uint8_t b)
@@ -81,8 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int n = 1; n <= result.contacts; ++n)
         imported.append(book.readRecord(n));
     FUZZ_CHECK(book.exportText());
+    const QByteArray beforeAgain = readFile(book.phoneDatPath());
     const PhoneText::ImportResult again = book.importText(
         QDir(fuzz::scratchDir()).filePath(QStringLiteral("export.txt")), QStringLiteral(";"));
+    // A name of line breaks only is written as a blank one; an export without any name left is
+    // refused like any file without contacts, and the phone book stays.
+    const bool anyName = std::any_of(imported.cbegin(), imported.cend(),
+        [](const PhoneRecord &r) { return !exported(r[PhoneRecord::Nome]).isEmpty(); });
+    if (!anyName) {
+        FUZZ_CHECK(!again.ok);
+        FUZZ_CHECK(readFile(book.phoneDatPath()) == beforeAgain);
+        return 0;
+    }
     FUZZ_CHECK(again.ok);
     FUZZ_CHECK(again.contacts == result.contacts);
     for (int n = 1; n <= result.contacts; ++n) {
