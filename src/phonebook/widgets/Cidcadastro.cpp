@@ -27,14 +27,14 @@ namespace {
 namespace Msg = PhoneBookMessages;
 using F = PhoneRecord::Field;
 
-struct BoxSpec {
+struct BoxInfo {
     F field;
     const char *tooltip;
     const char *label;
 };
 
 // In tab order; the phone boxes share one label.
-const BoxSpec Boxes[] = {
+const BoxInfo Boxes[] = {
     {F::Nome, "Nome ou Razão Social", "Nome:"},
     {F::Contato, "Nome da pessoa", "Contato:"},
     {F::Endereco, "Endereço ", "Endereço:"},
@@ -150,9 +150,9 @@ void Cidcadastro::buildFields(QWidget *page)
         m_boxes[field] = edit;
         return edit;
     };
-    for (const BoxSpec &spec : Boxes) {
-        QLineEdit *edit = addBox(spec.field, QString::fromUtf8(spec.tooltip));
-        auto *label = new QLabel(QString::fromUtf8(spec.label), page);
+    for (const BoxInfo &info : Boxes) {
+        QLineEdit *edit = addBox(info.field, QString::fromUtf8(info.tooltip));
+        auto *label = new QLabel(QString::fromUtf8(info.label), page);
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1, 1, 6);
