@@ -3,7 +3,6 @@
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogRecord.h"
-#include "calllog/ShortTextIndex.h"
 #include "common/Prompter.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneRecord.h"
@@ -13,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -88,73 +86,28 @@ CallLogFixture &callLog(int count)
     return fixture;
 }
 
-// The phone book's number lookup in memory, with the answers of the index scan for numbers
-// without blanks: a stored tail of 4 to 8 characters (the last 8 of a longer phone) matches a
-// number ending with it, and the lowest record among the matches wins. Tails are found by
-// their Latin-1 bytes in a flat table; only tail lengths that occur are tried.
-class TailLookup
+// The phone book of the program with Contacts contacts, its index.tmp built once per run;
+// the call log is opened with its own lookup, as the program does.
+PhoneBook &phoneBook()
 {
-public:
-    void add(int record, const QString &name, const QString &phone)
-    {
-        const QString tail = phone.trimmed().right(8);
-        char bytes[8];
-        if (tail.size() < 4 || !latin1(tail, bytes))
-            return;
-        const QByteArrayView key(bytes, tail.size());
-        if (const quint32 *known = m_index.find(key)) {
-            if (m_answers[*known].first > record)
-                m_answers[*known] = {record, name.isEmpty() ? m_none : name};
-            return;
-        }
-        m_index.insert(key, quint32(m_answers.size()));
-        m_answers.push_back({record, name.isEmpty() ? m_none : name});
-        m_lengths |= 1u << tail.size();
-    }
-
-    QString operator()(const QString &number) const
-    {
-        const std::pair<int, QString> *best = nullptr;
-        char bytes[8];
-        for (qsizetype len = 4; len <= 8 && len <= number.size(); ++len) {
-            if (!(m_lengths & (1u << len)))
-                continue;
-            if (!latin1(QStringView(number).right(len), bytes))
-                break;
-            if (const quint32 *at = m_index.find(QByteArrayView(bytes, len))) {
-                if (!best || m_answers[*at].first < best->first)
-                    best = &m_answers[*at];
+    static QTemporaryDir dir;
+    static PhoneBook book(dir.path());
+    static const bool built = [] {
+        {
+            QFile phones(dir.filePath(QStringLiteral("phone.dat")));
+            phones.open(QIODevice::WriteOnly);
+            for (int i = 1; i <= Contacts; ++i) {
+                PhoneRecord r;
+                r[PhoneRecord::Nome] = QStringLiteral("Contato %1").arg(i);
+                r[PhoneRecord::LFone1] = contactPhone(i);
+                phones.write(r.toBytes());
             }
         }
-        return best ? best->second : m_none;
-    }
-
-private:
-    static bool latin1(QStringView text, char *out)
-    {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i].unicode() > 0xFF)
-                return false;
-            out[i] = char(text[i].unicode());
-        }
-        return true;
-    }
-
-    ShortTextIndex m_index;
-    std::vector<std::pair<int, QString>> m_answers;
-    quint32 m_lengths = 0;
-    QString m_none = QStringLiteral("-");
-};
-
-const TailLookup &phoneBookLookup()
-{
-    static const TailLookup lookup = [] {
-        TailLookup l;
-        for (int i = 1; i <= Contacts; ++i)
-            l.add(i, QStringLiteral("Contato %1").arg(i), contactPhone(i));
-        return l;
+        book.open();
+        return book.GeraRef();
     }();
-    return lookup;
+    Q_UNUSED(built);
+    return book;
 }
 
 void openInto(const QString &path, const NameLookup &lookup, benchmark::State &state)
@@ -195,51 +148,22 @@ BENCHMARK(BM_SplitCallLog)->Arg(1000000)->Unit(benchmark::kMillisecond);
 static void BM_OpenCallLog(benchmark::State &state)
 {
     const CallLogFixture &f = callLog(int(state.range(0)));
-    const TailLookup &lookup = phoneBookLookup();
-    const NameLookup byTail = [&lookup](const QString &number) { return lookup(number); };
-    for (auto _ : state)
-        openInto(f.path, byTail, state);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_OpenCallLog)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
-// The same through the phone book's own lookup over index.tmp, for comparison.
-static void BM_OpenCallLog_PhoneIndex(benchmark::State &state)
-{
-    const CallLogFixture &f = callLog(int(state.range(0)));
-    QTemporaryDir dir;
-    {
-        QFile phones(dir.filePath(QStringLiteral("phone.dat")));
-        phones.open(QIODevice::WriteOnly);
-        for (int i = 1; i <= Contacts; ++i) {
-            PhoneRecord r;
-            r[PhoneRecord::Nome] = QStringLiteral("Contato %1").arg(i);
-            r[PhoneRecord::LFone1] = contactPhone(i);
-            phones.write(r.toBytes());
-        }
-    }
-    PhoneBook book(dir.path());
-    book.open();
-    book.GeraRef();
-    const NameLookup lookup = book.nameLookup();
+    const NameLookup lookup = phoneBook().nameLookup();
     for (auto _ : state)
         openInto(f.path, lookup, state);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_OpenCallLog_PhoneIndex)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCallLog)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A header click on "Nome" with a million rows in the list: each click reverses the order.
 static void BM_SortCallList(benchmark::State &state)
 {
     const CallLogFixture &f = callLog(int(state.range(0)));
-    const TailLookup &lookup = phoneBookLookup();
     CallListModel model;
     CallLogState logState;
     LiveSettings settings;
     SilentPrompter prompter;
-    CallLogLoader loader(
-        model, logState, settings, prompter, [&lookup](const QString &number) { return lookup(number); },
-        QString());
+    CallLogLoader loader(model, logState, settings, prompter, phoneBook().nameLookup(), QString());
     loader.open(f.path);
     loader.finish();
     for (auto _ : state)

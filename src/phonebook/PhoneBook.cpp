@@ -2,6 +2,8 @@
 
 #include "common/ProgramDir.h"
 
+#include <algorithm>
+
 PhoneBook::PhoneBook(const QString &appDir)
     : m_appDir(appDir)
     , m_file(programFile(appDir, QStringLiteral("phone.dat")))
@@ -97,7 +99,13 @@ void PhoneBook::PhoneProcura()
 
 QString PhoneBook::lookupName(const QString &number)
 {
-    state.LookupNumber = number;
+    // A copy of the characters rather than a shared reference: a caller that looks numbers up
+    // one after another in one reused buffer (the call-log reader) keeps it unshared and
+    // does not allocate a new one for each number.
+    if (state.LookupNumber.constData() != number.constData() || state.LookupNumber.size() != number.size()) {
+        state.LookupNumber.resize(number.size());
+        std::copy(number.cbegin(), number.cend(), state.LookupNumber.begin());
+    }
     PhoneProcura();
     return state.LookupName;
 }

@@ -8,11 +8,32 @@
 #include <QFile>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 const QByteArray BlankTail(IndexRecord::TailWidth, ' ');
 constexpr int KeyPadding = 11;
+constexpr int SuffixBytes = 4;
+
+quint32 lastBytes(const char *end)
+{
+    quint32 key;
+    std::memcpy(&key, end - SuffixBytes, SuffixBytes);
+    return key;
+}
+
+// A clock for the recheck interval only: the coarse one costs a fraction of the precise one
+// and is read once per lookup, a million times when a call log is opened.
+std::chrono::milliseconds monotonicNow()
+{
+    timespec ts {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return std::chrono::milliseconds(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
+}
 } // namespace
 
 PhoneIndex::PhoneIndex(const QString &indexPath)
@@ -87,17 +108,168 @@ void PhoneIndex::load()
         for (int k = 0; k < IndexRecord::TailCount; ++k)
             m_first.insert(QByteArrayView(rec + k * IndexRecord::TailWidth, IndexRecord::TailWidth), r + 1);
     }
+    // Decoded once, one after another, so that the names a long run of lookups hands out lie
+    // close together in memory.
+    m_names.clear();
+    m_names.reserve(std::size_t(m_records));
+    for (int r = 0; r < m_records; ++r) {
+        const QString name
+            = IndexRecord::storedName(m_data.mid(qsizetype(r) * IndexRecord::Size, IndexRecord::Size));
+        m_names.push_back(name.isEmpty() ? QStringLiteral("-") : name);
+    }
+    buildSuffixTable();
+}
+
+namespace {
+
+// The value 0..9999 of 4 ASCII digits, or -1.
+int digitValue(const char *four)
+{
+    int value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned d = unsigned(four[i]) - '0';
+        if (d > 9)
+            return -1;
+        value = value * 10 + int(d);
+    }
+    return value;
+}
+
+} // namespace
+
+void PhoneIndex::buildSuffixTable()
+{
+    struct Entry {
+        quint32 key;
+        int digits; // -1 when not 4 digits
+        Tail tail;
+    };
+    std::vector<Entry> entries;
+    for (auto it = m_first.cbegin(); it != m_first.cend(); ++it) {
+        const QByteArrayView stored = it.key();
+        int size = IndexRecord::TailWidth;
+        while (size > 0 && stored[size - 1] == ' ')
+            --size;
+        // Shorter tails need blanks at the end of the number to match; the full scan finds them.
+        if (size < SuffixKey)
+            continue;
+        Entry e {lastBytes(stored.data() + size), digitValue(stored.data() + size - SuffixKey),
+            {it.value(), quint8(size), {}}};
+        std::memcpy(e.tail.head, stored.data(), std::size_t(size - SuffixKey));
+        entries.push_back(e);
+    }
+    // Digit groups first, by value, then the others by key; by record within a group.
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const bool da = a.digits >= 0, db = b.digits >= 0;
+        if (da != db)
+            return da;
+        if (da && a.digits != b.digits)
+            return a.digits < b.digits;
+        if (!da && a.key != b.key)
+            return a.key < b.key;
+        return a.tail.record < b.tail.record;
+    });
+    m_tails.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        m_tails[i] = entries[i].tail;
+
+    m_digitGroups.assign(10001, 0);
+    std::size_t i = 0;
+    for (int v = 0; v < 10000; ++v) {
+        m_digitGroups[std::size_t(v)] = quint32(i);
+        while (i < entries.size() && entries[i].digits == v)
+            ++i;
+    }
+    m_digitGroups[10000] = quint32(i);
+
+    const std::size_t firstOther = i;
+    std::size_t groups = 0;
+    for (std::size_t j = firstOther; j < entries.size(); ++j)
+        groups += j == firstOther || entries[j].key != entries[j - 1].key;
+    std::size_t slotCount = 16;
+    while (slotCount < groups * 2)
+        slotCount *= 2;
+    m_buckets.assign(slotCount, Bucket {});
+    for (std::size_t j = firstOther; j < entries.size();) {
+        const quint32 key = entries[j].key;
+        std::size_t end = j + 1;
+        while (end < entries.size() && entries[end].key == key)
+            ++end;
+        std::size_t at = bucketOf(key, slotCount - 1);
+        while (m_buckets[at].count)
+            at = (at + 1) & (slotCount - 1);
+        m_buckets[at] = {key, quint32(j), quint32(end - j)};
+        j = end;
+    }
+}
+
+bool PhoneIndex::lookupSuffix(const QString &number, int &best) const
+{
+    // With a non-blank last character, a window of "number + 11 blanks" equals a stored tail
+    // of n characters and 15 - n blanks only when it starts n characters before the end of
+    // the number: the tail is a suffix of the number, 4 to 15 characters long, and tails
+    // blank throughout never match.
+    const qsizetype n = number.size();
+    if (n < SuffixKey || number[n - 1] == u' ')
+        return false;
+    const int m = int(qMin<qsizetype>(n, IndexRecord::TailWidth));
+    char end[IndexRecord::TailWidth];
+    const QChar *from = number.constData() + (n - m);
+    for (int i = 0; i < m; ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80)
+            return false;
+        end[i] = char(c);
+    }
+    if (m_digitGroups.empty())
+        return true;
+    quint32 begin = 0, count = 0;
+    if (const int digits = digitValue(end + m - SuffixKey); digits >= 0) {
+        begin = m_digitGroups[std::size_t(digits)];
+        count = m_digitGroups[std::size_t(digits) + 1] - begin;
+    } else {
+        const quint32 key = lastBytes(end + m);
+        const std::size_t mask = m_buckets.size() - 1;
+        for (std::size_t at = bucketOf(key, mask); m_buckets[at].count; at = (at + 1) & mask) {
+            if (m_buckets[at].key == key) {
+                begin = m_buckets[at].begin;
+                count = m_buckets[at].count;
+                break;
+            }
+        }
+    }
+    // By record within the group: the first match is the answer.
+    for (quint32 i = begin; i < begin + count; ++i) {
+        const Tail &t = m_tails[i];
+        const int headSize = t.size - SuffixKey;
+        if (t.size <= m && std::memcmp(t.head, end + m - t.size, std::size_t(headSize)) == 0) {
+            best = qMin(best, int(t.record));
+            break;
+        }
+    }
+    return true;
+}
+
+PhoneIndex::Answer PhoneIndex::answer(int best, int recordCount)
+{
+    if (best > recordCount || best > m_records)
+        return {QStringLiteral("-"), best > recordCount ? recordCount + 1 : best};
+    return {m_names[std::size_t(best - 1)], best};
 }
 
 PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
 {
     // index.tmp is only rewritten by this program, which reloads at once; another change is
     // picked up at the next check, so a long run of lookups does not stat the file each time.
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = monotonicNow();
     if (!m_hasLoaded || now - m_lastCheck >= m_recheckInterval) {
         m_lastCheck = now;
         reloadIfChanged();
     }
+    int best = recordCount + 1;
+    if (lookupSuffix(number, best))
+        return answer(best, recordCount);
+
     const Answer none {QStringLiteral("-"), recordCount + 1};
     const qsizetype keySize = number.size() + KeyPadding;
     if (keySize < IndexRecord::TailWidth)
@@ -122,7 +294,6 @@ PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
             bad.append(i);
     }
 
-    int best = recordCount + 1;
     qsizetype nextBad = 0;
     for (qsizetype p = 0; p + IndexRecord::TailWidth <= keySize; ++p) {
         while (nextBad < bad.size() && bad[nextBad] < p)
@@ -137,11 +308,5 @@ PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
         if (window == QByteArrayView(BlankTail))
             best = qMin(best, m_records + 1);
     }
-    if (best > recordCount)
-        return none;
-    QString name;
-    if (best <= m_records)
-        name
-            = IndexRecord::storedName(m_data.mid(qsizetype(best - 1) * IndexRecord::Size, IndexRecord::Size));
-    return {name.isEmpty() ? QStringLiteral("-") : name, best};
+    return answer(best, recordCount);
 }

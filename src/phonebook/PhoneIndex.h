@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <vector>
 
 class PhoneBookFile;
 
@@ -43,14 +44,44 @@ private:
     };
     void reloadIfChanged();
     void load();
+    void buildSuffixTable();
+    // The answer for a number whose last characters are ASCII and not a blank, or false.
+    bool lookupSuffix(const QString &number, int &best) const;
+    Answer answer(int best, int recordCount);
+
+    // Stored tails of 4 or more characters (blanks on the right not counted), grouped by
+    // their last 4 characters: for a number ending in a non-blank, a tail can only match as
+    // its suffix, so finding the group and comparing a few entries replaces a probe for each
+    // window of the key. Groups of 4 digits, nearly all of them, are found by their value in
+    // a small offset table; the others by a hash of their bytes.
+    static constexpr int SuffixKey = 4;
+    struct Tail {
+        qint32 record; // first record holding it
+        quint8 size; // characters before the trailing blanks
+        char head[11]; // the characters before the last 4
+    };
+    static_assert(SuffixKey + sizeof(Tail::head) >= 15, "a whole stored tail fits");
+    struct Bucket {
+        quint32 key = 0; // the last 4 bytes
+        quint32 begin = 0;
+        quint32 count = 0; // 0: empty slot
+    };
+    static std::size_t bucketOf(quint32 key, std::size_t mask)
+    {
+        return std::size_t((key * 0x9E3779B1u) ^ (key >> 15)) & mask;
+    }
 
     QString m_path;
     Identity m_loaded;
     bool m_hasLoaded = false;
-    std::chrono::steady_clock::time_point m_lastCheck;
+    std::chrono::milliseconds m_lastCheck {0};
     std::chrono::milliseconds m_recheckInterval {200};
     QByteArray m_data; // index.tmp, padded with spaces to whole records
     int m_records = 0; // records in m_data
     QHash<QByteArrayView, int> m_first; // stored tail bytes -> first record holding it
+    std::vector<Tail> m_tails; // grouped by their last 4 bytes, by record within a group
+    std::vector<quint32> m_digitGroups; // 10001 offsets into m_tails, by the 4 digits' value
+    std::vector<Bucket> m_buckets; // other groups: power-of-two open addressing
+    std::vector<QString> m_names; // by record, "-" for none
     QString m_error;
 };

@@ -246,3 +246,51 @@ TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnRandomBooks)
 }
 
 } // namespace
+
+// An index.tmp written by another copy of the program may hold tails of up to 15 characters,
+// blanks inside them and characters other than digits; the lookup still gives the scan's
+// answers for numbers that end in such tails, in part or in whole.
+TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnForeignIndexFiles)
+{
+    QRandomGenerator rng(5150);
+    const QByteArray alphabet = "0123456789 -#";
+    auto randomText = [&](int maxLen) {
+        QByteArray s;
+        const int len = int(rng.bounded(maxLen + 1));
+        for (int i = 0; i < len; ++i)
+            s += alphabet[int(rng.bounded(alphabet.size()))];
+        return s;
+    };
+    for (int round = 0; round < 30; ++round) {
+        const int n = 1 + int(rng.bounded(40));
+        QList<QByteArray> tails;
+        QByteArray index;
+        for (int r = 0; r < n; ++r) {
+            QByteArray rec(IndexRecord::Size, ' ');
+            for (int k = 0; k < IndexRecord::TailCount; ++k) {
+                const QByteArray tail = rng.bounded(4) == 0 && !tails.isEmpty()
+                    ? tails[int(rng.bounded(tails.size()))]
+                    : randomText(15);
+                tails.append(tail);
+                rec.replace(k * 15, tail.size(), tail);
+            }
+            const QByteArray name = rng.bounded(4) ? "NOME " + QByteArray::number(r) : QByteArray();
+            rec.replace(IndexRecord::NameOffset, name.size(), name);
+            index += rec;
+        }
+        dir.write("phone.dat", QByteArray());
+        dir.write("index.tmp", index);
+        PhoneBook b(dir.path());
+        b.open();
+        b.index().setRecheckInterval(std::chrono::milliseconds(0));
+        b.state.RecordCount = qMax(1, n + int(rng.bounded(5)) - 2);
+        for (int q = 0; q < 80; ++q) {
+            const QByteArray tail = tails[int(rng.bounded(tails.size()))];
+            QString number = QString::fromLatin1(randomText(6) + tail.right(int(rng.bounded(16))));
+            if (rng.bounded(8) == 0)
+                number = QString::fromLatin1(randomText(20));
+            SCOPED_TRACE(("[" + number + "]").toStdString());
+            ASSERT_EQ(indexed(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
+        }
+    }
+}
