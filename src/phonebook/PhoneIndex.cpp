@@ -156,6 +156,7 @@ void PhoneIndex::buildSuffixTable()
         Entry e {lastBytes(stored.data() + size), digitValue(stored.data() + size - SuffixKey),
             {it.value(), quint8(size), {}}};
         std::memcpy(e.tail.head, stored.data(), std::size_t(size - SuffixKey));
+        e.tail.name = m_names[std::size_t(it.value() - 1)];
         entries.push_back(e);
     }
     // Digit groups first, by value, then the others by key; by record within a group.
@@ -171,7 +172,7 @@ void PhoneIndex::buildSuffixTable()
     });
     m_tails.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        m_tails[i] = entries[i].tail;
+        m_tails[i] = std::move(entries[i].tail);
 
     m_digitGroups.assign(10001, 0);
     std::size_t i = 0;
@@ -203,7 +204,7 @@ void PhoneIndex::buildSuffixTable()
     }
 }
 
-bool PhoneIndex::lookupSuffix(const QString &number, int &best) const
+bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
 {
     // With a non-blank last character, a window of "number + 11 blanks" equals a stored tail
     // of n characters and 15 - n blanks only when it starts n characters before the end of
@@ -243,7 +244,7 @@ bool PhoneIndex::lookupSuffix(const QString &number, int &best) const
         const Tail &t = m_tails[i];
         const int headSize = t.size - SuffixKey;
         if (t.size <= m && std::memcmp(t.head, end + m - t.size, std::size_t(headSize)) == 0) {
-            best = qMin(best, int(t.record));
+            match = &t;
             break;
         }
     }
@@ -266,14 +267,17 @@ PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
         m_lastCheck = now;
         reloadIfChanged();
     }
-    int best = recordCount + 1;
-    if (lookupSuffix(number, best))
-        return answer(best, recordCount);
+    if (const Tail *match = nullptr; lookupSuffix(number, match)) {
+        if (!match || match->record > recordCount)
+            return {QStringLiteral("-"), recordCount + 1};
+        return {match->name, match->record};
+    }
 
     const Answer none {QStringLiteral("-"), recordCount + 1};
     const qsizetype keySize = number.size() + KeyPadding;
     if (keySize < IndexRecord::TailWidth)
         return none;
+    int best = recordCount + 1;
 
     // The key "number + 11 spaces" as Windows-1252 bytes. Stored tails are such bytes, so a
     // window of the key can only match when each of its characters has a byte of its own;

@@ -45,8 +45,6 @@ private:
     void reloadIfChanged();
     void load();
     void buildSuffixTable();
-    // The answer for a number whose last characters are ASCII and not a blank, or false.
-    bool lookupSuffix(const QString &number, int &best) const;
     Answer answer(int best, int recordCount);
 
     // Stored tails of 4 or more characters (blanks on the right not counted), grouped by
@@ -59,6 +57,7 @@ private:
         qint32 record; // first record holding it
         quint8 size; // characters before the trailing blanks
         char head[11]; // the characters before the last 4
+        QString name; // the record's, at hand when the tail matches
     };
     static_assert(SuffixKey + sizeof(Tail::head) >= 15, "a whole stored tail fits");
     struct Bucket {
@@ -66,6 +65,9 @@ private:
         quint32 begin = 0;
         quint32 count = 0; // 0: empty slot
     };
+    // The answer for a number whose last characters are ASCII and not a blank, or false;
+    // match is the matching tail of the lowest record, if any.
+    bool lookupSuffix(const QString &number, const Tail *&match) const;
     static std::size_t bucketOf(quint32 key, std::size_t mask)
     {
         return std::size_t((key * 0x9E3779B1u) ^ (key >> 15)) & mask;
