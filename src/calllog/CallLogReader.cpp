@@ -160,8 +160,55 @@ CallLogReader::Ended CallLogReader::readField(bool skipLineEnds, bool &started)
     return how;
 }
 
+int CallLogReader::readWholeRecord(std::array<QByteArrayView, FieldCount> &fields)
+{
+    // The same rules as readField over a record that lies within the current chunk: the
+    // fields are views into the chunk and nothing is copied. Anything the chunk's end cuts,
+    // and fields too long to keep whole, are left to the byte-by-byte reading.
+    if (m_pos >= m_chunkSize)
+        return 0;
+    const char *const start = m_data + m_pos;
+    const char *const end = m_data + m_chunkSize;
+    const char *p = start;
+    bool skipLineEnds = true;
+    for (int count = 0; count < FieldCount; ++count) {
+        while (p < end && (isBlank(*p) || (skipLineEnds && isLineEnd(*p))))
+            ++p;
+        if (p == end)
+            return 0;
+        const char *b;
+        const char *e;
+        if (*p == '"') {
+            b = ++p;
+            while (p < end && *p != '"' && !isLineEnd(*p))
+                ++p;
+            e = p;
+        } else {
+            b = p;
+            while (p < end && *p != ',' && !isLineEnd(*p))
+                ++p;
+            e = p;
+            while (e > b && isBlank(e[-1]))
+                --e;
+        }
+        // Up to the separator: after a closing quote, whatever follows is skipped.
+        while (p < end && *p != ',' && !isLineEnd(*p))
+            ++p;
+        if (p == end || e - b > MaxFieldBytes)
+            return 0;
+        skipLineEnds = *p != ',';
+        ++p;
+        fields[count] = QByteArrayView(b, e - b);
+    }
+    m_pos += p - start;
+    m_consumed += p - start;
+    return FieldCount;
+}
+
 int CallLogReader::readFields(std::array<QByteArrayView, FieldCount> &fields)
 {
+    if (readWholeRecord(fields) == FieldCount)
+        return FieldCount;
     m_recordSize = 0;
     m_bounds[0] = 0;
     int count = 0;

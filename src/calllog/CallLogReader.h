@@ -51,6 +51,8 @@ private:
         return fill() ? static_cast<unsigned char>(m_data[m_pos]) : -1;
     }
     Ended readField(bool skipLineEnds, bool &started);
+    // A whole record within the current chunk, or 0 with nothing consumed.
+    int readWholeRecord(std::array<QByteArrayView, FieldCount> &fields);
     void keep(const char *from, qsizetype len);
 
     QIODevice *m_device;

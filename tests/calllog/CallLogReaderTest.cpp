@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 QStringList fieldsOf(const CallLogRecord &r)
@@ -17,6 +20,45 @@ QList<QStringList> readAll(const QByteArray &bytes)
     QList<QStringList> out;
     for (const CallLogRecord &r : CallLogReader::parse(bytes))
         out.append(fieldsOf(r));
+    return out;
+}
+
+// Hands out the data a few bytes at a time, so that records and fields straddle the reader's
+// chunks.
+class TrickleDevice : public QIODevice
+{
+public:
+    TrickleDevice(QByteArray data, quint32 seed)
+        : m_data(std::move(data))
+        , m_rng(seed)
+    {
+    }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min({max, qint64(m_data.size() - m_at), qint64(1 + m_rng.bounded(9))});
+        std::memcpy(out, m_data.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_at = 0;
+    QRandomGenerator m_rng;
+};
+
+QList<QStringList> readTrickled(const QByteArray &bytes, quint32 seed)
+{
+    TrickleDevice device(bytes, seed);
+    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    CallLogReader reader(&device);
+    QList<QStringList> out;
+    CallLogRecord rec;
+    while (reader.readRecord(rec) > 0)
+        out.append(fieldsOf(rec));
     return out;
 }
 
@@ -170,6 +212,37 @@ TEST(CallLogReader, RandomRecordsRoundTripAndRandomSyntaxStaysBounded)
             junk += "\",\r\n a\0"[rng.bounded(7)];
         for (const CallLogRecord &r : CallLogReader::parse(junk))
             EXPECT_LE(r.name.size(), CallLogReader::MaxFieldBytes);
+    }
+}
+
+// Records read in one piece and records pieced together across reads of the device give the
+// same fields, for well-formed lines, junk and fields longer than what is kept.
+TEST(CallLogReader, ChunkBoundariesDoNotChangeTheRecords)
+{
+    QRandomGenerator rng(4242);
+    const char pieces[] = "\",\r\n \ta9";
+    for (int round = 0; round < 200; ++round) {
+        QByteArray data;
+        for (int i = int(rng.bounded(40)); i > 0; --i) {
+            switch (rng.bounded(3)) {
+            case 0:
+                data += "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-"
+                        "\"\r\n";
+                break;
+            case 1:
+                data += QByteArray(int(rng.bounded(
+                                       CallLogReader::MaxFieldBytes - 2, CallLogReader::MaxFieldBytes + 3)),
+                            'x')
+                    + (rng.bounded(2) ? "," : "\r\n");
+                break;
+            default:
+                for (int j = int(rng.bounded(30)); j > 0; --j)
+                    data += pieces[rng.bounded(int(sizeof pieces) - 1)];
+                break;
+            }
+        }
+        const QList<QStringList> whole = readAll(data);
+        ASSERT_EQ(readTrickled(data, quint32(round)), whole) << data.toStdString();
     }
 }
 
