@@ -190,27 +190,32 @@ int clockSlot(QByteArrayView b)
 
 quint32 CallListModel::internColumn(int pooled, QByteArrayView bytes)
 {
-    // Times and durations are found by their value in a table, without hashing.
-    if (pooled == PHora || pooled == PDuracao) {
-        const int slot = clockSlot(bytes);
-        if (slot >= 0) {
-            std::vector<quint32> &table = m_clockSlots[pooled == PHora ? 0 : 1];
-            if (std::size_t(slot) >= table.size())
-                table.resize(std::size_t(slot) + 1, NoIndex);
-            quint32 &index = table[std::size_t(slot)];
-            if (index == NoIndex)
-                index = internBytes(bytes, pooled);
-            return index;
-        }
-    }
+    if (bytes.size() > ShortTextIndex::MaxBytes)
+        return intern(Cp1252::decode(bytes));
+    const quint64 key = ShortTextIndex::pack(bytes);
+    const auto len = quint8(bytes.size());
     LastText &last = m_last[pooled];
-    if (last.valid && last.bytes == bytes)
+    if (last.valid && last.key == key && last.len == len)
         return last.index;
-    last.index = internBytes(bytes, pooled);
-    last.bytes.resize(bytes.size());
-    std::memcpy(last.bytes.data(), bytes.data(), std::size_t(bytes.size()));
-    last.valid = true;
-    return last.index;
+    quint32 index = NoIndex;
+    // Times and durations are found by their value in a table, without hashing.
+    const int slot = pooled == PHora || pooled == PDuracao ? clockSlot(bytes) : -1;
+    if (slot >= 0) {
+        std::vector<quint32> &table = m_clockSlots[pooled == PHora ? 0 : 1];
+        if (std::size_t(slot) >= table.size())
+            table.resize(std::size_t(slot) + 1, NoIndex);
+        quint32 &at = table[std::size_t(slot)];
+        if (at == NoIndex)
+            at = internBytes(bytes, pooled);
+        index = at;
+    } else if (const quint32 *known = m_shortBytes[pooled].find(key, len)) {
+        index = *known;
+    } else {
+        index = intern(Cp1252::decode(bytes));
+        m_shortBytes[pooled].insert(bytes, index);
+    }
+    last = {key, index, len, true};
+    return index;
 }
 
 void CallListModel::reserve(qsizetype rows, qsizetype numberChars)

@@ -109,8 +109,9 @@ private:
     std::array<ShortTextIndex, PooledCount + 1> m_shortBytes;
     // The last text interned per column: consecutive calls mostly share date and direction.
     struct LastText {
-        QByteArray bytes;
+        quint64 key = 0; // ShortTextIndex::pack()
         quint32 index = 0;
+        quint8 len = 0;
         bool valid = false;
     };
     std::array<LastText, PooledCount> m_last;

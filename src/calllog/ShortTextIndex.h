@@ -13,12 +13,13 @@ class ShortTextIndex
 public:
     static constexpr qsizetype MaxBytes = 8;
 
-    const quint32 *find(QByteArrayView text) const
+    const quint32 *find(QByteArrayView text) const { return find(pack(text), quint8(text.size())); }
+
+    // The same by a text's key (pack()) and length.
+    const quint32 *find(quint64 key, quint8 len) const
     {
         if (m_slots.empty())
             return nullptr;
-        const quint64 key = pack(text);
-        const auto len = quint8(text.size());
         for (std::size_t i = slotOf(key, len);; i = (i + 1) & (m_slots.size() - 1)) {
             const Slot &s = m_slots[i];
             if (!s.used)
@@ -42,6 +43,24 @@ public:
         m_count = 0;
     }
 
+    // The text's bytes as a little-endian number. Two loads that may overlap instead of a copy
+    // of variable length: this runs for several cells of every row of a file.
+    static quint64 pack(QByteArrayView text)
+    {
+        const char *p = text.data();
+        const std::size_t n = std::size_t(text.size());
+        if (n >= 4) {
+            quint32 lo, hi;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + n - 4, 4);
+            return quint64(lo) | (quint64(hi) << (8 * (n - 4)));
+        }
+        if (n == 0)
+            return 0;
+        const auto byte = [p](std::size_t i) { return quint64(static_cast<unsigned char>(p[i])) << (8 * i); };
+        return byte(0) | byte(n / 2) | byte(n - 1);
+    }
+
 private:
     struct Slot {
         quint64 key = 0;
@@ -50,12 +69,6 @@ private:
         bool used = false;
     };
 
-    static quint64 pack(QByteArrayView text)
-    {
-        quint64 key = 0;
-        std::memcpy(&key, text.data(), std::size_t(text.size()));
-        return key;
-    }
     std::size_t slotOf(quint64 key, quint8 len) const
     {
         // Every key bit must reach the slot bits: texts that differ only in their last bytes

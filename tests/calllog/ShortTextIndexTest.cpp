@@ -9,9 +9,11 @@ namespace {
 
 TEST(ShortTextIndex, KeepsEveryTextApartThroughGrowth)
 {
-    // Texts that differ only in their last byte, only in length, or hold NUL bytes.
-    QList<QByteArray> texts
-        = {"", "a", "ab", QByteArray("ab\0", 3), QByteArray("\0", 1), "--:--:--", "12345678"};
+    // Texts that differ only in their last byte, only in a middle byte, only in length, or
+    // hold NUL bytes.
+    QList<QByteArray> texts = {"", "a", "ab", QByteArray("ab\0", 3), QByteArray("\0", 1), "--:--:--",
+        "12345678", "abc", "axc", "abcd", "abxd", "abcde", "abxde", "abcdef", "abxdef", "abcxef", "abcdefg",
+        "abcxefg", "abcdefgh", "abcdxfgh"};
     for (int s = 0; s < 3600; ++s)
         texts.append(QStringLiteral("00:%1:%2")
                          .arg(s / 60, 2, 10, QLatin1Char('0'))
