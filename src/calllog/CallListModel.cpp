@@ -308,7 +308,7 @@ void CallListModel::appendRows(const QList<Row> &rows)
     commitStaged();
 }
 
-void CallListModel::stageFileRow(const FileRow &row)
+void CallListModel::stageFileRow(FileRow &&row)
 {
     Stored s;
     s.label = row.label;
@@ -318,7 +318,7 @@ void CallListModel::stageFileRow(const FileRow &row)
     s.pooled[PHora] = internColumn(PHora, row.time);
     s.pooled[PDuracao] = internColumn(PDuracao, row.duration);
     storeNumber(s, row.number);
-    s.name = row.name;
+    s.name = std::move(row.name);
     m_staged.push_back(std::move(s));
 }
 
@@ -475,9 +475,18 @@ void CallListModel::applySort()
         const int c = nameRank.empty() ? compareCells(m_rows[a], m_rows[b]) : nameRank[a] - nameRank[b];
         return descending ? c > 0 : c < 0;
     };
+    // Rows already in order (a file read back by its labels) are seen in one pass; walked
+    // with iterators, as indexing a deque costs a division per row.
     bool inOrder = true;
-    for (int r = 1; inOrder && r < int(m_rows.size()); ++r)
-        inOrder = !less(r, r - 1);
+    if (nameRank.empty()) {
+        for (auto it = m_rows.cbegin(), prev = it; inOrder && ++it != m_rows.cend(); prev = it) {
+            const int c = compareCells(*it, *prev);
+            inOrder = !(descending ? c > 0 : c < 0);
+        }
+    } else {
+        for (int r = 1; inOrder && r < int(m_rows.size()); ++r)
+            inOrder = !less(r, r - 1);
+    }
     if (inOrder)
         return;
 

@@ -64,7 +64,7 @@ public:
         QByteArrayView direction, line, number, date, time, duration;
         QString name;
     };
-    void stageFileRow(const FileRow &row);
+    void stageFileRow(FileRow &&row);
     int stagedCount() const { return int(m_staged.size()); }
     // Room for this many more rows' numbers, so a large file's are not copied over and over
     // while the store grows.

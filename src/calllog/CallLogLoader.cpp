@@ -9,6 +9,18 @@
 
 #include <QElapsedTimer>
 
+#include <cstring>
+
+namespace {
+
+bool sameBytes(QByteArrayView a, const QByteArray &b)
+{
+    return a.size() == b.size()
+        && (a.isEmpty() || std::memcmp(a.data(), b.constData(), std::size_t(a.size())) == 0);
+}
+
+} // namespace
+
 CallLogLoader::CallLogLoader(CallListModel &model, CallLogState &state, const LiveSettings &settings,
     Prompter &prompter, NameLookup lookup, QString appDir, QObject *parent)
     : QObject(parent)
@@ -116,11 +128,11 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         row.direction = f[0];
         row.line = f[1];
         // Fields 3 and 4 are the same on almost every line; decode them only when they change.
-        if (n > 2 && (!m_fieldsSeen || f[2] != m_field3Bytes)) {
+        if (n > 2 && (!m_fieldsSeen || !sameBytes(f[2], m_field3Bytes))) {
             m_field3Bytes = f[2].toByteArray();
             m_state.LogField3 = Cp1252::decode(f[2]);
         }
-        if (n > 3 && (!m_fieldsSeen || f[3] != m_field4Bytes)) {
+        if (n > 3 && (!m_fieldsSeen || !sameBytes(f[3], m_field4Bytes))) {
             m_field4Bytes = f[3].toByteArray();
             m_state.LogField4 = Cp1252::decode(f[3]);
         }
@@ -129,9 +141,10 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         row.date = f[5];
         row.time = f[6];
         row.duration = f[7];
-        QString name = m_lookup ? m_lookup(numberText(f[4])) : QStringLiteral("-");
-        row.name = name == u"-" ? m_model.sharedText(f[8]) : name;
-        m_model.stageFileRow(row);
+        row.name = m_lookup ? m_lookup(numberText(f[4])) : QStringLiteral("-");
+        if (row.name == u"-")
+            row.name = m_model.sharedText(f[8]);
+        m_model.stageFileRow(std::move(row));
         ++m_state.RowCount;
         ++count;
         if (atEnd)

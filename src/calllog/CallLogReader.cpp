@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -19,6 +20,24 @@ bool isLineEnd(char c)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// Byte classes for reading a record in one piece: one table load per byte instead of a
+// chain of compares.
+enum : unsigned char { Blank = 1, LineEnd = 2, Comma = 4, Quote = 8 };
+
+constexpr std::array<unsigned char, 256> ByteClasses = [] {
+    std::array<unsigned char, 256> t {};
+    t[' '] = t['\t'] = Blank;
+    t['\r'] = t['\n'] = LineEnd;
+    t[','] = Comma;
+    t['"'] = Quote;
+    return t;
+}();
+
+unsigned char classOf(char c)
+{
+    return ByteClasses[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -170,9 +189,9 @@ int CallLogReader::readWholeRecord(std::array<QByteArrayView, FieldCount> &field
     const char *const start = m_data + m_pos;
     const char *const end = m_data + m_chunkSize;
     const char *p = start;
-    bool skipLineEnds = true;
+    unsigned char skip = Blank | LineEnd; // at the start of a record or after a line end
     for (int count = 0; count < FieldCount; ++count) {
-        while (p < end && (isBlank(*p) || (skipLineEnds && isLineEnd(*p))))
+        while (p < end && (classOf(*p) & skip))
             ++p;
         if (p == end)
             return 0;
@@ -180,23 +199,23 @@ int CallLogReader::readWholeRecord(std::array<QByteArrayView, FieldCount> &field
         const char *e;
         if (*p == '"') {
             b = ++p;
-            while (p < end && *p != '"' && !isLineEnd(*p))
+            while (p < end && !(classOf(*p) & (Quote | LineEnd)))
                 ++p;
             e = p;
         } else {
             b = p;
-            while (p < end && *p != ',' && !isLineEnd(*p))
+            while (p < end && !(classOf(*p) & (Comma | LineEnd)))
                 ++p;
             e = p;
-            while (e > b && isBlank(e[-1]))
+            while (e > b && (classOf(e[-1]) & Blank))
                 --e;
         }
         // Up to the separator: after a closing quote, whatever follows is skipped.
-        while (p < end && *p != ',' && !isLineEnd(*p))
+        while (p < end && !(classOf(*p) & (Comma | LineEnd)))
             ++p;
         if (p == end || e - b > MaxFieldBytes)
             return 0;
-        skipLineEnds = *p != ',';
+        skip = *p == ',' ? Blank : Blank | LineEnd;
         ++p;
         fields[count] = QByteArrayView(b, e - b);
     }
