@@ -122,6 +122,15 @@ void PhoneIndex::load()
 
 namespace {
 
+// A dozen bytes at most: a loop beats a call.
+bool sameHead(const char *a, const char *b, int size)
+{
+    for (int i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The value 0..9999 of 4 ASCII digits, or -1.
 int digitValue(const char *four)
 {
@@ -174,14 +183,22 @@ void PhoneIndex::buildSuffixTable()
     for (std::size_t i = 0; i < entries.size(); ++i)
         m_tails[i] = std::move(entries[i].tail);
 
-    m_digitGroups.assign(10001, 0);
+    m_digitGroups.assign(10001, DigitGroup {});
     std::size_t i = 0;
     for (int v = 0; v < 10000; ++v) {
-        m_digitGroups[std::size_t(v)] = quint32(i);
-        while (i < entries.size() && entries[i].digits == v)
-            ++i;
+        DigitGroup &g = m_digitGroups[std::size_t(v)];
+        g.begin = quint32(i);
+        bool same = true;
+        for (; i < entries.size() && entries[i].digits == v; ++i) {
+            const Tail &t = m_tails[i];
+            const quint32 before = t.size >= 2 * SuffixKey ? lastBytes(t.head + t.size - SuffixKey) : 0;
+            same = same && before != 0 && (i == g.begin || before == g.filter);
+            g.filter = same ? before : 0;
+        }
+        if (!same)
+            g.filter = 0;
     }
-    m_digitGroups[10000] = quint32(i);
+    m_digitGroups[10000].begin = quint32(i);
 
     const std::size_t firstOther = i;
     std::size_t groups = 0;
@@ -226,8 +243,11 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
         return true;
     quint32 begin = 0, count = 0;
     if (const int digits = digitValue(end + m - SuffixKey); digits >= 0) {
-        begin = m_digitGroups[std::size_t(digits)];
-        count = m_digitGroups[std::size_t(digits) + 1] - begin;
+        const DigitGroup &g = m_digitGroups[std::size_t(digits)];
+        if (g.filter && (m < 2 * SuffixKey || lastBytes(end + m - SuffixKey) != g.filter))
+            return true;
+        begin = g.begin;
+        count = m_digitGroups[std::size_t(digits) + 1].begin - begin;
     } else {
         const quint32 key = lastBytes(end + m);
         const std::size_t mask = m_buckets.size() - 1;
@@ -243,7 +263,7 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
     for (quint32 i = begin; i < begin + count; ++i) {
         const Tail &t = m_tails[i];
         const int headSize = t.size - SuffixKey;
-        if (t.size <= m && std::memcmp(t.head, end + m - t.size, std::size_t(headSize)) == 0) {
+        if (t.size <= m && sameHead(t.head, end + m - t.size, headSize)) {
             match = &t;
             break;
         }

@@ -82,7 +82,14 @@ private:
     int m_records = 0; // records in m_data
     QHash<QByteArrayView, int> m_first; // stored tail bytes -> first record holding it
     std::vector<Tail> m_tails; // grouped by their last 4 bytes, by record within a group
-    std::vector<quint32> m_digitGroups; // 10001 offsets into m_tails, by the 4 digits' value
+    // A digit group: where it starts in m_tails (it ends where the next one starts), and when
+    // all its tails have the same 4 characters before the last 4, those as a number (else 0),
+    // so that most numbers not in the phone book are turned away without reading a tail.
+    struct DigitGroup {
+        quint32 begin = 0;
+        quint32 filter = 0;
+    };
+    std::vector<DigitGroup> m_digitGroups; // 10001, by the value of the 4 digits
     std::vector<Bucket> m_buckets; // other groups: power-of-two open addressing
     std::vector<QString> m_names; // by record, "-" for none
     QString m_error;

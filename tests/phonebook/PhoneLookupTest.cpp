@@ -268,9 +268,12 @@ TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnForeignIndexFiles)
         for (int r = 0; r < n; ++r) {
             QByteArray rec(IndexRecord::Size, ' ');
             for (int k = 0; k < IndexRecord::TailCount; ++k) {
-                const QByteArray tail = rng.bounded(4) == 0 && !tails.isEmpty()
-                    ? tails[int(rng.bounded(tails.size()))]
-                    : randomText(15);
+                // Some repeat a tail, some end like one: tails found by the same ending.
+                QByteArray tail = randomText(15);
+                if (!tails.isEmpty() && rng.bounded(2) == 0) {
+                    const QByteArray other = tails[int(rng.bounded(tails.size()))];
+                    tail = rng.bounded(2) ? other : (randomText(11) + other.right(4)).right(15);
+                }
                 tails.append(tail);
                 rec.replace(k * 15, tail.size(), tail);
             }
