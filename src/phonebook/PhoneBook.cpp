@@ -92,8 +92,8 @@ bool PhoneBook::GeraRef()
 
 void PhoneBook::PhoneProcura()
 {
-    const PhoneIndex::Answer answer = m_index.lookup(state.LookupNumber, state.RecordCount);
-    state.LookupName = answer.name;
+    PhoneIndex::Answer answer = m_index.lookup(state.LookupNumber, state.RecordCount);
+    state.LookupName = std::move(answer.name);
     state.ScanRecord = answer.record;
 }
 
