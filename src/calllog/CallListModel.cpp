@@ -109,7 +109,7 @@ QString CallListModel::cell(const Stored &s, int column) const
     if (column == Telefone)
         return QString(reinterpret_cast<const QChar *>(m_numbers.data() + s.numberAt), s.numberSize);
     if (column == Nome)
-        return s.name;
+        return m_names[s.name];
     const int p = pooledColumn(column);
     return p >= 0 ? m_pool[s.pooled[p]] : QString();
 }
@@ -121,7 +121,7 @@ QStringView CallListModel::view(const Stored &s, int column) const
     if (column == Telefone)
         return QStringView(m_numbers.data() + s.numberAt, qsizetype(s.numberSize));
     if (column == Nome)
-        return s.name;
+        return m_names[s.name];
     const int p = pooledColumn(column);
     return p >= 0 ? QStringView(m_pool[s.pooled[p]]) : QStringView();
 }
@@ -167,6 +167,12 @@ quint32 CallListModel::internBytes(QByteArrayView bytes, int table)
 }
 
 namespace {
+
+std::size_t slotOfName(const QChar *key, std::size_t slotCount)
+{
+    const auto h = quint64(reinterpret_cast<quintptr>(key)) * 0x9E3779B97F4A7C15ull;
+    return std::size_t(h >> 32) & (slotCount - 1);
+}
 
 // "hh:mm" as 0..9999 and "hh:mm:ss" as 0..999999, -1 for any other text.
 int clockSlot(QByteArrayView b)
@@ -218,6 +224,33 @@ quint32 CallListModel::internColumn(int pooled, QByteArrayView bytes)
     return index;
 }
 
+quint32 CallListModel::nameId(QString name)
+{
+    if ((m_names.size() + 1) * 2 > qsizetype(m_nameSlots.size())) {
+        std::vector<NameSlot> old = std::move(m_nameSlots);
+        m_nameSlots.assign(old.empty() ? 256 : old.size() * 2, NameSlot {});
+        for (const NameSlot &slot : old) {
+            if (!slot.used)
+                continue;
+            std::size_t at = slotOfName(slot.key, m_nameSlots.size());
+            while (m_nameSlots[at].used)
+                at = (at + 1) & (m_nameSlots.size() - 1);
+            m_nameSlots[at] = slot;
+        }
+    }
+    const QChar *key = name.constData();
+    const std::size_t mask = m_nameSlots.size() - 1;
+    std::size_t at = slotOfName(key, m_nameSlots.size());
+    for (; m_nameSlots[at].used; at = (at + 1) & mask) {
+        if (m_nameSlots[at].key == key && m_names[m_nameSlots[at].id].size() == name.size())
+            return m_nameSlots[at].id;
+    }
+    const auto id = quint32(m_names.size());
+    m_names.append(std::move(name));
+    m_nameSlots[at] = {key, id, true};
+    return id;
+}
+
 void CallListModel::reserve(qsizetype rows, qsizetype numberChars)
 {
     // Bounded, so that a huge file of junk does not reserve memory it will never fill.
@@ -247,7 +280,7 @@ CallListModel::Stored CallListModel::store(const Row &row)
             s.pooled[p] = intern(row[c]);
     }
     storeNumber(s, row[Telefone]);
-    s.name = row[Nome];
+    s.name = nameId(row[Nome]);
     return s;
 }
 
@@ -318,7 +351,7 @@ void CallListModel::stageFileRow(FileRow &&row)
     s.pooled[PHora] = internColumn(PHora, row.time);
     s.pooled[PDuracao] = internColumn(PDuracao, row.duration);
     storeNumber(s, row.number);
-    s.name = std::move(row.name);
+    s.name = nameId(std::move(row.name));
     m_staged.push_back(std::move(s));
 }
 
@@ -349,6 +382,8 @@ void CallListModel::clear()
     // The pool only serves the rows; start it again so a long run does not keep old texts.
     m_pool.clear();
     m_poolIndex.clear();
+    m_names.clear();
+    m_nameSlots.clear();
     for (ShortTextIndex &index : m_shortBytes)
         index.clear();
     for (auto &table : m_clockSlots)
@@ -430,32 +465,19 @@ void CallListModel::applySort()
     // by their distinct texts too.
     std::vector<int> nameRank;
     if (column == Nome) {
-        QHash<const QChar *, int> ids;
-        std::vector<const QString *> distinct;
-        std::vector<int> idOfRow(m_rows.size());
-        for (std::size_t r = 0; r < m_rows.size(); ++r) {
-            const QString &name = m_rows[r].name;
-            auto it = ids.constFind(name.constData());
-            if (it == ids.constEnd()) {
-                it = ids.insert(name.constData(), int(distinct.size()));
-                distinct.push_back(&name);
-            }
-            idOfRow[r] = *it;
-        }
-        std::vector<int> byText(distinct.size());
+        std::vector<int> byText(std::size_t(m_names.size()));
         std::iota(byText.begin(), byText.end(), 0);
-        std::stable_sort(byText.begin(), byText.end(), [&](int a, int b) {
-            return QString::compare(*distinct[a], *distinct[b], Qt::CaseInsensitive) < 0;
-        });
-        std::vector<int> rankOfId(distinct.size(), 0);
+        std::stable_sort(byText.begin(), byText.end(),
+            [&](int a, int b) { return QString::compare(m_names[a], m_names[b], Qt::CaseInsensitive) < 0; });
+        std::vector<int> rankOfId(byText.size(), 0);
         for (std::size_t i = 1; i < byText.size(); ++i) {
             const bool same
-                = QString::compare(*distinct[byText[i - 1]], *distinct[byText[i]], Qt::CaseInsensitive) == 0;
+                = QString::compare(m_names[byText[i - 1]], m_names[byText[i]], Qt::CaseInsensitive) == 0;
             rankOfId[byText[i]] = rankOfId[byText[i - 1]] + (same ? 0 : 1);
         }
         nameRank.resize(m_rows.size());
         for (std::size_t r = 0; r < m_rows.size(); ++r)
-            nameRank[r] = rankOfId[idOfRow[r]];
+            nameRank[r] = rankOfId[m_rows[r].name];
     }
     auto compareCells = [&](const Stored &a, const Stored &b) {
         if (pooled >= 0)

@@ -86,8 +86,20 @@ private:
         std::array<quint32, PooledCount> pooled {};
         quint32 numberAt = 0;
         quint32 numberSize = 0;
-        QString name;
+        quint32 name = 0; // index into m_names
     };
+    // The names of the rows, each kept once for as long as rows may use it. A contact's name
+    // comes from the phone book as one shared string for all its calls: names are told apart
+    // by where their characters are, which costs no hashing of the text and no reference
+    // count per row. Holding every string here keeps those places from being reused.
+    quint32 nameId(QString name);
+    struct NameSlot {
+        const QChar *key = nullptr;
+        quint32 id = 0;
+        bool used = false;
+    };
+    std::vector<NameSlot> m_nameSlots;
+    QList<QString> m_names;
 
     quint32 intern(const QString &text);
     quint32 internBytes(QByteArrayView bytes, int table = PooledCount);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ModelSignals.h"
 
 namespace {
@@ -81,21 +83,52 @@ TEST(CallListModel, HeaderClickReversesTheOrderEachTime)
     EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"1004", "1003", "1002", "1001"}));
 }
 
+// Names are kept once per string the rows were given: a caller that frees or changes its
+// strings between rows, or gives equal texts as separate strings, still sees each row's own
+// name, and equal texts sort together whatever string they came in.
+TEST(CallListModel, EachRowKeepsTheNameItWasGiven)
+{
+    CallListModel m;
+    QList<Row> rows;
+    QStringList expected;
+    QString reused = QStringLiteral("CAIO");
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = i % 3 == 0 ? QStringLiteral("Nome %1").arg(i % 7) : reused;
+        rows.append(fileRow(1001 + i, name));
+        expected.append(name);
+        if (i % 3 == 1)
+            reused[0] = QChar(u'A' + i % 26); // the caller changes its copy
+        if (i % 500 == 499) {
+            m.appendRows(rows); // and drops its strings between batches
+            rows.clear();
+        }
+    }
+    EXPECT_EQ(column(m, CallListModel::Nome), expected);
+    m.sort(CallListModel::Nome, Qt::AscendingOrder);
+    QStringList sorted = expected;
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(column(m, CallListModel::Nome), sorted);
+    m.clear();
+    m.appendRows({fileRow(1, "ZECA")});
+    EXPECT_EQ(m.text(0, CallListModel::Nome), "ZECA");
+}
+
 TEST(CallListModel, ShortColumnsSortAsTextIgnoringCase)
 {
     CallListModel m;
     m.appendRows({{"1001", "r", "2", "1", "x", "05-Dez", "14:07", "--:--:--"},
-                  {"1002", "E", "10", "2", "x", "05-Dez", "14:07", "--:--:--"},
-                  {"1003", "R", "1", "3", "x", "05-Dez", "14:07", "--:--:--"},
-                  {"1004", "e", "2", "4", "x", "05-Dez", "14:07", "--:--:--"}});
+        {"1002", "E", "10", "2", "x", "05-Dez", "14:07", "--:--:--"},
+        {"1003", "R", "1", "3", "x", "05-Dez", "14:07", "--:--:--"},
+        {"1004", "e", "2", "4", "x", "05-Dez", "14:07", "--:--:--"}});
     m.sort(CallListModel::LT, Qt::AscendingOrder);
     // Line numbers are texts here: "10" comes before "2".
-    EXPECT_EQ(column(m, CallListModel::LT), (QStringList{"1", "10", "2", "2"}));
+    EXPECT_EQ(column(m, CallListModel::LT), (QStringList {"1", "10", "2", "2"}));
     m.sort(CallListModel::Tip, Qt::AscendingOrder);
     // "E" and "e" are equal and keep their order, as do "R" and "r".
-    EXPECT_EQ(column(m, CallListModel::Telefone), (QStringList{"2", "4", "3", "1"}));
+    EXPECT_EQ(column(m, CallListModel::Telefone), (QStringList {"2", "4", "3", "1"}));
     m.sort(CallListModel::Tip, Qt::DescendingOrder);
-    EXPECT_EQ(column(m, CallListModel::Telefone), (QStringList{"3", "1", "2", "4"}));
+    EXPECT_EQ(column(m, CallListModel::Telefone), (QStringList {"3", "1", "2", "4"}));
 }
 
 TEST(CallListModel, LabelsPastFourDigitsStillSortInFileOrder)
