@@ -230,24 +230,25 @@ quint32 CallListModel::nameId(QString name)
         std::vector<NameSlot> old = std::move(m_nameSlots);
         m_nameSlots.assign(old.empty() ? 256 : old.size() * 2, NameSlot {});
         for (const NameSlot &slot : old) {
-            if (!slot.used)
+            if (slot.id == NoName)
                 continue;
             std::size_t at = slotOfName(slot.key, m_nameSlots.size());
-            while (m_nameSlots[at].used)
+            while (m_nameSlots[at].id != NoName)
                 at = (at + 1) & (m_nameSlots.size() - 1);
             m_nameSlots[at] = slot;
         }
     }
     const QChar *key = name.constData();
+    const auto size = quint32(name.size());
     const std::size_t mask = m_nameSlots.size() - 1;
     std::size_t at = slotOfName(key, m_nameSlots.size());
-    for (; m_nameSlots[at].used; at = (at + 1) & mask) {
-        if (m_nameSlots[at].key == key && m_names[m_nameSlots[at].id].size() == name.size())
+    for (; m_nameSlots[at].id != NoName; at = (at + 1) & mask) {
+        if (m_nameSlots[at].key == key && m_nameSlots[at].size == size)
             return m_nameSlots[at].id;
     }
     const auto id = quint32(m_names.size());
     m_names.append(std::move(name));
-    m_nameSlots[at] = {key, id, true};
+    m_nameSlots[at] = {key, size, id};
     return id;
 }
 

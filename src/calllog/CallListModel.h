@@ -95,9 +95,10 @@ private:
     quint32 nameId(QString name);
     struct NameSlot {
         const QChar *key = nullptr;
-        quint32 id = 0;
-        bool used = false;
+        quint32 size = 0;
+        quint32 id = NoName; // NoName: a free slot
     };
+    static constexpr quint32 NoName = 0xFFFFFFFFu;
     std::vector<NameSlot> m_nameSlots;
     QList<QString> m_names;
 
