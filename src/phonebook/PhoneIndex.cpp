@@ -191,7 +191,7 @@ void PhoneIndex::buildSuffixTable()
         bool same = true;
         for (; i < entries.size() && entries[i].digits == v; ++i) {
             const Tail &t = m_tails[i];
-            const quint32 before = t.size >= 2 * SuffixKey ? lastBytes(t.head + t.size - SuffixKey) : 0;
+            const quint32 before = t.size >= 2 * SuffixKey ? lastBytes(t.head + (t.size - SuffixKey)) : 0;
             same = same && before != 0 && (i == g.begin || before == g.filter);
             g.filter = same ? before : 0;
         }
@@ -227,8 +227,11 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
     // of n characters and 15 - n blanks only when it starts n characters before the end of
     // the number: the tail is a suffix of the number, 4 to 15 characters long, and tails
     // blank throughout never match.
+    // That holds only for a number without blanks (a blank inside it could meet a tail's own
+    // trailing blanks) and of at most 15 characters (a full 15-character tail could otherwise
+    // sit anywhere inside it); every other number takes the full scan.
     const qsizetype n = number.size();
-    if (n < SuffixKey || number[n - 1] == u' ')
+    if (n < SuffixKey || n > IndexRecord::TailWidth || number.contains(u' '))
         return false;
     const int m = int(qMin<qsizetype>(n, IndexRecord::TailWidth));
     char end[IndexRecord::TailWidth];
