@@ -291,6 +291,7 @@ void DeviceController::ReceiveDownload()
         emit downloadProgress(m_state.DownloadProgress);
         m_state.DownloadMark.clear();
         m_downloadRequested = false;
+        m_settingsCommandWaiting = false;
         Relogio_Click();
         m_timerDown.stop();
     }
@@ -316,6 +317,8 @@ void DeviceController::TimerDown_Timer()
     m_state.DownloadProgress = 1;
     emit downloadProgress(m_state.DownloadProgress);
     m_prompter.notify(DeviceMessages::CommFailure, Prompter::Icon::Exclamation);
+    if (std::exchange(m_settingsCommandWaiting, false))
+        startSettingsCommand();
 }
 
 void DeviceController::Timer3_Timer()
@@ -357,8 +360,10 @@ void DeviceController::Relogio_Click()
 
 void DeviceController::startSettingsCommand()
 {
-    if (m_state.DownloadMark == u"/")
+    if (m_state.DownloadMark == u"/") {
+        m_settingsCommandWaiting = true;
         return;
+    }
     emit clockMenuVisible(false);
     m_clockSequence.ClockStep = 97;
     m_timer1.setInterval(5);

@@ -136,6 +136,9 @@ private:
     ClockSequence m_clockSequence;
     DownloadFile m_download;
     bool m_downloadRequested = false;
+    // A settings command asked for during a download waits for its end: the clock sequence
+    // after a finished download carries it, a failed one sends it on its own.
+    bool m_settingsCommandWaiting = false;
     bool m_busy = false;
     bool m_dispatching = false;
     int m_frameGapMs = DefaultFrameGapMs;

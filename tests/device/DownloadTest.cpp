@@ -148,6 +148,40 @@ TEST_F(Download, WatchdogDropsTheUnfinishedFileAndReports)
     EXPECT_EQ(buffer(), QString());
 }
 
+// Settings saved while a download runs reach the device after it: with the clock setting when
+// the download ends, on their own when the watchdog ends it.
+TEST_F(Download, SettingsCommandDuringADownloadIsSentAfterIt)
+{
+    settings.CbLinhas = QStringLiteral("08");
+    settings.CbGRV3 = QStringLiteral("3");
+    const auto tick = [this] {
+        while (device->Timer1().isActive())
+            device->Timer1_Timer();
+    };
+    requestDownload();
+    feed("/A231133334444C05121407000130E");
+    device->startSettingsCommand();
+    tick();
+    EXPECT_EQ(output.sent, QByteArray("b"));
+
+    output.sent.clear();
+    device->TimerDown_Timer();
+    tick();
+    EXPECT_EQ(output.sent,
+        QByteArray("j\x08"
+                   "3"));
+
+    output.sent.clear();
+    requestDownload();
+    feed("/A231133334444C05121407000130E");
+    device->startSettingsCommand();
+    feed("***");
+    tick();
+    EXPECT_EQ(output.sent,
+        QByteArray("b\x66\x05\x0c\x0e\x07\x66\x05\x0c\x0e\x07j\x08"
+                   "3"));
+}
+
 TEST_F(Download, ExistingFileOfTheSameNameKeepsItsRecords)
 {
     const QByteArray old
