@@ -71,14 +71,16 @@ std::optional<QString> DialogPrompter::input(const QString &prompt, const QStrin
 
 QString DialogPrompter::openFile(const QString &title, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, dir, filter);
+    // The filter's caption already names its pattern; shown once, not twice.
+    return QFileDialog::getOpenFileName(
+        m_parent, title, dir, filter, nullptr, QFileDialog::HideNameFilterDetails);
 }
 
 QString DialogPrompter::saveFile(const QString &title, const QString &dir, const QString &filter)
 {
     // The caller asks its own overwrite question with the program's wording.
     return QFileDialog::getSaveFileName(m_parent, title, dir, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+                                        QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
 }
 
 bool DialogPrompter::choosePrinter(QPrinter &printer)
