@@ -35,6 +35,8 @@ int PhoneListModel::widthTwips(int column)
 int PhoneListModel::load(const QString &phoneDatPath)
 {
     beginResetModel();
+    // A fresh list is in record order, as when the window is first opened.
+    m_order = Qt::AscendingOrder;
     m_bytes.clear();
     m_starts.clear();
     m_rows.clear();

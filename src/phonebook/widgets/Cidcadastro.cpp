@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -177,17 +178,11 @@ void Cidcadastro::buildFields(QWidget *page)
     m_obs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_obs->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     obsLayout->addWidget(m_obs);
-    connect(m_obs, &QPlainTextEdit::textChanged, this, [this] {
-        // The field holds 500 bytes, a line break taking two.
-        const QString text = m_obs->toPlainText();
-        if (obsToRecord(text).size() <= PhoneRecord::Widths[F::Obs])
-            return;
-        QString cut = text;
-        while (obsToRecord(cut).size() > PhoneRecord::Widths[F::Obs])
-            cut.chop(1);
-        m_obs->setPlainText(cut);
-        m_obs->moveCursor(QTextCursor::End);
+    connect(m_obs->document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        m_obsEditEnd = position + added;
+        m_obsEditAdded = added;
     });
+    connect(m_obs, &QPlainTextEdit::textChanged, this, &Cidcadastro::limitObs);
 
     // Navigation frame.
     auto *cadastro = new QGroupBox(QStringLiteral("Cadastro"), page);
@@ -490,10 +485,76 @@ void Cidcadastro::ListView1_ItemClick(const QString &number)
     }
 }
 
+void Cidcadastro::limitObs()
+{
+    // The field holds 500 bytes, a line break taking two. What the last edit typed or pasted
+    // is cut to what still fits; the rest of the notes stays as it was.
+    const int width = PhoneRecord::Widths[F::Obs];
+    QString text = m_obs->toPlainText();
+    if (obsToRecord(text).size() <= width)
+        return;
+    int end = qBound(0, m_obsEditEnd, int(text.size()));
+    const int start = qMax(0, end - m_obsEditAdded);
+    int cut = 0;
+    while (end - cut > start && obsToRecord(text).size() > width) {
+        text.remove(end - cut - 1, 1);
+        ++cut;
+    }
+    if (obsToRecord(text).size() > width) {
+        // Not from typing (a whole text set at once): keep its beginning.
+        while (obsToRecord(text).size() > width)
+            text.chop(1);
+        m_obs->setPlainText(text);
+        m_obs->moveCursor(QTextCursor::End);
+        return;
+    }
+    QTextCursor cursor(m_obs->document());
+    cursor.setPosition(end - cut);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    m_obsEditAdded = 0;
+    cursor.removeSelectedText();
+    m_obs->setTextCursor(cursor);
+}
+
+bool Cidcadastro::isDigitsOnlyBox(const QObject *watched) const
+{
+    if (watched == m_foneSearch)
+        return true;
+    for (int f = F::LFone1; f <= F::LFone6; ++f)
+        if (watched == m_boxes[f])
+            return true;
+    return false;
+}
+
+bool Cidcadastro::swallowsKey(const QKeyEvent &key)
+{
+    // Shortcuts (copy, paste, undo) and keys without text pass; any typed character but a
+    // digit is dropped. Pasted text is filtered after the edit.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    if (text.isEmpty() || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return false;
+    for (QChar c : text)
+        if (c < u' ' || c == QChar(0x7F))
+            return false; // backspace, tab, escape, delete
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return true;
+    return false;
+}
+
 void Cidcadastro::closeEvent(QCloseEvent *event)
 {
     CommitCurrentRecord();
     m_book.GeraRef();
+    // The window opens again with an empty search: old results could point at other contacts
+    // once the book changes.
+    m_nomeSearch->clear();
+    m_foneSearch->clear();
+    m_foneSearch->setProperty(AcceptedText, QString());
+    m_resultado->clear();
+    m_resultRecords.clear();
     event->accept();
 }
 
@@ -502,6 +563,8 @@ bool Cidcadastro::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (isDigitsOnlyBox(watched) && swallowsKey(*key))
+        return true; // before the box edits: a selection typed over stays as it was
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QMainWindow::eventFilter(watched, event);
     if (watched == m_nomeSearch || watched == m_foneSearch) {

@@ -12,6 +12,7 @@
 class Funcoes;
 class PhoneBook;
 class Prompter;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -83,6 +84,10 @@ protected:
 
 private:
     bool refusedToJunior();
+    // Phone boxes and the phone search box take digits only.
+    bool isDigitsOnlyBox(const QObject *watched) const;
+    static bool swallowsKey(const QKeyEvent &key);
+    void limitObs();
     void buildFields(QWidget *page);
     void buildMenus();
     void setFieldText(PhoneRecord::Field field, const QString &text);
@@ -94,6 +99,10 @@ private:
 
     std::array<QLineEdit *, PhoneRecord::FieldCount> m_boxes {}; // obs has no line edit
     QPlainTextEdit *m_obs = nullptr;
+    // Where the last edit of the notes put its text: an edit past the field's width is cut
+    // there, not at the end of the notes.
+    int m_obsEditEnd = 0;
+    int m_obsEditAdded = 0;
     QLabel *m_displayReg1 = nullptr;
     QLabel *m_displayReg2 = nullptr;
     QPushButton *m_anterior = nullptr;

@@ -54,6 +54,7 @@ void Funcoes::Report()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_book.state.RecordCount = m_model->load(m_book.phoneDatPath());
+    m_view->horizontalHeader()->setSortIndicatorShown(false);
     m_book.state.CurrentRecord = m_book.state.ListReturnRecord;
     QApplication::restoreOverrideCursor();
 }

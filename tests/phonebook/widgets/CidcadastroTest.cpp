@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,40 @@ TEST_F(Editor, PhoneBoxesTakeDigitsOnly)
     EXPECT_EQ(editor->NomeSearch()->text(), "José 2");
     type(editor->box(F::Nome), "-x");
     EXPECT_EQ(shownName(), "ANA-x");
+
+    // Tab into a box selects its number; a stray character must not wipe it.
+    fone1->selectAll();
+    type(fone1, "-");
+    EXPECT_EQ(fone1->text(), "12999");
+    EXPECT_TRUE(fone1->hasSelectedText());
+    type(fone1, "7");
+    EXPECT_EQ(fone1->text(), "7");
+}
+
+TEST_F(Editor, NotesTakeWhatFitsWhereTypedAndKeepTheirEnd)
+{
+    open({contact("ANA")});
+    QPlainTextEdit *obs = editor->findChild<QPlainTextEdit *>("obs");
+    ASSERT_NE(obs, nullptr);
+    const QString full = QString(249, u'a') + u'\n' + QString(248, u'z') + u'!'; // 500 bytes: CR LF
+    obs->setPlainText(full);
+    EXPECT_EQ(obs->toPlainText(), full);
+
+    QTextCursor cursor = obs->textCursor();
+    cursor.setPosition(10);
+    obs->setTextCursor(cursor);
+    type(obs, "X");
+    EXPECT_EQ(obs->toPlainText(), full) << "a full note refuses what is typed into its middle";
+    EXPECT_EQ(obs->textCursor().position(), 10);
+
+    cursor.setPosition(5);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    obs->setTextCursor(cursor);
+    obs->insertPlainText("12345"); // a paste over three characters: two more than fit
+    EXPECT_EQ(obs->toPlainText(), full.left(5) + "123" + full.mid(8));
+
+    obs->setPlainText(QString(600, u'b')); // not typed: its beginning is kept
+    EXPECT_EQ(obs->toPlainText(), QString(500, u'b'));
 }
 
 TEST_F(Editor, EnterMovesTheFocusAsTheFormSays)
@@ -246,6 +281,23 @@ TEST_F(Editor, SearchListsMatchesAndOpensThemWithoutSaving)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, PhoneBookMessages::NothingFound);
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::None);
+}
+
+TEST_F(Editor, SearchAreaIsEmptyWhenTheWindowOpensAgain)
+{
+    open({contact("Padaria Central", "33334444"), contact("Oficina", "5555")});
+    editor->Cadastro_Click();
+    editor->NomeSearch()->setText("padaria");
+    editor->FoneSearch()->setText("5555");
+    editor->Pesquisar_Click();
+    ASSERT_EQ(editor->Resultado()->count(), 2);
+    editor->close();
+    editor->Cadastro_Click();
+    EXPECT_EQ(editor->NomeSearch()->text(), "");
+    EXPECT_EQ(editor->FoneSearch()->text(), "");
+    EXPECT_EQ(editor->Resultado()->count(), 0);
+    editor->Resultado_Click(0); // nothing left to open
+    EXPECT_EQ(shownName(), "Padaria Central");
 }
 
 TEST_F(Editor, CallClickOpensTheContactOrANewOneWithTheNumber)
