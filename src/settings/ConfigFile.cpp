@@ -75,6 +75,15 @@ QByteArray ConfigFile::readRecord(bool *ok) const
     return record;
 }
 
+QByteArray ConfigFile::trailingBytes() const
+{
+    QFile file(path());
+    if (!QFileInfo(path()).isFile() || !file.open(QIODevice::ReadOnly) || file.size() <= ConfigRecord::Length)
+        return {};
+    file.seek(ConfigRecord::Length);
+    return file.readAll();
+}
+
 void ConfigFile::SETUP(LiveSettings &settings, const QStringList &fontFamilies)
 {
     m_error.clear();
@@ -184,6 +193,8 @@ bool ConfigFile::SaveCFG(LiveSettings &s)
     R::FontSize.write(record, s.FontSize);
     R::FontStyle.write(record, s.FontStyle);
     record.truncate(R::Length);
+    // Only record 1 is the program's: whatever follows it in the file stays as it was.
+    record += trailingBytes();
 
     QSaveFile file(path());
     if (!file.open(QIODevice::WriteOnly)) {

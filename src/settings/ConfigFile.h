@@ -37,6 +37,9 @@ public:
     QByteArray readRecord(bool *ok = nullptr) const;
 
 private:
+    // The file's bytes after record 1, if any.
+    QByteArray trailingBytes() const;
+
     QString m_appDir;
     QString m_error;
 };

@@ -228,6 +228,24 @@ TEST(ConfigSave, CutsLongTextsAndKeepsTheRecordLength)
     EXPECT_EQ(ConfigRecord::Password.read(written), u"12345678");
 }
 
+TEST(ConfigSave, BytesAfterTheRecordStayAsTheyWere)
+{
+    TempAppDir dir;
+    QByteArray tail(700, '\0');
+    for (int i = 0; i < tail.size(); ++i)
+        tail[i] = char(i * 7);
+    dir.write(QStringLiteral("config.dvn"), blankRecord() + tail);
+    LiveSettings s;
+    ConfigFile file(dir.path());
+    file.SETUP(s, Fonts);
+    s.SiteBox = QStringLiteral("http://exemplo.com.br/?n=");
+    ASSERT_TRUE(file.SaveCFG(s));
+    const QByteArray written = dir.read(QStringLiteral("config.dvn"));
+    ASSERT_EQ(written.size(), ConfigRecord::Length + tail.size());
+    EXPECT_EQ(ConfigRecord::UrlAddress.read(written), s.SiteBox);
+    EXPECT_EQ(written.mid(ConfigRecord::Length), tail);
+}
+
 TEST(ConfigSave, FailureLeavesTheOldFileWhole)
 {
     TempAppDir dir;
