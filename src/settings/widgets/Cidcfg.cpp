@@ -24,6 +24,7 @@ using namespace SettingsLists;
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -209,6 +210,9 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
              static_cast<QWidget *>(Frame5), static_cast<QWidget *>(TelaCFG4), static_cast<QWidget *>(cmdOK),
              static_cast<QWidget *>(cmdCancel)})
         w->installEventFilter(this);
+    // A frame explains itself while the pointer moves over its own area, not over its lists.
+    for (QGroupBox *frame : {fraConnection, QuadroCores, Frame5, TelaCFG4})
+        frame->setMouseTracking(true);
 
     // The lists are the live settings: a change acts at once.
     connect(
@@ -361,16 +365,23 @@ void Cidcfg::showHelp(const QString &text)
 
 bool Cidcfg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Enter) {
-        if (watched == fraConnection)
-            showHelp(SettingsMessages::HelpWebPage);
-        else if (watched == QuadroCores)
-            showHelp(SettingsMessages::HelpColours);
-        else if (watched == Frame5)
-            showHelp(SettingsMessages::HelpVarious);
-        else if (watched == TelaCFG4)
-            showHelp(PasswordRules::Messages::FrameHelp);
-        else if (watched == cmdOK)
+    if (event->type() == QEvent::MouseMove) {
+        // Moves over a list without mouse tracking reach its frame too: only the frame's own
+        // area counts, so the help of a list just closed stays.
+        auto *frame = qobject_cast<QWidget *>(watched);
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (frame && !frame->childAt(at)) {
+            if (watched == fraConnection)
+                showHelp(SettingsMessages::HelpWebPage);
+            else if (watched == QuadroCores)
+                showHelp(SettingsMessages::HelpColours);
+            else if (watched == Frame5)
+                showHelp(SettingsMessages::HelpVarious);
+            else if (watched == TelaCFG4)
+                showHelp(PasswordRules::Messages::FrameHelp);
+        }
+    } else if (event->type() == QEvent::Enter) {
+        if (watched == cmdOK)
             showHelp(SettingsMessages::HelpSave);
         else if (watched == cmdCancel)
             showHelp(SettingsMessages::HelpCancel);

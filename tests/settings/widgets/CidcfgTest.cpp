@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -35,6 +36,20 @@ void type(QWidget *field, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(field, &release);
     }
+}
+
+// The pointer moving over a frame's own area (its top-left corner), or entering a button.
+void pointAt(QWidget *w)
+{
+    if (qobject_cast<QPushButton *>(w)) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w, &enter);
+        return;
+    }
+    const QPointF at(3, 3);
+    ASSERT_EQ(w->childAt(at.toPoint()), nullptr) << w->objectName().toStdString();
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
 }
 
 void choose(QComboBox *list, const QString &entry)
@@ -298,14 +313,23 @@ TEST_F(SettingsWindow, HelpBoxExplainsWhatThePointerOrOpenListIsOn)
             list->showPopup();
             list->hidePopup();
         } else {
-            QEvent enter(QEvent::Enter);
-            QApplication::sendEvent(child<QWidget>(row.control), &enter);
+            pointAt(child<QWidget>(row.control));
         }
         EXPECT_TRUE(help->toPlainText().startsWith(QString::fromUtf8(row.startsWith)))
             << row.control << ": " << help->toPlainText().toStdString();
     }
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(child<QWidget>("TelaCFG4"), &enter);
+    // The pointer over a list inside a frame keeps the list's help.
+    auto *lines = child<QComboBox>("CbLinhas");
+    lines->showPopup();
+    lines->hidePopup();
+    const QString linesHelp = help->toPlainText();
+    QWidget *frame = lines->parentWidget();
+    QMouseEvent overList(QEvent::MouseMove, QPointF(lines->geometry().center()),
+        QPointF(frame->mapToGlobal(lines->geometry().center())), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &overList);
+    EXPECT_EQ(help->toPlainText(), linesHelp);
+
+    pointAt(child<QWidget>("TelaCFG4"));
     EXPECT_TRUE(help->toPlainText().endsWith(u"voltar as configurações anteriores.\n\nPara DESATIVAR o "
                                              u"pedido de SENHA, digite a palavra 'nosenha' nos DOIS "
                                              u"campos e confirme."));
