@@ -66,8 +66,10 @@ use a palavra <tt>nosenha</tt> nos dois campos.</li>
 
 <h2><a name="impressao"></a>6. Impressão</h2>
 <ul>
-<li><b>Arquivos &rarr; Imprimir</b> imprime as chamadas da lista; a agenda imprime a ficha atual ou todos os
-registros.</li>
+<li><b>Arquivos &rarr; Imprimir</b> imprime o relatório do arquivo de chamadas aberto por último com
+<b>Arquivos &rarr; Ler</b> (sem um arquivo lido, o programa pede que se leia um primeiro);
+<b>Visualizar impressão</b> mostra as mesmas páginas na tela. Na agenda, o menu imprime a ficha atual ou
+todos os registros.</li>
 <li>A janela de impressão permite escolher a impressora ou gerar um arquivo PDF.</li>
 </ul>
 
