@@ -222,10 +222,10 @@ void DuvCid::connectState()
             [this] { showStatusProblem(AppMessages::LogRecovered); });
 
     connect(&m_state.serial, &SerialLink::lost, this,
-            [this](const QString &why) { showStatusProblem(AppMessages::DeviceLost.arg(why)); });
+            [this](const QString &why) { showStatusProblem(AppMessages::DeviceLost.arg(why), true); });
     connect(&m_state.serial, &SerialLink::restored, this, [this](const QString &what) {
-        showStatusProblem(AppMessages::DeviceBack.arg(what));
         Rodape();
+        showStatusProblem(AppMessages::DeviceBack.arg(what));
     });
 
     connect(m_cidcfg, &Cidcfg::appearanceChanged, this, [this] { m_listView->applyAppearance(m_state.settings); });
@@ -233,6 +233,8 @@ void DuvCid::connectState()
     connect(m_cidcfg, &Cidcfg::clockSettingsRequested, &device, &DeviceController::startSettingsCommand);
     connect(m_cidcfg, &Cidcfg::clockSequenceStopped, &device, &DeviceController::stopClockSequence);
     connect(m_cidcfg, &Cidcfg::cancelled, this, &DuvCid::Rodape);
+    connect(m_cidcfg, &Cidcfg::cancelled, this, &DuvCid::updateLineSlots);
+    connect(m_cidcfg, &Cidcfg::saved, this, &DuvCid::updateLineSlots);
     connect(m_cidcfg, &Cidcfg::rodapeRequested, this, &DuvCid::Rodape);
 
     connect(&m_state.callLogLoader, &CallLogLoader::progress, this, [this](qint64 done, qint64 total) {
@@ -266,12 +268,12 @@ void DuvCid::Form_Load()
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-    // 2. Notification-area icon; skipped where the desktop has no tray.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(AppIcon::icon(), this);
-        m_tray->setToolTip(AppMessages::TrayTip);
+    // 2. Notification-area icon; shown where the desktop has a tray.
+    m_tray = new QSystemTrayIcon(AppIcon::icon(), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon"));
+    m_tray->setToolTip(AppMessages::TrayTip);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->show();
-    }
     // 4. Configuration and the call list's layout, then SetupCallList: no rows, sorting off.
     SETUP();
     m_state.callList.clear();
@@ -307,6 +309,16 @@ void DuvCid::applyMenusForModel()
     Relogio->setVisible(talks);
     if (model == u"GDuv1" || model == u"Norvi CID Mini")
         GetPar1->setVisible(false);
+    updateLineSlots();
+}
+
+void DuvCid::updateLineSlots()
+{
+    // Only the T model reports busy lines; its panel shows the monitored ones.
+    bool ok = false;
+    const int lines = m_state.settings.CbLinhas.trimmed().toInt(&ok);
+    const bool reportsLines = m_state.settings.model() == u"Norvi CID T";
+    m_linePanel->setSlotCount(reportsLines ? (ok && lines >= 1 ? lines : LinePanel::LineCount) : 0);
 }
 
 void DuvCid::Rodape()
@@ -316,13 +328,16 @@ void DuvCid::Rodape()
     m_panelModel->setText(texts.model);
     m_panelRecDir->setText(texts.recDir);
     if (!texts.portProblem.isEmpty())
-        showStatusProblem(texts.portProblem);
+        showStatusProblem(texts.portProblem, true);
+    else if (m_panelShowsPortProblem)
+        showStatusProblem(QString()); // the port works again: its old problem would mislead
 }
 
-void DuvCid::showStatusProblem(const QString &text)
+void DuvCid::showStatusProblem(const QString &text, bool aboutPort)
 {
     m_panelProblem->setText(text);
     m_panelProblem->setToolTip(text);
+    m_panelShowsPortProblem = aboutPort;
 }
 
 void DuvCid::Timer5_Timer()
@@ -337,9 +352,10 @@ void DuvCid::shutdown(bool bySignal)
         return;
     m_shutDown = true;
     m_timer5.stop();
-    // The phone-book editor closes first: it saves the contact it shows. A "Junior" user would
+    // A phone-book editor still on screen closes first, so the contact it shows is saved, not
+    // lost. One the user already closed has saved its contact then. A "Junior" user would
     // only get the refusal box, which nobody is there to answer when the session ends us.
-    if (m_editor && !(bySignal && UserLevel::isJunior(m_state.settings)))
+    if (m_editor && m_editor->isVisible() && !(bySignal && UserLevel::isJunior(m_state.settings)))
         m_editor->close();
     if (m_tray)
         m_tray->hide();

@@ -70,7 +70,9 @@ private:
     void buildStatusBar();
     void connectState();
     void applyMenusForModel();
-    void showStatusProblem(const QString &text);
+    void updateLineSlots();
+    // The status bar's problem panel; a port problem is cleared once the port works.
+    void showStatusProblem(const QString &text, bool aboutPort = false);
     void SETUP();
     void updateActivity();
     // The phone-book editor, created on its first use.
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<CallReport> m_callReport;
     QTimer m_timer5;
     bool m_shutDown = false;
+    bool m_panelShowsPortProblem = false;
 
     QMenu *mnu_arq = nullptr;
     QMenu *mnu_fi = nullptr;

@@ -112,7 +112,7 @@ void LinePanel::paintEvent(QPaintEvent *)
     p.setFont(font);
     const QColor outline = palette().color(QPalette::Mid);
     const QColor text = palette().color(QPalette::PlaceholderText);
-    for (int i = 0; i < m_lines.size(); ++i) {
+    for (int i = 0; i < qMin(m_slotCount, int(m_lines.size())); ++i) {
         const QLabel *image = m_lines[i];
         if (image->isVisible())
             continue;
@@ -123,6 +123,12 @@ void LinePanel::paintEvent(QPaintEvent *)
         p.setPen(text);
         p.drawText(slot, Qt::AlignCenter, QString::number(i + 1));
     }
+}
+
+void LinePanel::setSlotCount(int count)
+{
+    m_slotCount = qBound(0, count, int(LineCount));
+    update();
 }
 
 void LinePanel::setLineShown(int line, bool shown)

@@ -22,16 +22,22 @@ public:
     void ClearRecIcons();
     void ClearLineIcons();
 
+    // How many free lines are drawn as slots: the monitored lines of a device that reports
+    // line states, none for the others (their panel stays empty).
+    void setSlotCount(int count);
+    int slotCount() const { return m_slotCount; }
+
 public slots:
     // Connect DeviceController::lineStateChanged here.
     void setLineShown(int line, bool shown);
 
 protected:
     // Free lines are drawn as faint numbered slots behind the busy-line images, so the panel
-    // reads as forty lines whatever their state.
+    // reads as the monitored lines whatever their state.
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int m_slotCount = 0;
     QList<QLabel *> m_lines;
     QList<QLabel *> m_recs;
 };

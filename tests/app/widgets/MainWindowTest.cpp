@@ -1,0 +1,211 @@
+// The real main window, started offscreen as main() starts it: title, tray tip, menus with
+// their captions and the device entries each model shows, the status bar, and shutdown.
+#include "app/AppMessages.h"
+#include "app/ProgramState.h"
+#include "app/widgets/DuvCid.h"
+#include "common/Clock.h"
+#include "common/UrlOpener.h"
+#include "device/CidsimProcess.h"
+#include "device/widgets/LinePanel.h"
+#include "phonebook/PhoneRecord.h"
+#include "phonebook/widgets/Cidcadastro.h"
+#include "phonebook/widgets/Funcoes.h"
+#include "settings/ConfigRecord.h"
+#include "settings/PortPaths.h"
+#include "settings/SettingsStore.h"
+#include "settings/UserLevel.h"
+#include "settings/widgets/Cidcfg.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoOpener final : public UrlOpener
+{
+public:
+    bool open(const QUrl &) override { return true; }
+};
+
+// The visible captions of a menu's entries, separators as "-".
+QStringList captions(const QMenu *menu)
+{
+    QStringList out;
+    if (!menu)
+        return {QStringLiteral("(no such menu)")};
+    for (const QAction *a : menu->actions())
+        if (a->isVisible())
+            out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        freshSettingsStore();
+        // Com1 is a path that cannot open, so no serial port of this machine is touched.
+        PortPaths::setDevicePath(1, dir.file(QStringLiteral("no-such-tty")));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->shutdown(true);
+    }
+
+    // Starts the window as main() does; the port question is answered "Cancel".
+    void start(const QString &model = {})
+    {
+        if (!model.isEmpty()) {
+            QByteArray record(ConfigRecord::Length, ' ');
+            ConfigRecord::Model.write(record, model);
+            dir.write(QStringLiteral("config.dvn"), record);
+        }
+        prompter.answers.enqueue(false);
+        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
+        window = std::make_unique<DuvCid>(*state);
+        window->Form_Load();
+    }
+    QMenu *menu(const char *title) const
+    {
+        for (QAction *a : window->menuBar()->actions())
+            if (a->text() == QString::fromUtf8(title))
+                return a->menu();
+        return nullptr;
+    }
+    static Cidcadastro *openEditor()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<Cidcadastro *>(w); editor && editor->isVisible())
+                return editor;
+        return nullptr;
+    }
+    QString problemPanel() const { return window->findChild<QLabel *>(QStringLiteral("Problem"))->text(); }
+
+    TempAppDir dir;
+    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
+    ScriptedPrompter prompter;
+    NoOpener opener;
+    std::unique_ptr<ProgramState> state;
+    std::unique_ptr<DuvCid> window;
+};
+
+} // namespace
+
+TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
+{
+    start();
+    EXPECT_EQ(window->windowTitle(), u"DuvCid - Identificador de Chamadas");
+    EXPECT_TRUE(window->isVisible());
+    const auto *tray = window->findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon"));
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->toolTip(), u"Identificadores de Chamadas KORVANE");
+
+    QStringList bar;
+    for (const QAction *a : window->menuBar()->actions())
+        bar.append(a->text());
+    EXPECT_EQ(bar,
+        QStringList(
+            {"&Arquivos", "&Funções do Identificador", "A&genda", "&Produtos", "&Configurações", "A&juda"}));
+    ASSERT_NE(menu("&Arquivos"), nullptr);
+    EXPECT_EQ(captions(menu("&Arquivos")),
+        QStringList(
+            {"&Ler", "&Imprimir", "&Visualizar impressão", "Limpar lista de chamadas", "-", "&Sair"}));
+    EXPECT_EQ(captions(menu("&Configurações")), QStringList({"Setup geral"}));
+    EXPECT_EQ(captions(menu("A&juda")), QStringList({"Informações sobre o programa", "Ajuda"}));
+
+    // Started with no config.dvn: the model is "Norvi CID T" and the port question came. The
+    // clock entry is hidden while the start sets the device's clock, and back afterwards.
+    EXPECT_EQ(captions(menu("&Funções do Identificador")),
+        QStringList({"-", "Download e salvar memória em arquivo", "Apagar memória de chamadas do aparelho",
+            "-", "Testar comunicação com o aparelho"}));
+    while (state->device.Timer1().isActive())
+        state->device.Timer1_Timer();
+    EXPECT_EQ(captions(menu("&Funções do Identificador")),
+        QStringList({"Acertar data e hora do aparelho", "-", "Download e salvar memória em arquivo",
+            "Apagar memória de chamadas do aparelho", "-", "Testar comunicação com o aparelho"}));
+    EXPECT_EQ(prompter.texts().value(0), u" Porta Inválida\n Deseja configurar nova porta ???");
+    EXPECT_FALSE(problemPanel().isEmpty()) << "the status bar names the port's problem";
+}
+
+TEST_F(MainWindow, DeviceEntriesFollowTheModel)
+{
+    struct Case {
+        const char *model;
+        bool entries;
+        int lineSlots; // only the model that reports busy lines draws its free lines
+    };
+    for (const Case &c : {Case {"Norvi CID G", true, 0}, Case {"Vanta ID", true, 0},
+             Case {" Norvi CID T", true, 40}, Case {"GDuv1", false, 0}, Case {"Norvi CID Mini", false, 0}}) {
+        start(QString::fromLatin1(c.model));
+        EXPECT_EQ(window->linePanel()->slotCount(), c.lineSlots) << c.model;
+        const QStringList shown = captions(menu("&Funções do Identificador"));
+        for (const char *entry : {"Download e salvar memória em arquivo",
+                 "Apagar memória de chamadas do aparelho", "Testar comunicação com o aparelho"})
+            EXPECT_EQ(shown.contains(QString::fromUtf8(entry)), c.entries) << c.model << ": " << entry;
+        window->shutdown(true);
+        window.reset();
+        state.reset();
+    }
+}
+
+// An editor the user closed long ago has saved its contact then: quitting does not close it
+// again (a "Junior" user would get a refusal box on every exit). One still on screen saves
+// what it shows.
+TEST_F(MainWindow, QuittingSavesAnEditorOnScreenAndLeavesAClosedOneAlone)
+{
+    start();
+    window->Cadastro_Click();
+    Cidcadastro *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    editor->box(PhoneRecord::Nome)->setText(QStringLiteral("Padaria Central"));
+    editor->close();
+    ASSERT_EQ(state->phoneBook.readRecord(1)[PhoneRecord::Nome], u"Padaria Central");
+
+    state->settings.CbUser = QStringLiteral("Junior");
+    prompter.shown.clear();
+    window->shutdown();
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+TEST_F(MainWindow, AnEditorStillOnScreenSavesItsContactAtExit)
+{
+    start();
+    window->Cadastro_Click();
+    Cidcadastro *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->box(PhoneRecord::Nome)->setText(QStringLiteral("Oficina Ribeiro"));
+    window->shutdown();
+    EXPECT_EQ(state->phoneBook.readRecord(1)[PhoneRecord::Nome], u"Oficina Ribeiro");
+}
+
+// A port problem on the status bar goes once a Save opens a working port.
+TEST_F(MainWindow, PortProblemLeavesTheStatusBarWhenTheNewPortOpens)
+{
+    CidsimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--fast")})) << sim.errorString().toStdString();
+    PortPaths::setDevicePath(2, sim.linkPath());
+    start();
+    ASSERT_FALSE(problemPanel().isEmpty());
+
+    Cidcfg *settings = window->settingsWindow();
+    settings->mnu_Par_Click();
+    auto *port = settings->findChild<QComboBox *>(QStringLiteral("cboPort"));
+    ASSERT_NE(port, nullptr);
+    port->setCurrentIndex(1); // Com2
+    settings->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    EXPECT_TRUE(state->serial.isOpen());
+    EXPECT_EQ(problemPanel(), QString());
+}
