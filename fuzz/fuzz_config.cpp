@@ -83,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile saved(config.path());
     FUZZ_CHECK(saved.open(QIODevice::ReadOnly));
     const QByteArray after = saved.readAll();
-    FUZZ_CHECK(after.size() == R::Length);
+    // Record 1 is written whole; whatever followed it stays as it was.
+    FUZZ_CHECK(after.size() == qMax<qsizetype>(R::Length, bytes.size()));
+    FUZZ_CHECK(after.mid(R::Length) == bytes.mid(R::Length));
     QByteArray before = bytes.left(R::Length);
     before.append(QByteArray(R::Length - before.size(), ' '));
     for (const FixedField &kept :
