@@ -13,6 +13,7 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
 {
     phoneBook.open();
     connect(&serial, &SerialLink::received, &device, &DeviceController::receive);
+    device.setUnreadInputCheck([this] { return serial.hasUnreadInput(); });
     connect(&device, &DeviceController::callEvent, this, &ProgramState::Report);
     connect(&device, &DeviceController::listRow, this, [this](const QStringList &texts) {
         CallListModel::Row row;

@@ -41,6 +41,8 @@ DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompte
     connect(&m_timer1, &QTimer::timeout, this, &DeviceController::Timer1_Timer);
     connect(&m_timer3, &QTimer::timeout, this, &DeviceController::onTimer3);
     connect(&m_timerDown, &QTimer::timeout, this, &DeviceController::TimerDown_Timer);
+    m_frameGap.setSingleShot(true);
+    connect(&m_frameGap, &QTimer::timeout, this, &DeviceController::onFrameGap);
     // TimerREC has no tick of its own: its running state is the switch that turns the line panel off.
 }
 
@@ -70,22 +72,12 @@ void DeviceController::receive(const QByteArray &bytes)
         m_timerDown.stop();
         return;
     }
-    qint64 silence = -1;
-    if (m_lastReceive.isValid())
-        silence = m_lastReceive.restart();
-    else
-        m_lastReceive.start();
+    m_lastReceive.start();
     if (m_dispatching) {
         // A slot ran a nested event loop and more bytes came: they wait their turn, in order.
         m_held += bytes;
         return;
     }
-    // A frame arrives whole within milliseconds; the rest of one that stopped a long silence
-    // ago is noise, and kept it would swallow the next frame. Downloads have their watchdog.
-    const bool downloading = downloadExpected() && m_state.RxBuffer.contains(u'/');
-    if (silence > m_frameGapMs && !m_state.RxBuffer.isEmpty() && !downloading)
-        m_state.RxBuffer.clear();
-
     m_dispatching = true;
     // The poll's count starts again after every character: rather than restarting the timer
     // for each one, its tick looks at how long the line has been quiet (onTimer3).
@@ -98,6 +90,26 @@ void DeviceController::receive(const QByteArray &bytes)
         work = std::exchange(m_held, QByteArray());
     }
     m_dispatching = false;
+    // A frame arrives whole within milliseconds: what is left unfinished once the line has
+    // been quiet for a while is noise (onFrameGap).
+    if (m_state.RxBuffer.isEmpty())
+        m_frameGap.stop();
+    else
+        m_frameGap.start(m_frameGapMs);
+}
+
+void DeviceController::onFrameGap()
+{
+    // Kept, the rest of a cut frame would swallow the next frame. Downloads have their watchdog.
+    const bool downloading = downloadExpected() && m_state.RxBuffer.contains(u'/');
+    if (m_state.RxBuffer.isEmpty() || downloading)
+        return;
+    if (m_dispatching || (m_unreadInput && m_unreadInput())) {
+        m_frameGap.start(m_frameGapMs); // the rest may be waiting to be read
+        return;
+    }
+    m_state.RxBuffer.clear();
+    m_state.RxChunk.clear();
 }
 
 void DeviceController::onTimer3()

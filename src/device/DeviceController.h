@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 class Clock;
 class DeviceOutput;
@@ -45,7 +46,7 @@ class DeviceController final : public QObject
 public:
     // The buffer is emptied before a character that would make it longer than this.
     static constexpr int RxBufferLimit = 1024;
-    // An unfinished frame is dropped when the next character comes after this much silence.
+    // An unfinished frame is dropped after this much silence on the line.
     static constexpr int DefaultFrameGapMs = 1000;
     // The poll "h" goes out after this much quiet on the line.
     static constexpr int PollMs = 2000;
@@ -58,6 +59,9 @@ public:
     const LinePanelState &linePanel() const { return m_panel; }
     int ClockStep() const { return m_clockSequence.ClockStep; }
     void setFrameGapMs(int ms) { m_frameGapMs = ms; }
+    // Tells whether bytes are waiting on the port that have not been read yet. Time since the
+    // last read is no silence while the program was too busy to read: then nothing is dropped.
+    void setUnreadInputCheck(std::function<bool()> check) { m_unreadInput = std::move(check); }
     void setPollMs(int ms) { m_pollMs = ms; }
 
     QTimer &Timer1() { return m_timer1; }
@@ -112,6 +116,7 @@ signals:
 private:
     void DispatchFrame(QChar c);
     void onTimer3();
+    void onFrameGap();
     void ReceivedCallFrame();
     void MadeCallFrame();
     // The call event of the frame that ends at the buffer's first "E" (none when its number is empty).
@@ -142,6 +147,8 @@ private:
     bool m_busy = false;
     bool m_dispatching = false;
     int m_frameGapMs = DefaultFrameGapMs;
+    QTimer m_frameGap;
+    std::function<bool()> m_unreadInput;
     int m_pollMs = PollMs;
     QElapsedTimer m_lastReceive;
     QByteArray m_held;

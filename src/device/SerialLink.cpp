@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +181,17 @@ void SerialLink::onError(QSerialPort::SerialPortError error)
     m_errorString = DeviceMessages::PortLost.arg(m_path, reason);
     m_reconnect.start();
     emit lost(m_errorString);
+}
+
+bool SerialLink::hasUnreadInput() const
+{
+    if (m_state != State::Open)
+        return false;
+    if (m_port.bytesAvailable() > 0)
+        return true;
+    int waiting = 0;
+    const int fd = int(m_port.handle());
+    return fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 void SerialLink::onReadyRead()

@@ -46,6 +46,10 @@ public:
 
     void Output(const QByteArray &bytes) override;
 
+    // Bytes have arrived that the program has not read yet (in the port's buffer or the
+    // system's): the line is not quiet, whatever time has passed since the last read.
+    bool hasUnreadInput() const;
+
     State state() const { return m_state; }
     // Path of the open (or lost) port.
     QString currentPath() const { return m_path; }

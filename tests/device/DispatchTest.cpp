@@ -163,12 +163,24 @@ TEST_F(DeviceFixture, RandomBytesNeverCrashAndKeepTheBufferBounded)
     }
 }
 
+namespace {
+
+// Lets the event loop run for a while, as the program's does between reads.
+void idle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
 TEST_F(DeviceFixture, UnfinishedFrameIsDroppedAfterASilenceButNotDuringADownload)
 {
     device->setFrameGapMs(30);
     feed("H12"); // cut-off parameter frame: left alone it would swallow the call below
     EXPECT_EQ(buffer(), QStringLiteral("H12"));
-    QThread::msleep(60);
+    idle(60);
     feed("A231133334444E");
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].number, QStringLiteral("1133334444"));
@@ -176,17 +188,38 @@ TEST_F(DeviceFixture, UnfinishedFrameIsDroppedAfterASilenceButNotDuringADownload
     feed("A23"); // without a pause the frame waits as before
     feed("11");
     EXPECT_EQ(buffer(), QStringLiteral("A2311"));
-    QThread::msleep(60);
+    idle(60);
 
     feed("B01"); // left over when the download is asked for: it must not spoil the first record
-    QThread::msleep(60);
+    idle(60);
     prompter.answers << true;
     device->DownER_Click();
     feed("/A231133334444C051214");
-    QThread::msleep(60);
+    idle(60);
     feed("07000130E***");
     EXPECT_EQ(appDir.read("05121407.idc"),
         QByteArray("\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"00:01:30\",\"-\"\r\n"));
+}
+
+// A program too busy to read for a while is no silence on the line: the rest of the frame is
+// waiting on the port, and the call must not be lost.
+TEST_F(DeviceFixture, FrameCutByABusyProgramIsKeptWhileItsRestWaitsOnThePort)
+{
+    device->setFrameGapMs(30);
+    bool unread = true;
+    device->setUnreadInputCheck([&unread] { return unread; });
+    feed("A2311");
+    QThread::msleep(60); // busy elsewhere, no events
+    idle(60); // the quiet timer comes due while the rest waits to be read
+    EXPECT_EQ(buffer(), QStringLiteral("A2311"));
+    unread = false;
+    feed("33334444E");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].number, QStringLiteral("1133334444"));
+
+    feed("H12");
+    idle(60); // nothing waiting: real silence
+    EXPECT_EQ(buffer(), QString());
 }
 
 TEST_F(DeviceFixture, PollWaitsForTheLineToBeQuiet)

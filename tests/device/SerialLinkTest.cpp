@@ -3,6 +3,8 @@
 #include "DeviceFixture.h"
 #include "device/SerialSettings.h"
 
+#include <QThread>
+
 #include <sys/resource.h>
 
 TEST(SerialSettings, ParsesAndWritesTheSettingsString)
@@ -81,6 +83,14 @@ TEST(SerialLinkOnSimulator, BytesBothWaysThenLossIsReportedOnceAndTheLinkComesBa
 
     sim.command("call 11 1133334444 1");
     ASSERT_TRUE(waitUntil([&] { return got.endsWith("A231133334444E"); }));
+    EXPECT_FALSE(link.hasUnreadInput());
+
+    // Bytes that came while the program did not read are seen as waiting, not as silence.
+    sim.command("call 2 5550000 1");
+    QThread::msleep(300);
+    EXPECT_TRUE(link.hasUnreadInput());
+    ASSERT_TRUE(waitUntil([&] { return got.endsWith("A025550000E"); }));
+    EXPECT_FALSE(link.hasUnreadInput());
 
     sim.command("unplug");
     ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }));
