@@ -91,10 +91,9 @@ void DeviceController::receive(const QByteArray &bytes)
     }
     m_dispatching = false;
     // A frame arrives whole within milliseconds: what is left unfinished once the line has
-    // been quiet for a while is noise (onFrameGap).
-    if (m_state.RxBuffer.isEmpty())
-        m_frameGap.stop();
-    else
+    // been quiet for a while is noise (onFrameGap). Like the poll, the timer is not restarted
+    // for every read; its tick looks at how long the line has been quiet.
+    if (!m_state.RxBuffer.isEmpty() && !m_frameGap.isActive())
         m_frameGap.start(m_frameGapMs);
 }
 
@@ -104,6 +103,11 @@ void DeviceController::onFrameGap()
     const bool downloading = downloadExpected() && m_state.RxBuffer.contains(u'/');
     if (m_state.RxBuffer.isEmpty() || downloading)
         return;
+    const qint64 quiet = m_lastReceive.isValid() ? m_lastReceive.elapsed() : m_frameGapMs;
+    if (quiet < m_frameGapMs) {
+        m_frameGap.start(int(m_frameGapMs - quiet));
+        return;
+    }
     if (m_dispatching || (m_unreadInput && m_unreadInput())) {
         m_frameGap.start(m_frameGapMs); // the rest may be waiting to be read
         return;
