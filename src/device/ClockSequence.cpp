@@ -1,6 +1,7 @@
 #include "device/ClockSequence.h"
 
 #include "common/TimeStamps.h"
+#include "settings/LiveSettings.h"
 
 QByteArray ClockSequence::byteOfValue(const QString &text)
 {
@@ -48,8 +49,7 @@ ClockSequence::Tick ClockSequence::step(
     else if (ClockStep >= 8 && ClockStep <= 11)
         tick.sent = byteOfValue(pieces[ClockStep - 8]);
     if (ClockStep == 12) {
-        const bool talks = m == u"Vanta ID" || m == u"Norvi CID T" || m == u"Norvi CID G";
-        if (talks) {
+        if (LiveSettings::isTalkingModel(m)) {
             ClockStep = 97;
         } else {
             ClockStep = 1;

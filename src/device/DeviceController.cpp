@@ -103,11 +103,8 @@ void DeviceController::onFrameGap()
     const bool downloading = downloadExpected() && m_state.RxBuffer.contains(u'/');
     if (m_state.RxBuffer.isEmpty() || downloading)
         return;
-    const qint64 quiet = m_lastReceive.isValid() ? m_lastReceive.elapsed() : m_frameGapMs;
-    if (quiet < m_frameGapMs) {
-        m_frameGap.start(int(m_frameGapMs - quiet));
+    if (waitForQuiet(m_frameGap, m_frameGapMs))
         return;
-    }
     if (m_dispatching || (m_unreadInput && m_unreadInput())) {
         m_frameGap.start(m_frameGapMs); // the rest may be waiting to be read
         return;
@@ -116,13 +113,19 @@ void DeviceController::onFrameGap()
     m_state.RxChunk.clear();
 }
 
+bool DeviceController::waitForQuiet(QTimer &timer, int quietMs)
+{
+    const qint64 quiet = m_lastReceive.isValid() ? m_lastReceive.elapsed() : quietMs;
+    if (quiet >= quietMs)
+        return false;
+    timer.start(int(quietMs - quiet));
+    return true;
+}
+
 void DeviceController::onTimer3()
 {
-    const qint64 quiet = m_lastReceive.isValid() ? m_lastReceive.elapsed() : m_pollMs;
-    if (quiet < m_pollMs) {
-        m_timer3.start(int(m_pollMs - quiet));
+    if (waitForQuiet(m_timer3, m_pollMs))
         return;
-    }
     if (m_timer3.interval() != m_pollMs)
         m_timer3.start(m_pollMs);
     Timer3_Timer();
@@ -154,7 +157,7 @@ void DeviceController::DispatchFrame(QChar c)
     if (buffer.contains(u'G')) {
         if (buffer.size() > 4)
             buffer.clear();
-        if (buffer.size() == 3 && m_settings.model() == u"Norvi CID T") {
+        if (buffer.size() == 3 && m_settings.reportsLineStates()) {
             DecodeGFrame();
             buffer.clear();
         }
@@ -343,7 +346,7 @@ void DeviceController::Timer3_Timer()
         return;
     if (m_timer1.isActive())
         return;
-    if (m_settings.model() == u"Norvi CID T")
+    if (m_settings.reportsLineStates())
         send(QByteArrayLiteral("h"));
 }
 

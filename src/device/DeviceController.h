@@ -117,6 +117,9 @@ private:
     void DispatchFrame(QChar c);
     void onTimer3();
     void onFrameGap();
+    // The timers are not restarted for every read: a tick that comes before the line has been
+    // quiet for quietMs starts the timer again for the rest and returns true.
+    bool waitForQuiet(QTimer &timer, int quietMs);
     void ReceivedCallFrame();
     void MadeCallFrame();
     // The call event of the frame that ends at the buffer's first "E" (none when its number is empty).

@@ -36,9 +36,12 @@ struct LiveSettings {
     // The device model trimmed of blanks, as every comparison takes it.
     QString model() const { return DeviceModel.trimmed(); }
     // Models that report calls and take the clock and settings commands.
-    bool modelTalks() const
+    bool modelTalks() const { return isTalkingModel(model()); }
+    static bool isTalkingModel(QStringView trimmedModel)
     {
-        const QString m = model();
-        return m == u"Vanta ID" || m == u"Norvi CID T" || m == u"Norvi CID G";
+        return trimmedModel == u"Vanta ID" || trimmedModel == u"Norvi CID T"
+            || trimmedModel == u"Norvi CID G";
     }
+    // The one model that reports busy lines ("G" frames, answering the poll).
+    bool reportsLineStates() const { return model() == u"Norvi CID T"; }
 };

@@ -317,8 +317,8 @@ void DuvCid::updateLineSlots()
     // Only the T model reports busy lines; its panel shows the monitored ones.
     bool ok = false;
     const int lines = m_state.settings.CbLinhas.trimmed().toInt(&ok);
-    const bool reportsLines = m_state.settings.model() == u"Norvi CID T";
-    m_linePanel->setSlotCount(reportsLines ? (ok && lines >= 1 ? lines : LinePanel::LineCount) : 0);
+    m_linePanel->setSlotCount(
+        m_state.settings.reportsLineStates() ? (ok && lines >= 1 ? lines : LinePanel::LineCount) : 0);
 }
 
 void DuvCid::Rodape()
