@@ -13,6 +13,14 @@ namespace {
 
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+// Record 1 of the stored bytes: cut at its length, a short file padded with spaces.
+QByteArray recordOf(const QByteArray &stored)
+{
+    QByteArray record = stored.left(ConfigRecord::Length);
+    record.append(QByteArray(ConfigRecord::Length - record.size(), ' '));
+    return record;
+}
+
 // Empty regions of a record hold spaces or zero bytes depending on who wrote the file; both
 // count as padding.
 QString loadTrim(const FixedField &field, const QByteArray &record)
@@ -63,25 +71,21 @@ QStringList ConfigFile::fontSizes()
     return sizes;
 }
 
-QByteArray ConfigFile::readRecord(bool *ok) const
+QByteArray ConfigFile::readStored(bool *ok, qint64 maxBytes) const
 {
     // Only a regular file: a directory or a pipe in its place is no record (and a pipe would block).
     QFile file(path());
     const bool opened = QFileInfo(path()).isFile() && file.open(QIODevice::ReadOnly);
     if (ok)
         *ok = opened;
-    QByteArray record = opened ? file.read(ConfigRecord::Length) : QByteArray();
-    record.append(QByteArray(ConfigRecord::Length - record.size(), ' '));
-    return record;
+    if (!opened)
+        return {};
+    return maxBytes < 0 ? file.readAll() : file.read(maxBytes);
 }
 
-QByteArray ConfigFile::trailingBytes() const
+QByteArray ConfigFile::readRecord(bool *ok) const
 {
-    QFile file(path());
-    if (!QFileInfo(path()).isFile() || !file.open(QIODevice::ReadOnly) || file.size() <= ConfigRecord::Length)
-        return {};
-    file.seek(ConfigRecord::Length);
-    return file.readAll();
+    return recordOf(readStored(ok, ConfigRecord::Length));
 }
 
 void ConfigFile::SETUP(LiveSettings &settings, const QStringList &fontFamilies)
@@ -101,8 +105,7 @@ void ConfigFile::applyRecord(
     const QByteArray &stored, LiveSettings &s, const QString &appDir, const QStringList &fontFamilies)
 {
     namespace R = ConfigRecord;
-    QByteArray record = stored.left(R::Length);
-    record.append(QByteArray(R::Length - record.size(), ' '));
+    QByteArray record = recordOf(stored);
 
     static const QStringList knownModels = {QStringLiteral("GDuv1"), QStringLiteral("Norvi CID G"),
         QStringLiteral("Norvi CID T"), QStringLiteral("Norvi CID Mini"), QStringLiteral("Vanta ID")};
@@ -173,11 +176,12 @@ bool ConfigFile::SaveCFG(LiveSettings &s)
     // Fields this program does not edit are copied through from disk, so a file that exists
     // but cannot be read is not overwritten: that would blank them.
     bool readOk = false;
-    QByteArray record = readRecord(&readOk);
+    const QByteArray stored = readStored(&readOk);
     if (!readOk && QFileInfo::exists(path())) {
         m_error = QStringLiteral("Não foi possível ler %1").arg(path());
         return false;
     }
+    QByteArray record = recordOf(stored);
 
     s.DeviceModel = QStringLiteral("Norvi CID T");
     R::Model.write(record, s.DeviceModel);
@@ -194,7 +198,7 @@ bool ConfigFile::SaveCFG(LiveSettings &s)
     R::FontStyle.write(record, s.FontStyle);
     record.truncate(R::Length);
     // Only record 1 is the program's: whatever follows it in the file stays as it was.
-    record += trailingBytes();
+    record += stored.mid(R::Length);
 
     QSaveFile file(path());
     if (!file.open(QIODevice::WriteOnly)) {

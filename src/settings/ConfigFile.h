@@ -37,8 +37,9 @@ public:
     QByteArray readRecord(bool *ok = nullptr) const;
 
 private:
-    // The file's bytes after record 1, if any.
-    QByteArray trailingBytes() const;
+    // The file as stored (at most maxBytes of it; all when negative); empty when it is not a
+    // regular file that opens.
+    QByteArray readStored(bool *ok, qint64 maxBytes = -1) const;
 
     QString m_appDir;
     QString m_error;
