@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UrlOpener.h"
+#include "device/DeviceOutput.h"
 #include "phonebook/PhoneRecord.h"
 
 #include <QByteArray>
@@ -123,3 +125,16 @@ inline QByteArray phoneBookBytes(int count, const QString &tag)
     }
     return out;
 }
+
+// The device and the web page of a core run whose bytes and pages do not matter to the test.
+class NullOutput final : public DeviceOutput
+{
+public:
+    void Output(const QByteArray &) override { }
+};
+
+class NullOpener final : public UrlOpener
+{
+public:
+    bool open(const QUrl &) override { return true; }
+};

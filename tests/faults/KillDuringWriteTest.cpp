@@ -6,9 +6,7 @@
 #include "FaultSupport.h"
 
 #include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "device/DeviceController.h"
-#include "device/DeviceOutput.h"
 #include "phonebook/AtomicFileWriter.h"
 #include "phonebook/PhoneBook.h"
 #include "settings/ConfigFile.h"
@@ -92,17 +90,6 @@ QByteArray importText()
 // 05 December 2026 14:07: the download file is 05121407.idc, which already holds calls.
 const QDateTime DownloadTime(QDate(2026, 12, 5), QTime(14, 7, 30));
 const QString DownloadName = QStringLiteral("05121407.idc");
-
-class NullOutput final : public DeviceOutput
-{
-public:
-    void Output(const QByteArray &) override { }
-};
-class NullOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 bool runDownload(const QString &dir)
 {

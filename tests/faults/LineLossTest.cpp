@@ -2,10 +2,10 @@
 // crashes, the link reports the loss once, the watchdog ends the download without leaving a
 // file and gives the cursor back, and once the device is back the next call is reported.
 
+#include "FaultSupport.h"
 #include "device/CidsimProcess.h"
 
 #include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "device/DeviceController.h"
 #include "device/DeviceMessages.h"
 #include "device/SerialLink.h"
@@ -16,12 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NullOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
 {

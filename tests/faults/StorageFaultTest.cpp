@@ -8,10 +8,8 @@
 #include "app/ProgramState.h"
 #include "calllog/CallLogReader.h"
 #include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "device/DeviceController.h"
 #include "device/DeviceMessages.h"
-#include "device/DeviceOutput.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneBookTransfer.h"
 #include "phonebook/PhoneMessages.h"
@@ -54,17 +52,6 @@ void PrintTo(const Operation &op, std::ostream *os)
 {
     *os << op.name;
 }
-
-class NullOutput final : public DeviceOutput
-{
-public:
-    void Output(const QByteArray &) override { }
-};
-class NullOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 QString cut(const QString &pattern)
 {
