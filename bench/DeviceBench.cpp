@@ -85,8 +85,7 @@ void BM_DeviceDispatch(benchmark::State &state)
     NullOpener opener;
     NullOutput output;
     DeviceController device(
-        settings, clock, prompter, opener, [](const QString &) { return QStringLiteral("-"); }, QString(),
-        output);
+        settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), QString(), output);
     qint64 calls = 0;
     QObject::connect(&device, &DeviceController::callEvent, [&](const CallLogRecord &) { ++calls; });
     for (auto _ : state) {

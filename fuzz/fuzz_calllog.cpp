@@ -85,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::NullPrompter prompter;
     CallLogLoader loader(
         model, state, settings, prompter,
-        [](const QString &number) {
-            return number.size() == 4 ? QStringLiteral("Contato") : QStringLiteral("-");
+        [](const QString &number) -> const QString & {
+            static const QString contact = QStringLiteral("Contato");
+            static const QString none = QStringLiteral("-");
+            return number.size() == 4 ? contact : none;
         },
         fuzz::scratchDir());
     FUZZ_CHECK(loader.open(path));

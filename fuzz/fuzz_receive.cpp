@@ -108,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::NullOutput output;
     CallListModel list;
     DeviceController device(
-        settings, clock, prompter, opener, [](const QString &) { return QStringLiteral("-"); },
-        fuzz::scratchDir(), output);
+        settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), fuzz::scratchDir(), output);
 
     bool busy = false;
     QObject::connect(&device, &DeviceController::busyCursor, [&busy](bool on) {

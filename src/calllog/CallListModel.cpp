@@ -224,7 +224,7 @@ quint32 CallListModel::internColumn(int pooled, QByteArrayView bytes)
     return index;
 }
 
-quint32 CallListModel::nameId(QString name)
+quint32 CallListModel::nameId(const QString &name)
 {
     if ((m_names.size() + 1) * 2 > qsizetype(m_nameSlots.size())) {
         std::vector<NameSlot> old = std::move(m_nameSlots);
@@ -247,7 +247,7 @@ quint32 CallListModel::nameId(QString name)
             return m_nameSlots[at].id;
     }
     const auto id = quint32(m_names.size());
-    m_names.append(std::move(name));
+    m_names.append(name);
     m_nameSlots[at] = {key, size, id};
     return id;
 }
@@ -260,9 +260,19 @@ void CallListModel::reserve(qsizetype rows, qsizetype numberChars)
     m_numbers.reserve(m_numbers.size() + std::size_t(std::clamp<qsizetype>(numberChars, 0, MaxRows * 16)));
 }
 
-QString CallListModel::sharedText(QByteArrayView bytes)
+quint32 CallListModel::fileNameId(QByteArrayView bytes)
 {
-    return m_pool[internBytes(bytes)];
+    if (bytes.size() <= ShortTextIndex::MaxBytes) {
+        const quint64 key = ShortTextIndex::pack(bytes);
+        const auto len = quint8(bytes.size());
+        if (m_lastFileName.valid && m_lastFileName.key == key && m_lastFileName.len == len)
+            return m_lastFileName.index;
+        // A pooled string lives as long as the rows, so its characters can key the names.
+        const quint32 id = nameId(m_pool[internBytes(bytes)]);
+        m_lastFileName = {key, id, len, true};
+        return id;
+    }
+    return nameId(m_pool[internBytes(bytes)]);
 }
 
 CallListModel::Stored CallListModel::store(const Row &row)
@@ -342,7 +352,7 @@ void CallListModel::appendRows(const QList<Row> &rows)
     commitStaged();
 }
 
-void CallListModel::stageFileRow(FileRow &&row)
+void CallListModel::stageFileRow(const FileRow &row)
 {
     Stored s;
     s.label = row.label;
@@ -352,8 +362,8 @@ void CallListModel::stageFileRow(FileRow &&row)
     s.pooled[PHora] = internColumn(PHora, row.time);
     s.pooled[PDuracao] = internColumn(PDuracao, row.duration);
     storeNumber(s, row.number);
-    s.name = nameId(std::move(row.name));
-    m_staged.push_back(std::move(s));
+    s.name = row.contact ? nameId(*row.contact) : fileNameId(row.fileName);
+    m_staged.push_back(s);
 }
 
 void CallListModel::commitStaged()
@@ -391,6 +401,7 @@ void CallListModel::clear()
         table.clear();
     for (LastText &last : m_last)
         last.valid = false;
+    m_lastFileName.valid = false;
     intern(QString());
     endResetModel();
 }

@@ -62,16 +62,17 @@ public:
     struct FileRow {
         int label;
         QByteArrayView direction, line, number, date, time, duration;
-        QString name;
+        // The phone book's name for the number, or null to take the file's own name field.
+        // A name string that stays alive is counted once, however many rows show it.
+        const QString *contact = nullptr;
+        QByteArrayView fileName;
     };
-    void stageFileRow(FileRow &&row);
+    void stageFileRow(const FileRow &row);
     int stagedCount() const { return int(m_staged.size()); }
     // Room for this many more rows' numbers, so a large file's are not copied over and over
     // while the store grows.
     void reserve(qsizetype rows, qsizetype numberChars);
     void commitStaged();
-    // A shared copy of a short Windows-1252 text (names "-", line numbers ...).
-    QString sharedText(QByteArrayView bytes);
 
 signals:
     void sortStateChanged();
@@ -92,7 +93,9 @@ private:
     // comes from the phone book as one shared string for all its calls: names are told apart
     // by where their characters are, which costs no hashing of the text and no reference
     // count per row. Holding every string here keeps those places from being reused.
-    quint32 nameId(QString name);
+    quint32 nameId(const QString &name);
+    // A name read from a file, by its bytes: nearly always "-".
+    quint32 fileNameId(QByteArrayView bytes);
     struct NameSlot {
         const QChar *key = nullptr;
         quint32 size = 0;
@@ -128,6 +131,7 @@ private:
         bool valid = false;
     };
     std::array<LastText, PooledCount> m_last;
+    LastText m_lastFileName; // its index is a name id
     // Pool indices of times ("hh:mm" as hhmm) and durations ("hh:mm:ss" as hhmmss).
     static constexpr quint32 NoIndex = 0xFFFFFFFFu;
     std::array<std::vector<quint32>, 2> m_clockSlots;

@@ -141,10 +141,14 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         row.date = f[5];
         row.time = f[6];
         row.duration = f[7];
-        row.name = m_lookup ? m_lookup(numberText(f[4])) : QStringLiteral("-");
-        if (row.name == u"-")
-            row.name = m_model.sharedText(f[8]);
-        m_model.stageFileRow(std::move(row));
+        if (m_lookup) {
+            // The phone book's own string: the model keeps each name once, by where it is.
+            const QString &name = m_lookup(numberText(f[4]));
+            if (name != u"-")
+                row.contact = &name;
+        }
+        row.fileName = f[8];
+        m_model.stageFileRow(row);
         ++m_state.RowCount;
         ++count;
         if (atEnd)

@@ -97,22 +97,16 @@ void PhoneBook::PhoneProcura()
     state.ScanRecord = answer.record;
 }
 
-QString PhoneBook::lookupName(const QString &number)
+const QString &PhoneBook::lookupName(const QString &number)
 {
-    // A copy of the characters rather than a shared reference: a caller that looks numbers up
-    // one after another in one reused buffer (the call-log reader) keeps it unshared and
-    // does not allocate a new one for each number.
-    if (state.LookupNumber.constData() != number.constData() || state.LookupNumber.size() != number.size()) {
-        state.LookupNumber.resize(number.size());
-        std::copy(number.cbegin(), number.cend(), state.LookupNumber.begin());
-    }
-    PhoneProcura();
-    return state.LookupName;
+    // The editor's lookup state is left alone: a call that comes in while the editor is
+    // between its own PhoneProcura and the use of its answer must not change that answer.
+    return m_index.nameOf(number, state.RecordCount);
 }
 
 NameLookup PhoneBook::nameLookup()
 {
-    return [this](const QString &number) { return lookupName(number); };
+    return [this](const QString &number) -> const QString & { return lookupName(number); };
 }
 
 PhoneSearch::Result PhoneBook::Pesquisar(const QString &nomeSearch, const QString &foneSearch)

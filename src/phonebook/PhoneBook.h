@@ -48,8 +48,9 @@ public:
     // Looks state.LookupNumber up in the index as last built: sets LookupName (the name or
     // "-") and ScanRecord (the match, or RecordCount + 1).
     void PhoneProcura();
-    // The same for one number, returning LookupName.
-    QString lookupName(const QString &number);
+    // The same answer's name for one number, leaving state alone; valid until the next
+    // lookup or GeraRef.
+    const QString &lookupName(const QString &number);
     NameLookup nameLookup();
 
     // The editor's search over phone.dat as it is now; leaves ScanRecord past the end.

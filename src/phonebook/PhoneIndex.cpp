@@ -231,14 +231,14 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
     // trailing blanks) and of at most 15 characters (a full 15-character tail could otherwise
     // sit anywhere inside it); every other number takes the full scan.
     const qsizetype n = number.size();
-    if (n < SuffixKey || n > IndexRecord::TailWidth || number.contains(u' '))
+    if (n < SuffixKey || n > IndexRecord::TailWidth)
         return false;
-    const int m = int(qMin<qsizetype>(n, IndexRecord::TailWidth));
+    const int m = int(n);
     char end[IndexRecord::TailWidth];
-    const QChar *from = number.constData() + (n - m);
+    const QChar *from = number.constData();
     for (int i = 0; i < m; ++i) {
         const char16_t c = from[i].unicode();
-        if (c >= 0x80)
+        if (c >= 0x80 || c == u' ')
             return false;
         end[i] = char(c);
     }
@@ -274,14 +274,21 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
     return true;
 }
 
-PhoneIndex::Answer PhoneIndex::answer(int best, int recordCount)
+PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
 {
-    if (best > recordCount || best > m_records)
-        return {QStringLiteral("-"), best > recordCount ? recordCount + 1 : best};
-    return {m_names[std::size_t(best - 1)], best};
+    const QString *name = nullptr;
+    const int record = find(number, recordCount, name);
+    return {*name, record};
 }
 
-PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
+const QString &PhoneIndex::nameOf(const QString &number, int recordCount)
+{
+    const QString *name = nullptr;
+    find(number, recordCount, name);
+    return *name;
+}
+
+int PhoneIndex::find(const QString &number, int recordCount, const QString *&name)
 {
     // index.tmp is only rewritten by this program, which reloads at once; another change is
     // picked up at the next check, so a long run of lookups does not stat the file each time.
@@ -291,17 +298,23 @@ PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
         reloadIfChanged();
     }
     if (const Tail *match = nullptr; lookupSuffix(number, match)) {
-        if (!match || match->record > recordCount)
-            return {QStringLiteral("-"), recordCount + 1};
-        return {match->name, match->record};
+        if (!match || match->record > recordCount) {
+            name = &m_noName;
+            return recordCount + 1;
+        }
+        name = &match->name;
+        return match->record;
     }
+    return scan(number, recordCount, name);
+}
 
-    const Answer none {QStringLiteral("-"), recordCount + 1};
+int PhoneIndex::scan(const QString &number, int recordCount, const QString *&name) const
+{
+    name = &m_noName;
     const qsizetype keySize = number.size() + KeyPadding;
     if (keySize < IndexRecord::TailWidth)
-        return none;
+        return recordCount + 1;
     int best = recordCount + 1;
-
     // The key "number + 11 spaces" as Windows-1252 bytes. Stored tails are such bytes, so a
     // window of the key can only match when each of its characters has a byte of its own;
     // the positions of the others are kept and their windows skipped.
@@ -335,5 +348,9 @@ PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
         if (window == QByteArrayView(BlankTail))
             best = qMin(best, m_records + 1);
     }
-    return answer(best, recordCount);
+    if (best > recordCount)
+        return recordCount + 1;
+    if (best <= m_records)
+        name = &m_names[std::size_t(best - 1)];
+    return best;
 }

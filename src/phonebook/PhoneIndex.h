@@ -29,6 +29,9 @@ public:
     // Rebuilds index.tmp from records 1..recordCount of phone.dat, as a whole-file replace.
     bool build(PhoneBookFile &phones, int recordCount);
     Answer lookup(const QString &number, int recordCount);
+    // The same answer's name only, without a copy: valid until the next lookup or build. A
+    // call log of a million lines is opened with a lookup per line.
+    const QString &nameOf(const QString &number, int recordCount);
 
     // How long the table is trusted before index.tmp is checked again for a change made by
     // someone else (its own rebuilds reload at once).
@@ -45,7 +48,9 @@ private:
     void reloadIfChanged();
     void load();
     void buildSuffixTable();
-    Answer answer(int best, int recordCount);
+    // The matching record, or recordCount + 1 when none; name is set to its name or "-".
+    int find(const QString &number, int recordCount, const QString *&name);
+    int scan(const QString &number, int recordCount, const QString *&name) const;
 
     // Stored tails of 4 or more characters (blanks on the right not counted), grouped by
     // their last 4 characters: for a number ending in a non-blank, a tail can only match as
@@ -92,5 +97,6 @@ private:
     std::vector<DigitGroup> m_digitGroups; // 10001, by the value of the 4 digits
     std::vector<Bucket> m_buckets; // other groups: power-of-two open addressing
     std::vector<QString> m_names; // by record, "-" for none
+    const QString m_noName = QStringLiteral("-");
     QString m_error;
 };

@@ -15,9 +15,11 @@ namespace {
 using Row = CallListModel::Row;
 
 // Phone book of the tests: numbers ending in 33334444 belong to "Maria".
-QString lookup(const QString &number)
+const QString &lookup(const QString &number)
 {
-    return number.endsWith(QStringLiteral("33334444")) ? QStringLiteral("Maria") : QStringLiteral("-");
+    static const QString maria = QStringLiteral("Maria");
+    static const QString none = QStringLiteral("-");
+    return number.endsWith(QStringLiteral("33334444")) ? maria : none;
 }
 
 struct Fixture {

@@ -44,6 +44,7 @@ protected:
     RecordingOutput output;
     TempAppDir appDir;
     QHash<QString, QString> phoneBook;
+    const QString notInPhoneBook = QStringLiteral("-");
     std::unique_ptr<DeviceController> device;
 
     QList<CallLogRecord> calls;
@@ -59,7 +60,10 @@ protected:
     {
         device = std::make_unique<DeviceController>(
             settings, clock, prompter, opener,
-            [this](const QString &number) { return phoneBook.value(number, QStringLiteral("-")); },
+            [this](const QString &number) -> const QString & {
+                const auto found = phoneBook.constFind(number);
+                return found == phoneBook.cend() ? notInPhoneBook : *found;
+            },
             appDir.path(), output);
         QObject::connect(
             device.get(), &DeviceController::callEvent, [this](const CallLogRecord &r) { calls.append(r); });

@@ -98,8 +98,7 @@ bool runDownload(const QString &dir)
     ScriptedPrompter prompter;
     NullOpener opener;
     NullOutput output;
-    DeviceController device(
-        settings, clock, prompter, opener, [](const QString &) { return QStringLiteral("-"); }, dir, output);
+    DeviceController device(settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), dir, output);
     bool saved = false;
     QObject::connect(&device, &DeviceController::downloadSaved, [&saved](const QString &) { saved = true; });
     device.DownER_Click();

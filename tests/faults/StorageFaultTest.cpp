@@ -144,8 +144,7 @@ const Operation Operations[] = {
             NullOpener opener;
             NullOutput output;
             DeviceController device(
-                settings, clock, prompter, opener, [](const QString &) { return QStringLiteral("-"); }, dir,
-                output);
+                settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), dir, output);
             device.DownER_Click();
             QByteArray stream = "/";
             // Few records: they all wait in the file's buffer until the end.

@@ -120,8 +120,7 @@ TEST_F(PhoneLookup, UsesTheIndexAsLastBuilt)
 {
     setBook({contact("ANA", "1111")});
     book.saveRecord(2, contact("BIA", "2222"));
-    EXPECT_EQ(book.lookupName("992222"), "-") << "not found before the index is rebuilt";
-    EXPECT_EQ(book.state.ScanRecord, 3);
+    EXPECT_EQ(indexed(book, "992222"), (ScanAnswer {"-", 3})) << "not found before the index is rebuilt";
     book.GeraRef();
     EXPECT_EQ(book.lookupName("992222"), "BIA");
 
@@ -149,11 +148,9 @@ TEST_F(PhoneLookup, MissingOrShortIndexReadsAsBlankRecords)
         }
     };
     agreeWithScan();
-    EXPECT_EQ(book.lookupName("1111"), "-");
-    EXPECT_EQ(book.state.ScanRecord, 3);
+    EXPECT_EQ(indexed(book, "1111"), (ScanAnswer {"-", 3}));
     // Four trailing blanks make the key hold 15 blanks: the blank record 1 matches.
-    EXPECT_EQ(book.lookupName("1111    "), "-");
-    EXPECT_EQ(book.state.ScanRecord, 1);
+    EXPECT_EQ(indexed(book, "1111    "), (ScanAnswer {"-", 1}));
 
     book.GeraRef();
     book.index().setRecheckInterval(std::chrono::milliseconds(0));
@@ -171,6 +168,18 @@ TEST_F(PhoneLookup, NameLookupFunctionGivesNameOrDash)
     const NameLookup lookup = book.nameLookup();
     EXPECT_EQ(lookup("1133334444"), "PADARIA CENTRAL");
     EXPECT_EQ(lookup("1133334445"), "-");
+}
+
+// A call looked up while the editor is between its own PhoneProcura and the use of the
+// answer must not change what the editor is about to open.
+TEST_F(PhoneLookup, CallLookupLeavesTheEditorsAnswerAlone)
+{
+    setBook({contact("ANA", "1111"), contact("BIA", "2222")});
+    EXPECT_EQ(indexed(book, "2222"), (ScanAnswer {"BIA", 2}));
+    EXPECT_EQ(book.nameLookup()("1111"), "ANA");
+    EXPECT_EQ(book.state.LookupNumber, "2222");
+    EXPECT_EQ(book.state.LookupName, "BIA");
+    EXPECT_EQ(book.state.ScanRecord, 2);
 }
 
 // Random books and numbers: blanks inside and around phones, short phones, duplicates,

@@ -16,9 +16,11 @@
 
 namespace {
 
-QString lookup(const QString &number)
+const QString &lookup(const QString &number)
 {
-    return number.endsWith(QStringLiteral("33334444")) ? QStringLiteral("Maria Souza") : QStringLiteral("-");
+    static const QString maria = QStringLiteral("Maria Souza");
+    static const QString none = QStringLiteral("-");
+    return number.endsWith(QStringLiteral("33334444")) ? maria : none;
 }
 
 // Call i of the test files: every third one from a number in the phone book.
