@@ -99,8 +99,8 @@ void PhoneBook::PhoneProcura()
 
 const QString &PhoneBook::lookupName(const QString &number)
 {
-    // The editor's lookup state is left alone: a call that comes in while the editor is
-    // between its own PhoneProcura and the use of its answer must not change that answer.
+    // The state PhoneProcura answers in is left alone: only those who read that answer change
+    // it, and a call log's lookup per line copies nothing.
     return m_index.nameOf(number, state.RecordCount);
 }
 

@@ -170,8 +170,7 @@ TEST_F(PhoneLookup, NameLookupFunctionGivesNameOrDash)
     EXPECT_EQ(lookup("1133334445"), "-");
 }
 
-// A call looked up while the editor is between its own PhoneProcura and the use of the
-// answer must not change what the editor is about to open.
+// The lookups of calls and call logs leave the editor's PhoneProcura answer as it was.
 TEST_F(PhoneLookup, CallLookupLeavesTheEditorsAnswerAlone)
 {
     setBook({contact("ANA", "1111"), contact("BIA", "2222")});
