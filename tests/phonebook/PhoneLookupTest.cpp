@@ -168,7 +168,13 @@ TEST_F(PhoneLookup, NameLookupFunctionGivesNameOrDash)
     const NameLookup lookup = book.nameLookup();
     EXPECT_EQ(lookup("1133334444"), "PADARIA CENTRAL");
     EXPECT_EQ(lookup("1133334445"), "-");
+    EXPECT_EQ(NameLookup::emptyPhoneBook()("1133334444"), "-");
+    EXPECT_FALSE(NameLookup());
 }
+
+// Answers are references: a source that builds its answer would hand out a dangling one.
+static_assert(!std::is_constructible_v<NameLookup, QString (*)(const QString &)>);
+static_assert(std::is_constructible_v<NameLookup, const QString &(*)(const QString &)>);
 
 // The lookups of calls and call logs leave the editor's PhoneProcura answer as it was.
 TEST_F(PhoneLookup, CallLookupLeavesTheEditorsAnswerAlone)
