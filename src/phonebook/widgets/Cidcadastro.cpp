@@ -104,6 +104,12 @@ QString obsToRecord(const QString &plain)
     return text;
 }
 
+// Bytes a character of the obs box takes in the record.
+int recordBytes(QChar c)
+{
+    return c == u'\n' ? 2 : 1;
+}
+
 } // namespace
 
 Cidcadastro::Cidcadastro(
@@ -488,22 +494,26 @@ void Cidcadastro::ListView1_ItemClick(const QString &number)
 void Cidcadastro::limitObs()
 {
     // The field holds 500 bytes, a line break taking two. What the last edit typed or pasted
-    // is cut to what still fits; the rest of the notes stays as it was.
-    const int width = PhoneRecord::Widths[F::Obs];
+    // is cut to what still fits; the rest of the notes stays as it was. The excess is counted
+    // down character by character, so a huge paste is cut in one pass.
     QString text = m_obs->toPlainText();
-    if (obsToRecord(text).size() <= width)
+    qsizetype excess = obsToRecord(text).size() - PhoneRecord::Widths[F::Obs];
+    if (excess <= 0)
         return;
-    int end = qBound(0, m_obsEditEnd, int(text.size()));
+    const int end = qBound(0, m_obsEditEnd, int(text.size()));
     const int start = qMax(0, end - m_obsEditAdded);
     int cut = 0;
-    while (end - cut > start && obsToRecord(text).size() > width) {
-        text.remove(end - cut - 1, 1);
+    while (end - cut > start && excess > 0) {
+        excess -= recordBytes(text[end - cut - 1]);
         ++cut;
     }
-    if (obsToRecord(text).size() > width) {
+    if (excess > 0) {
         // Not from typing (a whole text set at once): keep its beginning.
-        while (obsToRecord(text).size() > width)
-            text.chop(1);
+        text.remove(end - cut, cut);
+        qsizetype keep = text.size();
+        while (excess > 0)
+            excess -= recordBytes(text[--keep]);
+        text.truncate(keep);
         m_obs->setPlainText(text);
         m_obs->moveCursor(QTextCursor::End);
         return;

@@ -234,6 +234,14 @@ TEST_F(Editor, NotesTakeWhatFitsWhereTypedAndKeepTheirEnd)
 
     obs->setPlainText(QString(600, u'b')); // not typed: its beginning is kept
     EXPECT_EQ(obs->toPlainText(), QString(500, u'b'));
+
+    // A huge paste with line breaks: 6 bytes are taken, 494 left, "x\n" takes 3 of them.
+    obs->setPlainText("abcdef");
+    cursor = obs->textCursor();
+    cursor.setPosition(3);
+    obs->setTextCursor(cursor);
+    obs->insertPlainText(QString("x\n").repeated(100000));
+    EXPECT_EQ(obs->toPlainText(), "abc" + QString("x\n").repeated(164) + "x" + "def");
 }
 
 TEST_F(Editor, EnterMovesTheFocusAsTheFormSays)
