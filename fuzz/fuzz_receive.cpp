@@ -118,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QObject::connect(&device, &DeviceController::callEvent, [&list](const CallLogRecord &record) {
         FUZZ_CHECK(record.direction == u"R" || record.direction == u"E");
         FUZZ_CHECK(!record.number.isEmpty());
+        // Line noise never reaches the day's log: no control or non-ASCII byte in a number.
+        for (QChar c : record.number)
+            FUZZ_CHECK(c >= u' ' && c.unicode() < 0x7F);
+        FUZZ_CHECK(record.line.toInt() >= 0 && record.line.toInt() <= 9 * 4 + 9);
         list.Report(record);
         FUZZ_CHECK(record.toLine().endsWith("\r\n"));
     });

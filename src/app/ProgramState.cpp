@@ -1,17 +1,17 @@
 #include "app/ProgramState.h"
 
-
 ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRef, UrlOpener &opener)
-    : AppDir(std::move(appDir)),
-      clock(clockRef),
-      prompter(prompterRef),
-      phoneBook(AppDir),
-      dailyLog(AppDir, clock),
-      serial(),
-      device(settings, clock, prompter, opener, phoneBook.nameLookup(), AppDir, serial),
-      callLogLoader(callList, callLog, settings, prompter, phoneBook.nameLookup(), AppDir)
+    : AppDir(std::move(appDir))
+    , clock(clockRef)
+    , prompter(prompterRef)
+    , phoneBook(AppDir)
+    , dailyLog(AppDir, clock)
+    , serial()
+    , device(settings, clock, prompter, opener, phoneBook.nameLookup(), AppDir, serial)
+    , callLogLoader(callList, callLog, settings, prompter, phoneBook.nameLookup(), AppDir)
 {
     phoneBook.open();
+    phoneBook.startIndex();
     connect(&serial, &SerialLink::received, &device, &DeviceController::receive);
     device.setUnreadInputCheck([this] { return serial.hasUnreadInput(); });
     connect(&device, &DeviceController::callEvent, this, &ProgramState::Report);

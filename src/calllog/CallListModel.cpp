@@ -7,6 +7,10 @@
 #include <cstring>
 #include <numeric>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr std::array<int, CallListModel::ColumnCount> BaseWidths
@@ -382,7 +386,7 @@ void CallListModel::commitStaged()
 
 void CallListModel::clear()
 {
-    m_staged.clear();
+    m_staged = {};
     if (m_rows.empty())
         return;
     beginResetModel();
@@ -394,16 +398,21 @@ void CallListModel::clear()
     m_pool.clear();
     m_poolIndex.clear();
     m_names.clear();
-    m_nameSlots.clear();
+    m_nameSlots = {};
     for (ShortTextIndex &index : m_shortBytes)
         index.clear();
     for (auto &table : m_clockSlots)
-        table.clear();
+        table = {};
     for (LastText &last : m_last)
         last.valid = false;
     m_lastFileName.valid = false;
     intern(QString());
     endResetModel();
+#ifdef __GLIBC__
+    // A list of millions of rows leaves its memory in the heap's free lists: the pages go back
+    // to the system, or the program keeps its largest size for the rest of the day.
+    ::malloc_trim(0);
+#endif
 }
 
 void CallListModel::Image7_Click()

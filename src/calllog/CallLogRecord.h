@@ -7,6 +7,8 @@
 // separated by commas, ending in CR LF, Windows-1252:
 //   "dir","line","f3","f4","number","dd-Mmm","hh:mm","hh:mm:ss","name"
 struct CallLogRecord {
+    static constexpr int FieldCount = 9;
+
     QString direction; // "R" received, "E" made
     QString line; // line number, decimal text
     QString field3; // "ND" in downloaded files

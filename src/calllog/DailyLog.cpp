@@ -22,6 +22,45 @@ QString DailyLog::TargetFile() const
         m_appDir, QStringLiteral("log") + auxD1(m_clock.now()).DayStamp + QStringLiteral(".idc"));
 }
 
+QByteArray DailyLog::endOfTornLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return {};
+    // Only the last line matters; a line longer than this is junk whatever is added to it.
+    constexpr qint64 MaxLine = 64 * 1024;
+    const qint64 from = qMax<qint64>(0, file.size() - MaxLine);
+    if (!file.seek(from))
+        return {};
+    const QByteArray tail = file.readAll();
+    if (tail.isEmpty() || tail.endsWith('\n'))
+        return {};
+    if (tail.endsWith('\r'))
+        return "\n";
+    const QByteArrayView line = QByteArrayView(tail).sliced(tail.lastIndexOf('\n') + 1);
+    // Fields are read nine at a time across line ends: a torn line of five fields would take
+    // four from the next call. It gets its missing fields, empty, so it reads as a row alone.
+    int fields = 1;
+    bool quoted = false, fieldStart = true;
+    for (char c : line) {
+        if (quoted) {
+            quoted = c != '"';
+        } else if (c == ',') {
+            ++fields;
+            fieldStart = true;
+        } else if (c == '"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+        } else if (c != ' ') {
+            fieldStart = false;
+        }
+    }
+    QByteArray end = quoted ? QByteArray("\"") : QByteArray();
+    for (int f = fields; f < CallLogRecord::FieldCount; ++f)
+        end += ",\"\"";
+    return end + "\r\n";
+}
+
 bool DailyLog::appendToDailyLog(const QByteArray &line)
 {
     QFile file(TargetFile());
@@ -32,7 +71,10 @@ bool DailyLog::appendToDailyLog(const QByteArray &line)
         return false;
     }
     const qint64 before = file.size();
-    if (file.write(line) == line.size())
+    // A line torn by a power cut or a crash has no line end: ended first, so that this call
+    // does not read as the rest of it.
+    const QByteArray bytes = endOfTornLine(file.fileName()) + line;
+    if (file.write(bytes) == bytes.size())
         return true;
     m_error = CallLogMessages::LogWriteFailed.arg(QFileInfo(file).fileName(), file.errorString());
     // A torn line would make every later record read out of step: cut it off again.

@@ -31,6 +31,9 @@ signals:
 
 private:
     bool appendToDailyLog(const QByteArray &line);
+    // What ends the file's last line when a crash or a power cut tore it (no line end):
+    // its quote closed, its missing fields empty, CR LF. Empty when the file ends a line.
+    static QByteArray endOfTornLine(const QString &path);
     bool replaceTemp(const QByteArray &line);
 
     QString m_appDir;

@@ -39,7 +39,7 @@ public:
 
     void clear()
     {
-        m_slots.clear();
+        m_slots = {};
         m_count = 0;
     }
 

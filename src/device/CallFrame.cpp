@@ -29,9 +29,26 @@ std::optional<CallFrame> CallFrame::find(const QString &RxBuffer)
         return std::nullopt;
     CallFrame frame;
     frame.marker = RxBuffer.at(p);
-    frame.CallLine = DecodeLineNumber(RxBuffer.mid(p + 1, qMin<qsizetype>(2, end - p - 1)));
+    frame.lineCode = RxBuffer.mid(p + 1, qMin<qsizetype>(2, end - p - 1));
+    frame.CallLine = DecodeLineNumber(frame.lineCode);
     const qsizetype length = end - p - 3;
     if (length > 0)
         frame.LookupNumber = RxBuffer.mid(p + 3, length);
     return frame;
+}
+
+bool CallFrame::isDeviceNumber(QStringView number)
+{
+    static constexpr QStringView Symbols = u"*#+-(). ";
+    for (QChar c : number)
+        if ((c < u'0' || c > u'9') && !Symbols.contains(c))
+            return false;
+    return true;
+}
+
+bool CallFrame::isNoise() const
+{
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const bool twoDigits = lineCode.size() == 2 && digit(lineCode.at(0)) && digit(lineCode.at(1));
+    return !twoDigits || !isDeviceNumber(LookupNumber);
 }

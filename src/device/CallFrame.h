@@ -12,8 +12,16 @@ QString DecodeLineNumber(const QString &CallLine);
 // two line-code digits, the number, and the first "E" of the buffer.
 struct CallFrame {
     QChar marker; // 'A' or 'B'
+    QString lineCode; // the two characters after the marker, as sent
     QString CallLine; // decoded line number
     QString LookupNumber; // as sent; may be empty
+
+    // Line noise that happens to hold a marker and an "E": a line code that is not two
+    // digits, or a number with a character no caller-ID device sends. Never a call.
+    bool isNoise() const;
+    // Digits and the few symbols devices put in a number ("*", "#", "+", "-", "(", ")", ".",
+    // blanks); an empty number is allowed (the device withheld it).
+    static bool isDeviceNumber(QStringView number);
 
     // The frame that ends at the buffer's first "E". The marker is the last "A" or "B" before
     // that "E", so that junk left in the buffer before a frame (an unfinished frame cut by line

@@ -190,7 +190,13 @@ void DeviceController::DispatchFrame(QChar c)
         if (buffer.contains(u'E')) {
             // The frame is the one that ends at the first "E"; its own marker says its direction.
             const auto frame = CallFrame::find(buffer);
-            if (frame && frame->marker == u'B') {
+            if (frame && frame->isNoise()) {
+                // Taken as a call it would go into the day's log for good and could open the
+                // web page.
+                ++m_state.NoiseFramesDropped;
+                buffer.clear();
+                m_state.RxChunk.clear();
+            } else if (frame && frame->marker == u'B') {
                 MadeCallFrame();
             } else if (frame) {
                 ReceivedCallFrame();

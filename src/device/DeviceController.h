@@ -33,6 +33,7 @@ struct DeviceState {
     QString TargetFile; // name of the download file
     int LinkActivity = 0; // 0 idle, 1 sent, 2 received; lowered by the display tick
     int DownloadProgress = 1;
+    int NoiseFramesDropped = 0; // call frames made of line noise, dropped since the start
 };
 
 // The device side of the main window: the receive loop fed one character at a time, the

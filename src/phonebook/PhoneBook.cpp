@@ -1,6 +1,7 @@
 #include "phonebook/PhoneBook.h"
 
 #include "common/ProgramDir.h"
+#include "phonebook/IndexRecord.h"
 
 #include <algorithm>
 
@@ -8,7 +9,19 @@ PhoneBook::PhoneBook(const QString &appDir)
     : m_appDir(appDir)
     , m_file(programFile(appDir, QStringLiteral("phone.dat")))
     , m_index(programFile(appDir, QStringLiteral("index.tmp")))
+    , m_indexUpdater(m_index, m_file.path())
 {
+}
+
+void PhoneBook::startIndex()
+{
+    m_indexUpdater.loadAtStart();
+}
+
+void PhoneBook::indexChanged()
+{
+    state.ScanRecord = state.RecordCount + 1;
+    m_indexUpdater.rebuild();
 }
 
 bool PhoneBook::open()
@@ -32,6 +45,8 @@ bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
     if (!ok)
         m_error = m_file.errorString();
     recount();
+    // Also after a failure: a full disk may have left part of the record.
+    m_indexUpdater.rebuild();
     return ok;
 }
 
@@ -43,10 +58,10 @@ bool PhoneBook::deleteRecord(int n)
         m_error = m_file.errorString();
         return false;
     }
-    state.ScanRecord = count + 1;
     state.RecordCount = qMax(kept, 1);
     if (state.CurrentRecord > state.RecordCount)
         state.CurrentRecord = state.RecordCount;
+    indexChanged();
     return true;
 }
 
@@ -58,7 +73,7 @@ bool PhoneBook::restore(const QByteArray &content)
     }
     recount();
     state.CurrentRecord = 1;
-    GeraRef();
+    indexChanged();
     return true;
 }
 
@@ -68,7 +83,7 @@ PhoneText::ImportResult PhoneBook::importText(const QString &path, const QString
     if (result.ok) {
         recount();
         state.CurrentRecord = 1;
-        GeraRef();
+        indexChanged();
     }
     return result;
 }
@@ -83,6 +98,7 @@ bool PhoneBook::exportText()
 
 bool PhoneBook::GeraRef()
 {
+    m_indexUpdater.finish();
     const bool ok = m_index.build(m_file, state.RecordCount);
     if (!ok)
         m_error = m_index.errorString();
@@ -92,15 +108,40 @@ bool PhoneBook::GeraRef()
 
 void PhoneBook::PhoneProcura()
 {
+    ensureIndexFollows();
     PhoneIndex::Answer answer = m_index.lookup(state.LookupNumber, state.RecordCount);
+    const int count = state.RecordCount;
+    const auto entryOf = [this](int n) { return IndexRecord::fromPhoneRecord(readRecord(n), n).toBytes(); };
+    // An index.tmp that could not be rewritten, or changed by someone else, may name a record
+    // that no longer holds the number; phone.dat has the last word.
+    if (answer.record <= count && !PhoneIndex::matches(entryOf(answer.record), state.LookupNumber)) {
+        answer.record = scanPhoneDat(state.LookupNumber);
+        const QString name
+            = answer.record <= count ? IndexRecord::storedName(entryOf(answer.record)) : QString();
+        answer.name = name.isEmpty() ? QStringLiteral("-") : name;
+    }
     state.LookupName = std::move(answer.name);
     state.ScanRecord = answer.record;
+}
+
+int PhoneBook::scanPhoneDat(const QString &number)
+{
+    int found = state.RecordCount + 1;
+    m_file.forEachRecord(state.RecordCount, [&](int n, QByteArrayView bytes) {
+        const PhoneRecord record = PhoneRecord::fromBytes(bytes.toByteArray());
+        if (!PhoneIndex::matches(IndexRecord::fromPhoneRecord(record, n).toBytes(), number))
+            return true;
+        found = n;
+        return false;
+    });
+    return found;
 }
 
 const QString &PhoneBook::lookupName(const QString &number)
 {
     // The state PhoneProcura answers in is left alone: only those who read that answer change
     // it, and a call log's lookup per line copies nothing.
+    ensureIndexFollows();
     return m_index.nameOf(number, state.RecordCount);
 }
 

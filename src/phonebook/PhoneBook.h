@@ -4,6 +4,7 @@
 #include "phonebook/PhoneBookFile.h"
 #include "phonebook/PhoneBookState.h"
 #include "phonebook/PhoneIndex.h"
+#include "phonebook/PhoneIndexUpdater.h"
 #include "phonebook/PhoneSearch.h"
 #include "phonebook/PhoneText.h"
 
@@ -27,6 +28,11 @@ public:
 
     // Opens (or creates) phone.dat; RecordCount from its length; CurrentRecord 1.
     bool open();
+    // Reads index.tmp in the background, or rebuilds it when it does not follow phone.dat
+    // (missing, older, or of another record count: the program was ended before it could
+    // rebuild it, or phone.dat was replaced meanwhile).
+    void startIndex();
+    PhoneIndexUpdater &indexUpdater() { return m_indexUpdater; }
     // RecordCount from the length of phone.dat (at least 1).
     void recount();
 
@@ -43,10 +49,13 @@ public:
     // Writes export.txt in the program directory.
     bool exportText();
 
-    // Rebuilds index.tmp from phone.dat.
+    // Rebuilds index.tmp from phone.dat now, after any rebuild under way. Every change above
+    // (save, delete, restore, import) already has it rebuilt in the background.
     bool GeraRef();
-    // Looks state.LookupNumber up in the index as last built: sets LookupName (the name or
-    // "-") and ScanRecord (the match, or RecordCount + 1).
+    // Looks state.LookupNumber up in the index, which follows phone.dat: sets LookupName (the
+    // name or "-") and ScanRecord (the match, or RecordCount + 1). The match is checked
+    // against the record in phone.dat, and phone.dat is read through when they disagree, so
+    // the record opened for a number always holds it.
     void PhoneProcura();
     // The same answer's name for one number, leaving state alone; valid until the next
     // lookup or GeraRef.
@@ -62,5 +71,16 @@ private:
     QString m_appDir;
     PhoneBookFile m_file;
     PhoneIndex m_index;
+    PhoneIndexUpdater m_indexUpdater;
     QString m_error;
+
+    // Lookups wait for a rebuild under way rather than answer from the index before it.
+    void ensureIndexFollows()
+    {
+        if (m_indexUpdater.isBusy())
+            m_indexUpdater.finish();
+    }
+    void indexChanged();
+    // The first record of phone.dat whose phones answer the number, or RecordCount + 1.
+    int scanPhoneDat(const QString &number);
 };

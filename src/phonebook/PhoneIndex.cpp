@@ -69,6 +69,47 @@ bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
     return true;
 }
 
+void PhoneIndex::adopt(PhoneIndex &&prepared)
+{
+    // Moving the byte array keeps its buffer, so the views the tail table holds stay valid.
+    m_data = std::move(prepared.m_data);
+    m_records = prepared.m_records;
+    m_first = std::move(prepared.m_first);
+    m_tails = std::move(prepared.m_tails);
+    m_digitGroups = std::move(prepared.m_digitGroups);
+    m_buckets = std::move(prepared.m_buckets);
+    m_names = std::move(prepared.m_names);
+    m_loaded = prepared.m_loaded;
+    m_hasLoaded = prepared.m_hasLoaded;
+    m_lastCheck = monotonicNow();
+}
+
+bool PhoneIndex::matches(const QByteArray &indexRecord, const QString &number)
+{
+    const QString key = number + QString(KeyPadding, u' ');
+    const QByteArray padded = IndexRecord::padded(indexRecord);
+    for (int k = 0; k < IndexRecord::TailCount; ++k)
+        if (key.contains(IndexRecord::storedTail(padded, k)))
+            return true;
+    return false;
+}
+
+bool PhoneIndex::followsPhoneBook(const QString &indexPath, const QString &phoneDatPath, int recordCount)
+{
+    struct stat index {
+    }, phones {};
+    if (::stat(QFile::encodeName(indexPath).constData(), &index) != 0)
+        return false;
+    if (::stat(QFile::encodeName(phoneDatPath).constData(), &phones) == 0) {
+        const auto older = [](const timespec &a, const timespec &b) {
+            return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+        };
+        if (older(index.st_mtim, phones.st_mtim))
+            return false;
+    }
+    return index.st_size == qint64(recordCount) * IndexRecord::Size;
+}
+
 void PhoneIndex::reloadIfChanged()
 {
     Identity now;

@@ -13,7 +13,8 @@ class PhoneBookFile;
 // 1..RecordCount that stops at the first record with a phone-tail field (15 characters as
 // stored) occurring in the key "number + 11 spaces". Instead of scanning, the file is loaded
 // once into a table from each distinct stored tail to the first record holding it; the table
-// is reloaded whenever index.tmp changes on disk, so the index is still used as last built.
+// is reloaded whenever index.tmp changes on disk. PhoneIndexUpdater keeps index.tmp itself
+// following phone.dat.
 class PhoneIndex
 {
 public:
@@ -32,6 +33,19 @@ public:
     // The same answer's name only, without a copy: valid until the next lookup or build. A
     // call log of a million lines is opened with a lookup per line.
     const QString &nameOf(const QString &number, int recordCount);
+
+    // Whether an index.tmp record answers this number by the lookup's rule: one of its stored
+    // tails occurs in "number + 11 spaces".
+    static bool matches(const QByteArray &indexRecord, const QString &number);
+    // Reads index.tmp into the lookup table now, if it changed since it was last read.
+    void loadNow() { reloadIfChanged(); }
+    // Takes over the table another instance loaded or built for the same file (on a worker
+    // thread): the answers are then those of that table.
+    void adopt(PhoneIndex &&prepared);
+    // False when index.tmp is missing, older than phone.dat, or holds another number of
+    // records: built before the last change of the phone book, it would answer with the
+    // records of another time.
+    static bool followsPhoneBook(const QString &indexPath, const QString &phoneDatPath, int recordCount);
 
     // How long the table is trusted before index.tmp is checked again for a change made by
     // someone else (its own rebuilds reload at once).

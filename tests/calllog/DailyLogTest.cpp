@@ -1,5 +1,7 @@
 #include "calllog/DailyLog.h"
 
+#include "calllog/CallLogReader.h"
+
 #include "common/Clock.h"
 #include "support/TempAppDir.h"
 
@@ -29,6 +31,47 @@ TEST(DailyLog, TwoCallsAppendTwoLinesAndTempHoldsOnlyTheSecond)
     EXPECT_EQ(dir.read("log1205.idc"),
         call("99", "08:00").toLine() + call("1133334444", "14:07").toLine() + call("2244", "14:08").toLine());
     EXPECT_EQ(dir.read("temp.txt"), call("2244", "14:08").toLine());
+}
+
+TEST(DailyLog, ATornLastLineReadsAsARowOfItsOwnAndTheCallsAfterItWhole)
+{
+    // A power cut during an append leaves the day's last line cut anywhere.
+    const QByteArray whole = call("99", "08:00").toLine();
+    const QByteArray cut = call("1133334444", "09:00").toLine();
+    const struct {
+        int keep;
+        const char *firstField; // of the torn row
+        const char *number; // of the torn row
+    } cases[] = {
+        {1, "", ""}, // a lone opening quote
+        {20, "R", "1133"}, // inside the number's quotes
+        {28, "R", "1133334444"}, // right after the number's comma
+        {40, "R", "1133334444"}, // inside the date
+        {int(cut.size()) - 4, "R", "1133334444"}, // inside the name's quotes
+        {int(cut.size()) - 1, "R", "1133334444"}, // between CR and LF
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keep);
+        TempAppDir dir;
+        FixedClock clock(QDateTime(QDate(2026, 12, 5), QTime(14, 7)));
+        dir.write("log1205.idc", whole + cut.left(c.keep));
+        DailyLog log(dir.path(), clock);
+        EXPECT_TRUE(log.append(call("2244", "14:07")));
+        EXPECT_TRUE(log.append(call("5566", "14:08")));
+
+        const QByteArray bytes = dir.read("log1205.idc");
+        EXPECT_TRUE(bytes.startsWith(whole + cut.left(c.keep))) << "nothing the file held is changed";
+        EXPECT_TRUE(bytes.endsWith(call("2244", "14:07").toLine() + call("5566", "14:08").toLine()));
+        const QList<CallLogRecord> read = CallLogReader::parse(bytes);
+        ASSERT_EQ(read.size(), 4);
+        EXPECT_EQ(read[0].toLine(), whole);
+        EXPECT_EQ(read[1].direction, QLatin1String(c.firstField));
+        EXPECT_EQ(read[1].number, QLatin1String(c.number));
+        EXPECT_EQ(read[2].toLine(), call("2244", "14:07").toLine());
+        EXPECT_EQ(read[3].toLine(), call("5566", "14:08").toLine());
+        // temp.txt holds the call alone, never the end of the torn line.
+        EXPECT_EQ(dir.read("temp.txt"), call("5566", "14:08").toLine());
+    }
 }
 
 TEST(DailyLog, FailureIsReportedOnceAndTheNextCallRetries)

@@ -85,7 +85,7 @@ const WebCase webCases[] = {
     {"Sim2 short number whole", "Sim2", "A235554321E", "http://crm.local/q?n=5554321"},
     {"Sim3 appends the frame", "Sim3", "A2351133334444E", "http://crm.local/q?n=A2351133334444E"},
     {"mode is trimmed", " Sim1 ", "A235554321E", "http://crm.local/q?n="},
-    {"device text is percent-encoded", "Sim2", "A23 1&x#\"'E", "http://crm.local/q?n=%201%26x%23%22%27"},
+    {"device text is percent-encoded", "Sim2", "A23 1*2#(3)+E", "http://crm.local/q?n=%201%2A2%23%283%29%2B"},
     {"made calls never open", "Sim1", "B2351133334444E", nullptr},
 };
 

@@ -1,4 +1,5 @@
 #include "DeviceFixture.h"
+#include "device/CallFrame.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -40,6 +41,11 @@ const DispatchCase dispatchCases[] = {
     {"markers are case-sensitive", "Vanta ID", "a231133334444e", "", 0, 0, 0, ""},
     {"unrequested / is no download", "Vanta ID", "/", "", 0, 0, 0, ""},
     {"GDuv1 reads nothing", "GDuv1", "A231133334444E", "", 0, 0, 0, ""},
+    {"binary bytes as the number are noise", "Vanta ID", "R\",\"0\",A01\f\333\255\001E", "", 0, 0, 0, ""},
+    {"a letter in the number is noise", "Norvi CID T", "A0111x3334444E", "", 0, 0, 0, ""},
+    {"a line code with a blank is noise", "Vanta ID", "A 11133334444E", "", 0, 0, 0, ""},
+    {"a line code cut short is noise", "Vanta ID", "A2E", "", 0, 0, 0, ""},
+    {"symbols devices send make a call", "Vanta ID", "A01*21#+55 (11) 3333-4444.E", "", 1, 0, 0, ""},
     {"Mini reads nothing", "Norvi CID Mini", "G0F", "", 0, 0, 0, ""},
 };
 
@@ -161,6 +167,28 @@ TEST_F(DeviceFixture, RandomBytesNeverCrashAndKeepTheBufferBounded)
             ASSERT_LE(buffer().size(), DeviceController::RxBufferLimit);
         }
     }
+    // Noise may still form a frame of digits now and then; never one with other bytes.
+    for (const CallLogRecord &call : calls)
+        EXPECT_TRUE(CallFrame::isDeviceNumber(call.number)) << call.number.toStdString();
+    EXPECT_GT(device->state().NoiseFramesDropped, 0);
+}
+
+TEST_F(DeviceFixture, NoiseFramesAreCountedNeverLoggedAndOpenNoPage)
+{
+    settings.CbURL = QStringLiteral("Sim3");
+    settings.SiteBox = QStringLiteral("http://crm.local/f=");
+    feed("A01\f\333\255E");
+    feed("B9x55E");
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_EQ(device->state().NoiseFramesDropped, 2);
+
+    phoneBook.insert(QStringLiteral("1133334444"), QStringLiteral("Maria"));
+    feed("A231133334444E");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].name, QStringLiteral("Maria"));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toEncoded(), QByteArray("http://crm.local/f=A231133334444E"));
 }
 
 namespace {

@@ -40,10 +40,35 @@ TEST(LineFaultsE2e, CallAfterTwoHundredKilobytesOfNoiseIsLogged)
     // Let the burst arrive, then a quiet moment as between real frames.
     QThread::msleep(3000);
     h.simCommand("call 9 1133334444 1");
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains("\"1133334444\""); },
-                                    15000));
+    ASSERT_TRUE(
+        E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains("\"1133334444\""); }, 15000));
     EXPECT_EQ(h.app().state(), QProcess::Running);
     EXPECT_TRUE(h.readAppFile("temp.txt").contains("\"R\",\"9\",\"\",\"\",\"1133334444\""));
+    endApp(h);
+}
+
+TEST(LineFaultsE2e, NoiseShapedLikeAFrameNeverReachesTheLog)
+{
+    E2eHarness h;
+    startBoth(h);
+    // Marker, line code and "E" around binary bytes, then a line code that is no number.
+    h.simCommand("raw A01\\x0c\\xdb\\xad\\x01E");
+    h.simCommand("raw B9x5551234E");
+    h.simCommand("noise 20000");
+    QThread::msleep(2000);
+    h.simCommand("call 3 1133334444 1");
+    ASSERT_TRUE(
+        E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains("\"1133334444\""); }, 15000));
+    const QList<QByteArray> lines = h.readAppFile(dailyLogName()).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        ASSERT_GE(fields.size(), 9) << line.toStdString();
+        for (char c : fields[4].mid(1, fields[4].size() - 2))
+            EXPECT_TRUE((c >= '0' && c <= '9') || QByteArray("*#+-(). ").contains(c)) << line.toStdString();
+    }
+    EXPECT_FALSE(h.readAppFile(dailyLogName()).contains("5551234"));
     endApp(h);
 }
 
@@ -58,7 +83,7 @@ TEST(LineFaultsE2e, DeviceUnpluggedAndPluggedBackIsUsedAgainWithoutARestart)
     // The program reopens the same path by itself (it retries every 2 s).
     QThread::msleep(5000);
     h.simCommand("call 4 4832221111 1");
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains("\"4832221111\""); },
-                                    15000));
+    ASSERT_TRUE(
+        E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains("\"4832221111\""); }, 15000));
     endApp(h);
 }

@@ -57,7 +57,8 @@ TEST(LiveCallE2e, ReceivedCallIsLoggedNamedAndOpensTheWebPage)
 
     const QDateTime now = QDateTime::currentDateTime();
     const QByteArray line = h.readAppFile(dailyLogName());
-    const QByteArray expectedStart = "\"R\",\"11\",\"\",\"\",\"011133334444\",\"" + callDate(now).toLatin1() + "\",\"";
+    const QByteArray expectedStart
+        = "\"R\",\"11\",\"\",\"\",\"011133334444\",\"" + callDate(now).toLatin1() + "\",\"";
     EXPECT_TRUE(line.startsWith(expectedStart)) << line.toStdString();
     EXPECT_TRUE(line.endsWith("\",\"--:--:--\",\"Padaria P\xE3o Quente\"\r\n")) << line.toStdString();
     EXPECT_EQ(h.readAppFile("temp.txt"), line);
@@ -75,6 +76,51 @@ TEST(LiveCallE2e, ReceivedCallIsLoggedNamedAndOpensTheWebPage)
     QThread::msleep(500);
     urls.seek(0);
     EXPECT_EQ(urls.readAll().count('\n'), 1);
+
+    ::kill(h.app().processId(), SIGTERM);
+    ASSERT_TRUE(h.app().waitForFinished(5000));
+    EXPECT_EQ(h.app().exitCode(), 0);
+}
+
+// The program was killed after a change of the phone book and in the middle of a log append:
+// index.tmp is older than phone.dat, and the day's log ends in a torn line.
+TEST(LiveCallE2e, AfterAnUncleanEndTheCallIsNamedFromTheBookAndLoggedOnALineOfItsOwn)
+{
+    E2eHarness h;
+    {
+        PhoneBook book(h.appDir());
+        ASSERT_TRUE(book.open());
+        PhoneRecord r;
+        r[PhoneRecord::Nome] = QStringLiteral("Oficina Central");
+        r[PhoneRecord::LFone1] = QStringLiteral("33334444");
+        ASSERT_TRUE(book.saveRecord(1, r));
+        ASSERT_TRUE(book.GeraRef());
+    }
+    // index.tmp as it was before that save: the phone then was another one.
+    QFile index(h.appFile(QStringLiteral("index.tmp")));
+    ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+    const qint64 size = index.size();
+    index.seek(0);
+    index.write(QByteArray("77778888").append(7, ' '));
+    index.flush();
+    index.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
+    index.close();
+    ASSERT_EQ(size, 154);
+    const QByteArray torn = "\"R\",\"3\",\"\",\"\",\"1155";
+    h.writeAppFile(dailyLogName(), torn);
+
+    ASSERT_TRUE(h.startSimulator());
+    h.writePortStore(h.ttyLink());
+    ASSERT_TRUE(h.startApp());
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.simReceived().size() >= 13; }, 10000));
+    h.simCommand("call 2 1133334444 1");
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).endsWith("\r\n"); }, 10000));
+
+    const QList<QByteArray> lines = h.readAppFile(dailyLogName()).split('\n');
+    ASSERT_EQ(lines.size(), 3) << "the torn line, the call, and nothing after the last line end";
+    EXPECT_EQ(lines[0], torn + "\",\"\",\"\",\"\",\"\"\r") << "closed, its missing fields empty";
+    EXPECT_TRUE(lines[1].startsWith("\"R\",\"2\",\"\",\"\",\"1133334444\",")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",\"--:--:--\",\"Oficina Central\"\r")) << lines[1].toStdString();
 
     ::kill(h.app().processId(), SIGTERM);
     ASSERT_TRUE(h.app().waitForFinished(5000));

@@ -58,6 +58,7 @@ TEST_F(Transfer, BackupThenRestoreGivesTheSameFileAndRebuildsTheIndex)
     EXPECT_EQ(book.state.RecordCount, 3);
     EXPECT_EQ(book.state.CurrentRecord, 1);
     EXPECT_EQ(shownRecords.last(), 1);
+    ASSERT_TRUE(book.indexUpdater().finish()) << "rebuilt in the background";
     EXPECT_EQ(dir.read("index.tmp").size(), 3 * 154);
     EXPECT_EQ(book.lookupName("2222"), "BIA");
 }

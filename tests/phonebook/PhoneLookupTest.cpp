@@ -5,10 +5,16 @@
 #include "phonebook/PhoneBook.h"
 #include "support/TempAppDir.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -52,6 +58,14 @@ ScanAnswer indexed(PhoneBook &book, const QString &number)
     book.state.LookupNumber = number;
     book.PhoneProcura();
     return {book.state.LookupName, book.state.ScanRecord};
+}
+
+// The index's own answer, without the check against phone.dat that PhoneProcura adds: what
+// the index files given to the random tests below answer.
+ScanAnswer indexOnly(PhoneBook &book, const QString &number)
+{
+    const PhoneIndex::Answer answer = book.index().lookup(number, book.state.RecordCount);
+    return {answer.name, answer.record};
 }
 
 class PhoneLookup : public ::testing::Test
@@ -116,24 +130,128 @@ TEST_F(PhoneLookup, AnswersOfTheScanRule)
     }
 }
 
-TEST_F(PhoneLookup, UsesTheIndexAsLastBuilt)
+TEST_F(PhoneLookup, IndexFollowsEveryChangeOfThePhoneBook)
 {
-    setBook({contact("ANA", "1111")});
-    book.saveRecord(2, contact("BIA", "2222"));
-    EXPECT_EQ(indexed(book, "992222"), (ScanAnswer {"-", 3})) << "not found before the index is rebuilt";
-    book.GeraRef();
-    EXPECT_EQ(book.lookupName("992222"), "BIA");
+    setBook({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO", "3333")});
+    // Deleted while the editor stays open: CAIO moves to record 2, and the record opened for
+    // his number is his.
+    ASSERT_TRUE(book.deleteRecord(1));
+    EXPECT_EQ(indexed(book, "993333"), (ScanAnswer {"CAIO", 2}));
+    EXPECT_EQ(book.lookupName("991111"), "-");
+
+    ASSERT_TRUE(book.saveRecord(3, contact("DORA", "4444")));
+    EXPECT_EQ(book.lookupName("994444"), "DORA") << "a contact added is named at once";
+    EXPECT_EQ(indexed(book, "994444"), (ScanAnswer {"DORA", 3}));
+
+    ASSERT_TRUE(book.restore(phoneDat({contact("EVA", "5555")})));
+    EXPECT_EQ(book.lookupName("995555"), "EVA");
+    EXPECT_EQ(book.lookupName("994444"), "-");
+
+    // Rebuilt in the background: once the worker is done, index.tmp holds the new book.
+    ASSERT_TRUE(book.indexUpdater().finish());
+    EXPECT_EQ(dir.read("index.tmp"), IndexRecord::fromPhoneRecord(contact("EVA", "5555"), 1).toBytes());
 
     // An index.tmp replaced behind the program's back is followed too, at the next check.
     book.index().setRecheckInterval(std::chrono::milliseconds(0));
     TempAppDir other;
-    other.write("phone.dat", phoneDat({contact("CAIO", "2222")}));
+    other.write("phone.dat", phoneDat({contact("CAIO", "5555")}));
     PhoneBook second(other.path());
     second.open();
     second.GeraRef();
     QFile::remove(book.indexPath());
     QFile::copy(second.indexPath(), book.indexPath());
-    EXPECT_EQ(book.lookupName("992222"), "CAIO");
+    EXPECT_EQ(book.lookupName("995555"), "CAIO");
+}
+
+TEST_F(PhoneLookup, RebuildRunsInTheBackgroundAndAnnouncesItsEnd)
+{
+    setBook({contact("ANA", "1111")});
+    QList<bool> updated;
+    QObject::connect(&book.indexUpdater(), &PhoneIndexUpdater::updated, [&](bool ok) { updated.append(ok); });
+    ASSERT_TRUE(book.saveRecord(2, contact("BIA", "2222")));
+    ASSERT_TRUE(book.saveRecord(3, contact("CAIO", "3333")));
+    EXPECT_TRUE(book.indexUpdater().isBusy()) << "the save returns before the index is rebuilt";
+    QDeadlineTimer deadline(10000);
+    while (updated.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(updated, QList<bool>({true})) << "two changes in a row: one announcement, after the last";
+    EXPECT_FALSE(book.indexUpdater().isBusy());
+    EXPECT_EQ(dir.read("index.tmp").size(), 3 * IndexRecord::Size);
+    EXPECT_EQ(indexOnly(book, "993333"), (ScanAnswer {"CAIO", 3}));
+}
+
+TEST_F(PhoneLookup, AtStartAnIndexThatDoesNotFollowPhoneDatIsRebuilt)
+{
+    const auto buildIndex = [](TempAppDir &d) {
+        PhoneBook b(d.path());
+        b.open();
+        ASSERT_TRUE(b.GeraRef());
+    };
+    const QByteArray threeContacts
+        = phoneDat({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO", "3333")});
+    const struct {
+        const char *why;
+        std::function<void(TempAppDir &)> damage;
+    } cases[] = {
+        {"missing", [](TempAppDir &d) { QFile::remove(d.file("index.tmp")); }},
+        {"older than phone.dat (the program was killed before it rebuilt it)",
+            [](TempAppDir &d) {
+                QFile index(d.file("index.tmp"));
+                index.open(QIODevice::ReadWrite);
+                index.setFileTime(
+                    QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+            }},
+        {"another record count (phone.dat replaced while the program was closed)",
+            [&](TempAppDir &d) {
+                d.write("phone.dat", threeContacts + contact("DORA", "4444").toBytes());
+                QFile index(d.file("index.tmp"));
+                index.open(QIODevice::ReadWrite);
+                index.setFileTime(
+                    QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        TempAppDir d;
+        // index.tmp of an older book: ZECA was deleted and CAIO added since it was built.
+        d.write(
+            "phone.dat", phoneDat({contact("ZECA", "9999"), contact("ANA", "1111"), contact("BIA", "2222")}));
+        buildIndex(d);
+        d.write("phone.dat", threeContacts);
+        c.damage(d);
+
+        PhoneBook b(d.path());
+        b.open();
+        b.startIndex();
+        EXPECT_EQ(b.lookupName("993333"), "CAIO");
+        EXPECT_EQ(indexed(b, "993333"), (ScanAnswer {"CAIO", 3}));
+        ASSERT_TRUE(b.indexUpdater().finish());
+        EXPECT_EQ(d.read("index.tmp").size(), b.state.RecordCount * IndexRecord::Size);
+        EXPECT_TRUE(PhoneIndex::followsPhoneBook(b.indexPath(), b.phoneDatPath(), b.state.RecordCount));
+    }
+
+    // An index that follows phone.dat is read, not written again.
+    TempAppDir d;
+    d.write("phone.dat", threeContacts);
+    buildIndex(d);
+    const QDateTime built = QFileInfo(d.file("index.tmp")).lastModified();
+    PhoneBook b(d.path());
+    b.open();
+    b.startIndex();
+    EXPECT_EQ(b.lookupName("992222"), "BIA");
+    EXPECT_EQ(QFileInfo(d.file("index.tmp")).lastModified(), built);
+}
+
+TEST_F(PhoneLookup, ARecordFoundForANumberHoldsItEvenWhenIndexTmpIsWrong)
+{
+    setBook({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO", "3333")});
+    // An index.tmp written by someone else that puts CAIO's phone at record 1.
+    book.index().setRecheckInterval(std::chrono::milliseconds(0));
+    QByteArray index = dir.read("index.tmp");
+    index.replace(0, 15, QByteArray("3333").append(11, ' '));
+    dir.write("index.tmp", index);
+    EXPECT_EQ(indexOnly(book, "993333").record, 1);
+    EXPECT_EQ(indexed(book, "993333"), (ScanAnswer {"CAIO", 3})) << "phone.dat has the last word";
 }
 
 TEST_F(PhoneLookup, MissingOrShortIndexReadsAsBlankRecords)
@@ -254,7 +372,7 @@ TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnRandomBooks)
                 break;
             }
             SCOPED_TRACE(("[" + number + "]").toStdString());
-            ASSERT_EQ(indexed(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
+            ASSERT_EQ(indexOnly(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
         }
     }
 }
@@ -307,7 +425,7 @@ TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnForeignIndexFiles)
             if (rng.bounded(8) == 0)
                 number = QString::fromLatin1(randomText(20));
             SCOPED_TRACE(("[" + number + "]").toStdString());
-            ASSERT_EQ(indexed(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
+            ASSERT_EQ(indexOnly(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
         }
     }
 }

@@ -53,7 +53,7 @@ TEST(Password, ChangeNeedsTwoEqualEntries)
         {"", "abc", Outcome::Mismatch, "old"},
         {"abc", "ABC", Outcome::Mismatch, "old"},
         {"abc", "abc", Outcome::Accepted, "abc"},
-        {" ab ", " ab ", Outcome::Accepted, " ab "},
+        {" ab ", " ab ", Outcome::Refused, "old"},
         {"nosenha", "nosenha", Outcome::Accepted, "nosenha"},
     };
     for (const auto &row : rows) {
@@ -66,30 +66,49 @@ TEST(Password, ChangeNeedsTwoEqualEntries)
     }
 }
 
-TEST(Password, SpacesAcrossSaveAndRestart)
+TEST(Password, WhatIsAcceptedIsWhatOpensAfterARestart)
 {
     const struct {
-        const char *accepted;
-        const char *afterRestart;
+        const char *typed;
+        Outcome outcome;
+        const char *afterRestart; // the password in force once config.dvn is read again
     } rows[] = {
-        {" ab", "nosenha"}, // a leading blank in the file means no password
-        {"ab  ", "ab"}, // trailing blanks are trimmed when loaded
-        {"nosenha", "nosenha"}, // switched off, stored as "nosenha" plus one blank
-        {"Xy7", "Xy7"}, // switched back on
+        {" ab", Outcome::Refused, "Xy7"}, // stored, a leading blank would mean no password
+        {"ab  ", Outcome::Refused, "Xy7"}, // stored, trailing blanks would be trimmed away
+        {" ", Outcome::Refused, "Xy7"}, {"a b c", Outcome::Accepted, "a b c"}, // inner blanks are kept
+        {"Ação€", Outcome::Accepted, "Ação€"}, // all in the code page
+        {"ab\u0161", Outcome::Accepted, "ab\u0161"}, // š is 0x9A in the code page
+        {"ab\u0107", Outcome::Refused, "Xy7"}, // ć has no byte: it would be stored as "?"
+        {"\u4E2D\u6587", Outcome::Refused, "Xy7"}, {"nosenha", Outcome::Accepted, "nosenha"}, // switched off
     };
     TempAppDir dir;
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.typed);
         LiveSettings s;
         ConfigFile file(dir.path());
         file.SETUP(s, {});
-        ASSERT_EQ(
-            PasswordRules::SenhaOK1(s, QString::fromUtf8(row.accepted), QString::fromUtf8(row.accepted)),
-            Outcome::Accepted);
-        EXPECT_TRUE(PasswordRules::matches(s, QString::fromUtf8(row.accepted))) << "in force before the save";
+        s.SettingsPassword = QStringLiteral("Xy7");
+        ASSERT_TRUE(file.SaveCFG(s));
+        const QString typed = QString::fromUtf8(row.typed);
+        ASSERT_EQ(PasswordRules::SenhaOK1(s, typed, typed), row.outcome);
+        if (row.outcome == Outcome::Refused) {
+            EXPECT_FALSE(PasswordRules::refusal(typed).isEmpty());
+            EXPECT_EQ(s.SettingsPassword, QStringLiteral("Xy7")) << "the password in force stays";
+        }
         ASSERT_TRUE(file.SaveCFG(s));
         LiveSettings restarted;
         ConfigFile(dir.path()).SETUP(restarted, {});
-        EXPECT_EQ(restarted.SettingsPassword, QString::fromUtf8(row.afterRestart)) << row.accepted;
+        EXPECT_EQ(restarted.SettingsPassword, QString::fromUtf8(row.afterRestart));
+        if (row.outcome == Outcome::Accepted && typed != PasswordRules::NoPassword)
+            EXPECT_TRUE(PasswordRules::matches(restarted, typed)) << "the chosen password opens the settings";
     }
-    EXPECT_EQ(dir.read(QStringLiteral("config.dvn")).mid(14, 8), QByteArray("Xy7     "));
+}
+
+TEST(Password, RefusalSaysWhy)
+{
+    EXPECT_EQ(PasswordRules::refusal(QStringLiteral(" ab")), PasswordRules::Messages::BlankAtEnds);
+    EXPECT_EQ(PasswordRules::refusal(QStringLiteral("ab ")), PasswordRules::Messages::BlankAtEnds);
+    EXPECT_EQ(PasswordRules::refusal(QString::fromUtf8("a\u0107")),
+        PasswordRules::Messages::NotStorable.arg(QString::fromUtf8("\u0107")));
+    EXPECT_TRUE(PasswordRules::refusal(QStringLiteral("a b")).isEmpty());
 }

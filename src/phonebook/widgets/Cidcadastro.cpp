@@ -557,7 +557,8 @@ bool Cidcadastro::swallowsKey(const QKeyEvent &key)
 void Cidcadastro::closeEvent(QCloseEvent *event)
 {
     CommitCurrentRecord();
-    m_book.GeraRef();
+    // Saves already have it rebuilt; this covers a phone.dat changed behind the window.
+    m_book.indexUpdater().rebuild();
     // The window opens again with an empty search: old results could point at other contacts
     // once the book changes.
     m_nomeSearch->clear();

@@ -431,6 +431,12 @@ void Cidcfg::SenhaOK1_Click()
         Senha1b->clear();
         Senha1a->setFocus();
         break;
+    case Outcome::Refused:
+        m_prompter.warn(PasswordRules::refusal(Senha1b->text()));
+        Senha1a->clear();
+        Senha1b->clear();
+        Senha1a->setFocus();
+        break;
     case Outcome::Accepted:
         m_prompter.info(PasswordRules::Messages::Accepted);
         Senha1a->clear();

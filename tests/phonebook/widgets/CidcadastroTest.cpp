@@ -327,10 +327,36 @@ TEST_F(Editor, CallClickOpensTheContactOrANewOneWithTheNumber)
     EXPECT_EQ(book.lookupName("81999998888"), "Novo Cliente") << "closing rebuilds the index";
 }
 
+TEST_F(Editor, ACallClickAfterADeleteOpensTheCallersContactAndItKeepsTheNotes)
+{
+    open({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO", "3333")});
+    editor->show();
+    prompter.answers.enqueue(true); // "Sim" to the delete question
+    editor->ApagaR_Click();
+    ASSERT_EQ(names(), "BIA,CAIO");
+
+    editor->ListView1_ItemClick("993333");
+    EXPECT_EQ(shownName(), "CAIO");
+    editor->obs()->setPlainText("ligar de volta");
+    editor->Proximo_Click();
+    EXPECT_EQ(book.readRecord(2)[F::Nome], "CAIO");
+    EXPECT_EQ(book.readRecord(2)[F::Obs], "ligar de volta");
+    EXPECT_EQ(book.readRecord(1)[F::Obs], "") << "BIA's card is untouched";
+
+    // A contact added while the editor is open is named and opened too.
+    editor->Novo_Click();
+    type(editor->box(F::Nome), "DORA");
+    editor->box(F::LFone1)->setText("4444");
+    editor->Proximo_Click();
+    EXPECT_EQ(book.lookupName("994444"), "DORA");
+    editor->ListView1_ItemClick("994444");
+    EXPECT_EQ(shownName(), "DORA");
+}
+
 TEST_F(Editor, ListingShowsEveryContactAndOpensThroughTheIndex)
 {
     open({contact("ANA", "33334444"), contact("BIA", "99"), contact("CAIO", "7733334444")});
-    book.saveRecord(4, contact("DORA", "12345678")); // not in the index yet
+    book.saveRecord(4, contact("DORA", "12345678"));
     book.state.CurrentRecord = 2;
     editor->ShowCurrentRecord();
     editor->mnu_List_Click();
@@ -343,8 +369,8 @@ TEST_F(Editor, ListingShowsEveryContactAndOpensThroughTheIndex)
 
     listing->ListView1_ItemClick(1); // Tel 1 "99": too short to match
     EXPECT_EQ(shownName(), "BIA");
-    listing->ListView1_ItemClick(3); // added after the index was built
-    EXPECT_EQ(shownName(), "BIA");
+    listing->ListView1_ItemClick(3); // added after the index was built: the save rebuilt it
+    EXPECT_EQ(shownName(), "DORA");
     listing->ListView1_ItemClick(2); // CAIO shares the last 8 digits with ANA, who comes first
     EXPECT_EQ(shownName(), "ANA");
 

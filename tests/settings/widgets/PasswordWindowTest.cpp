@@ -1,5 +1,6 @@
 #include "settings/ConfigFile.h"
 #include "settings/LiveSettings.h"
+#include "settings/PasswordRules.h"
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/Senha.h"
 
@@ -159,4 +160,17 @@ TEST_F(PasswordWindows, ChangeInTheSettingsWindow)
     settings->mnu_Par_Click();
     EXPECT_EQ(settings->passwordWindow(), nullptr);
     EXPECT_TRUE(settings->isVisible());
+}
+
+TEST_F(PasswordWindows, APasswordThatWouldNotSurviveASaveIsRefusedWithTheReason)
+{
+    settings->showSettings();
+    auto *first = field<QLineEdit>(settings.get(), "Senha1a");
+    auto *second = field<QLineEdit>(settings.get(), "Senha1b");
+    type(first, QStringLiteral(" ab"));
+    type(second, QStringLiteral(" ab"));
+    field<QPushButton>(settings.get(), "SenhaOK1")->click();
+    EXPECT_EQ(prompter.texts(), QStringList({PasswordRules::Messages::BlankAtEnds}));
+    EXPECT_TRUE(first->text().isEmpty() && second->text().isEmpty());
+    EXPECT_EQ(live.SettingsPassword, u"nosenha");
 }

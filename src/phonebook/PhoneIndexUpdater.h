@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <future>
+#include <memory>
+
+class PhoneIndex;
+
+// Keeps the number index following phone.dat without holding up the window: index.tmp is
+// rebuilt (or, at start and when it is current, only read) on a worker thread, and the
+// finished table replaces the one in use on this object's thread. Changes that come while the
+// worker runs are taken by one more run after it. A lookup made while work is under way calls
+// finish() and waits for it, so no answer comes from an index older than the phone book.
+class PhoneIndexUpdater final : public QObject
+{
+    Q_OBJECT
+
+public:
+    PhoneIndexUpdater(PhoneIndex &index, QString phoneDatPath, QObject *parent = nullptr);
+    ~PhoneIndexUpdater() override;
+
+    // At start: index.tmp is read when it follows phone.dat, rebuilt otherwise.
+    void loadAtStart();
+    // After a change of phone.dat.
+    void rebuild();
+    // True until the index in use follows the last change.
+    bool isBusy() const { return m_running || m_again; }
+    // Waits for the work under way (and the run a later change asked for) and puts its table
+    // in use. False when index.tmp could not be written; errorString() says why.
+    bool finish();
+    QString errorString() const { return m_error; }
+
+signals:
+    // The index in use follows phone.dat again (or the last rebuild failed: ok false).
+    void updated(bool ok);
+
+private:
+    enum class Job { LoadAtStart, Rebuild };
+    struct Result {
+        std::unique_ptr<PhoneIndex> index;
+        bool ok = false;
+        QString error;
+    };
+    static Result work(const QString &indexPath, const QString &phoneDatPath, Job job);
+    void start(Job job);
+    // Takes the finished worker's table; starts the next run when a change came meanwhile.
+    void takeResult();
+
+    PhoneIndex &m_index;
+    QString m_phoneDatPath;
+    std::future<Result> m_worker;
+    quint64 m_run = 0; // the worker's run, counted from 1
+    bool m_running = false;
+    bool m_again = false; // a change came while the worker ran
+    QString m_error;
+};
