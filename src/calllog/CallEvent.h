@@ -1,0 +1,18 @@
+#pragma once
+
+#include "calllog/CallLogRecord.h"
+
+#include <QDateTime>
+#include <QString>
+
+// One call as every destination sees it: what the daily log stores, plus what the frame and
+// the phone book said that the log line does not keep.
+struct CallEvent {
+    CallLogRecord record; // direction "R"/"E", line, number, date, time, "--:--:--", name or "-"
+    int phoneRecord = 0; // the phone.dat record found for the number, 0 when none
+    QString frameCopy; // the receive buffer at the frame, as the device sent it
+    QDateTime when; // the program clock's moment of the frame
+
+    bool received() const { return record.direction == u"R"; }
+    bool named() const { return phoneRecord > 0; }
+};
