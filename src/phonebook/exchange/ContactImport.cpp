@@ -1,0 +1,136 @@
+#include "phonebook/exchange/ContactImport.h"
+
+#include "common/FixedField.h"
+#include "phonebook/PhoneBook.h"
+#include "phonebook/exchange/ContactConverter.h"
+#include "phonebook/exchange/CsvReader.h"
+#include "phonebook/exchange/ExchangeMessages.h"
+#include "phonebook/exchange/VCardReader.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace Msg = ExchangeMessages;
+
+namespace {
+
+using F = PhoneRecord::Field;
+
+QString keyOfStored(QByteArrayView bytes)
+{
+    const QByteArray record = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    return ContactConverter::duplicateKey(
+        FixedField {PhoneRecord::Offsets[F::Nome], PhoneRecord::Widths[F::Nome]}.read(record),
+        FixedField {PhoneRecord::Offsets[F::LFone1], PhoneRecord::Widths[F::LFone1]}.read(record));
+}
+
+} // namespace
+
+ImportSummary ContactImport::importFile(PhoneBook &book, const QString &path, ContactFormat format)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        ImportSummary summary;
+        summary.error = Msg::CannotOpen.arg(path, source.errorString());
+        return summary;
+    }
+    return importFrom(book, &source, format);
+}
+
+ImportSummary ContactImport::importFrom(PhoneBook &book, QIODevice *source, ContactFormat format)
+{
+    ImportSummary summary;
+    book.recount();
+    const int count = book.state.RecordCount;
+    PhoneBookFile &file = book.file();
+    const qint64 oldLength = file.length();
+
+    QString readerError;
+    bool nothingToAdd = false;
+    const bool replaced = file.replaceWith([&](const PhoneBookFile::Sink &sink) {
+        QSet<QString> keys;
+        QByteArray block;
+        bool written = true;
+        const auto flushIfFull = [&] {
+            if (block.size() >= PhoneBookFile::BlockBytes) {
+                written = sink(block);
+                block.clear();
+            }
+            return written;
+        };
+        // The records already there, as they are (a cut last record padded to its width).
+        if (oldLength > 0) {
+            const bool copied = file.forEachRecord(count, [&](int, QByteArrayView bytes) {
+                if (bytes.isEmpty())
+                    return true;
+                block.append(bytes);
+                block.append(QByteArray(PhoneRecord::Size - bytes.size(), ' '));
+                keys.insert(keyOfStored(bytes));
+                return flushIfFull();
+            });
+            if (!copied || !written) {
+                readerError = Msg::CannotWrite.arg(file.errorString());
+                return false;
+            }
+        }
+        const ContactSink add = [&](RawContact &&raw) {
+            ++summary.read;
+            const ContactConverter::Result c = ContactConverter::convert(raw);
+            for (const QString &note : c.notes)
+                summary.notes.append({raw.where, note});
+            if (!c.refusal.isEmpty()) {
+                summary.refused.append({raw.where, c.refusal});
+                return true;
+            }
+            const QString key = ContactConverter::duplicateKey(c.record[F::Nome], c.record[F::LFone1]);
+            if (keys.contains(key)) {
+                ++summary.duplicates;
+                return true;
+            }
+            keys.insert(key);
+            summary.converted += c.codePageChanged;
+            summary.cut += c.cut;
+            ++summary.added;
+            block.append(c.record.toBytes());
+            return flushIfFull();
+        };
+        bool parsed = false;
+        if (format == ContactFormat::Csv) {
+            CsvReader reader;
+            parsed = reader.read(source, add);
+            readerError = reader.errorString();
+        } else {
+            VCardReader reader;
+            parsed = reader.read(source, add);
+            readerError = reader.errorString();
+        }
+        if (!written) {
+            readerError = Msg::CannotWrite.arg(file.errorString());
+            return false;
+        }
+        if (!parsed)
+            return false;
+        if (summary.read == 0) {
+            readerError = Msg::NoContacts;
+            return false;
+        }
+        if (summary.added == 0) {
+            nothingToAdd = true;
+            return false;
+        }
+        return sink(block);
+    });
+    if (nothingToAdd) {
+        summary.ok = true;
+        return summary;
+    }
+    if (!replaced) {
+        summary = ImportSummary();
+        summary.error = readerError.isEmpty() ? Msg::CannotWrite.arg(file.errorString()) : readerError;
+        return summary;
+    }
+    summary.ok = true;
+    book.recount();
+    book.GeraRef();
+    return summary;
+}
