@@ -267,7 +267,6 @@ bool CsvReader::detectEncoding(QIODevice *device)
     m_bom = head.startsWith("\xEF\xBB\xBF");
     Utf8Check utf8;
     bool nul = false;
-    bool control = false;
     bool undefined1252 = false;
     QByteArray block;
     while (true) {
@@ -278,8 +277,6 @@ bool CsvReader::detectEncoding(QIODevice *device)
             const auto b = static_cast<unsigned char>(ch);
             if (b == 0)
                 nul = true;
-            else if (b < 0x20 && b != '\t' && b != '\r' && b != '\n' && b != '\f')
-                control = true;
             else if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
                 undefined1252 = true;
         }
@@ -295,8 +292,9 @@ bool CsvReader::detectEncoding(QIODevice *device)
         m_error = Msg::NotCsvEncoding.arg(Msg::EncodingNul);
         return false;
     }
-    if (control || (!validUtf8 && (m_bom || undefined1252))) {
-        m_error = Msg::NotCsvEncoding.arg(Msg::EncodingControl);
+    // Other control characters are taken: exporters leave a stray one in a note now and then.
+    if (!validUtf8 && (m_bom || undefined1252)) {
+        m_error = Msg::NotCsvEncoding.arg(Msg::EncodingInvalid);
         return false;
     }
     m_encoding = validUtf8 ? Encoding::Utf8 : Encoding::Windows1252;

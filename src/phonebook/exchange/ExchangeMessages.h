@@ -28,7 +28,8 @@ inline const QString NotCsvEncoding
                      "Salve-o como CSV UTF-8 ou CSV Windows e tente de novo.");
 inline const QString EncodingNul
     = QStringLiteral("contém bytes nulos; UTF-16 e arquivos binários não são aceitos");
-inline const QString EncodingControl = QStringLiteral("contém bytes que não são texto");
+inline const QString EncodingInvalid
+    = QStringLiteral("contém bytes que não formam texto em nenhuma das duas codificações");
 inline const QString NoCsvHeader = QStringLiteral(
     "A primeira linha do arquivo não tem nomes de colunas conhecidos (como Nome, Telefone, E-mail): o "
     "arquivo não parece uma lista de contatos em CSV.");
