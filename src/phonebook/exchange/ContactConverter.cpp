@@ -4,6 +4,8 @@
 #include "phonebook/exchange/ExchangeMessages.h"
 #include "phonebook/exchange/PhoneDigits.h"
 
+#include <algorithm>
+
 namespace Msg = ExchangeMessages;
 
 namespace {
@@ -52,7 +54,38 @@ QString crlfLines(const QString &text)
     return t;
 }
 
+// Control characters other than tab and line breaks are junk in a contact (a NUL would also
+// end the text for other programs reading an export): each becomes a blank.
+bool isJunkControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
+QString withoutControls(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), isJunkControl))
+        return text;
+    QString out = text;
+    for (QChar &c : out)
+        if (isJunkControl(c))
+            c = u' ';
+    return out;
+}
+
+// Spaces trimmed, without a copy when there are none at the ends.
+QString trimmedOfSpaces(const QString &text)
+{
+    if (text.isEmpty() || (text.front() != u' ' && text.back() != u' '))
+        return text;
+    return trimSpaces(text);
+}
+
 } // namespace
+
+QString RawContact::where() const
+{
+    return card > 0 ? Msg::WhereCard.arg(card).arg(line) : Msg::WhereLine.arg(line);
+}
 
 QString ContactConverter::toCodePage(const QString &text, bool *changed)
 {
@@ -156,9 +189,11 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
         result.notes.append(Msg::ExtraPhones.arg(phones.size() + raw.morePhones - MaxPhones));
 
     for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
-        QString t = f == F::Obs ? crlfLines(text[f]) : oneLine(text[f]);
+        if (text[f].isEmpty())
+            continue;
+        QString t = withoutControls(f == F::Obs ? crlfLines(text[f]) : oneLine(text[f]));
         t = toCodePage(t, &result.codePageChanged);
-        t = trimSpaces(t);
+        t = trimmedOfSpaces(t);
         if (t.size() > PhoneRecord::Widths[f]) {
             result.cut = true;
             t = trimSpaces(t.left(PhoneRecord::Widths[f]));

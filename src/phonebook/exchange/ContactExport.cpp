@@ -18,7 +18,8 @@ ContactExport::Result ContactExport::exportTo(
     const VCardWriter::Version version
         = format == ContactFormat::VCard4 ? VCardWriter::Version::V4 : VCardWriter::Version::V3;
     bool read = true;
-    if (ok) {
+    // An empty phone book is not opened at all: phone.dat would be created.
+    if (ok && recordCount > 0) {
         read = phones.forEachRecord(recordCount, [&](int, QByteArrayView bytes) {
             const PhoneRecord record = PhoneRecord::fromBytes(bytes.toByteArray());
             if (VCardWriter::isBlank(record))

@@ -1,5 +1,6 @@
 #include "phonebook/exchange/ContactImport.h"
 
+#include "common/Cp1252.h"
 #include "common/FixedField.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/exchange/ContactConverter.h"
@@ -22,6 +23,27 @@ QString keyOfStored(QByteArrayView bytes)
     return ContactConverter::duplicateKey(
         FixedField {PhoneRecord::Offsets[F::Nome], PhoneRecord::Widths[F::Nome]}.read(record),
         FixedField {PhoneRecord::Offsets[F::LFone1], PhoneRecord::Widths[F::LFone1]}.read(record));
+}
+
+// The record's 1064 bytes appended to block, as PhoneRecord::toBytes() writes them but without
+// a buffer per field: a large import spends much of its time here. The converter has already
+// made every character one that Windows-1252 holds.
+void appendRecord(QByteArray &block, const PhoneRecord &record)
+{
+    const qsizetype start = block.size();
+    block.resize(start + PhoneRecord::Size, ' ');
+    char *out = block.data() + start;
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
+        const QString &text = record.fields[f];
+        const qsizetype n = qMin<qsizetype>(text.size(), PhoneRecord::Widths[f]);
+        char *to = out + PhoneRecord::Offsets[f];
+        const QChar *chars = text.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = chars[i].unicode();
+            to[i] = (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) ? char(c)
+                                                           : Cp1252::encode(QStringView(chars + i, 1))[0];
+        }
+    }
 }
 
 } // namespace
@@ -77,9 +99,9 @@ ImportSummary ContactImport::importFrom(PhoneBook &book, QIODevice *source, Cont
             ++summary.read;
             const ContactConverter::Result c = ContactConverter::convert(raw);
             for (const QString &note : c.notes)
-                summary.notes.append({raw.where, note});
+                summary.notes.append({raw.where(), note});
             if (!c.refusal.isEmpty()) {
-                summary.refused.append({raw.where, c.refusal});
+                summary.refused.append({raw.where(), c.refusal});
                 return true;
             }
             const QString key = ContactConverter::duplicateKey(c.record[F::Nome], c.record[F::LFone1]);
@@ -91,7 +113,7 @@ ImportSummary ContactImport::importFrom(PhoneBook &book, QIODevice *source, Cont
             summary.converted += c.codePageChanged;
             summary.cut += c.cut;
             ++summary.added;
-            block.append(c.record.toBytes());
+            appendRecord(block, c.record);
             return flushIfFull();
         };
         bool parsed = false;

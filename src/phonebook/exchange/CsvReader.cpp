@@ -388,7 +388,7 @@ bool CsvReader::read(QIODevice *device, const ContactSink &sink)
         if (skipping) {
             skipping = false;
             RawContact raw;
-            raw.where = Msg::WhereLine.arg(rowLine);
+            raw.line = rowLine;
             raw.refusal = Msg::RecordTooLong.arg(MaxLineBytes / 1024);
             if (!sink(std::move(raw)))
                 return true;
@@ -397,13 +397,13 @@ bool CsvReader::read(QIODevice *device, const ContactSink &sink)
         if (blankRow(cells))
             continue;
         RawContact raw = contactFrom(cells, columns);
-        raw.where = Msg::WhereLine.arg(rowLine);
+        raw.line = rowLine;
         if (!sink(std::move(raw)))
             return true;
     }
     if (tokens.inQuotes()) {
         RawContact raw;
-        raw.where = Msg::WhereLine.arg(rowLine);
+        raw.line = rowLine;
         raw.refusal = Msg::UnclosedQuote;
         sink(std::move(raw));
     }

@@ -4,8 +4,10 @@
 
 namespace {
 
-void appendField(QByteArray &out, const QString &text)
+void appendField(QByteArray &out, QString text)
 {
+    // A NUL (a damaged record) would make the file binary for every reader: written as a blank.
+    text.replace(QChar(0), u' ');
     const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\n')
         || text.contains(u'\r') || text.startsWith(u' ') || text.endsWith(u' ');
     if (!quote) {
@@ -13,7 +15,7 @@ void appendField(QByteArray &out, const QString &text)
         return;
     }
     out.append('"');
-    out.append(QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")).toUtf8());
+    out.append(text.replace(QLatin1String("\""), QLatin1String("\"\"")).toUtf8());
     out.append('"');
 }
 

@@ -10,7 +10,11 @@
 // One contact as a reader found it in a vCard or CSV file, before it is fitted to a phone.dat
 // record: names still apart, every phone and e-mail in file order, text not yet converted.
 struct RawContact {
-    QString where; // "cartão 3 (linha 20)" or "linha 5", for the summary
+    // Where it was found, for the summary: card number and the line it starts on (vCard), or
+    // the line alone (CSV, card 0).
+    int card = 0;
+    int line = 0;
+    QString where() const;
 
     QString display; // FN, a display-name column
     QString person; // N put together, or first/middle/last name columns

@@ -4,9 +4,10 @@
 #include "phonebook/exchange/ExchangeMessages.h"
 #include "phonebook/exchange/LineReader.h"
 
-#include <QByteArrayMatcher>
 #include <QIODevice>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace Msg = ExchangeMessages;
 
@@ -26,6 +27,24 @@ struct Params {
     bool pref = false;
 };
 
+// Calls take(piece) for each comma-separated piece of a parameter value, quotes removed.
+template<typename Take> void forEachValue(QByteArrayView value, Take take)
+{
+    qsizetype i = 0;
+    while (i <= value.size()) {
+        qsizetype end = value.indexOf(',', i);
+        if (end < 0)
+            end = value.size();
+        QByteArrayView piece = value.sliced(i, end - i).trimmed();
+        while (piece.startsWith('"'))
+            piece = piece.sliced(1);
+        while (piece.endsWith('"'))
+            piece.chop(1);
+        take(piece);
+        i = end + 1;
+    }
+}
+
 // The parameters after the property name, in the 2.1 form (bare "HOME", "QUOTED-PRINTABLE")
 // and the 3.0/4.0 forms ("TYPE=home,voice", "TYPE=\"home,voice\"", "PREF=1").
 Params parseParams(QByteArrayView part)
@@ -44,21 +63,19 @@ Params parseParams(QByteArrayView part)
         i = end + 1;
         const qsizetype eq = param.indexOf('=');
         const QByteArrayView key = eq < 0 ? QByteArrayView() : param.first(eq).trimmed();
-        QByteArray value = (eq < 0 ? param : param.sliced(eq + 1)).trimmed().toByteArray();
-        value.replace('"', QByteArray());
-        const QByteArray lower = value.toLower();
+        const QByteArrayView value = (eq < 0 ? param : param.sliced(eq + 1)).trimmed();
         if (eq < 0 || equalsNoCase(key, "TYPE") || equalsNoCase(key, "ENCODING")) {
-            for (const QByteArray &v : lower.split(',')) {
-                const QByteArray t = v.trimmed();
-                if (t == "quoted-printable")
+            forEachValue(value, [&p](QByteArrayView t) {
+                if (equalsNoCase(t, "QUOTED-PRINTABLE"))
                     p.quotedPrintable = true;
-                else if (t == "b" || t == "base64")
+                else if (equalsNoCase(t, "B") || equalsNoCase(t, "BASE64"))
                     p.base64 = true;
-                else if (t == "pref")
+                else if (equalsNoCase(t, "PREF"))
                     p.pref = true;
-            }
+            });
         } else if (equalsNoCase(key, "CHARSET")) {
-            p.charset = value;
+            p.charset = value.toByteArray();
+            p.charset.replace('"', QByteArray());
         } else if (equalsNoCase(key, "PREF")) {
             p.pref = true;
         }
@@ -98,16 +115,9 @@ QByteArray decodeQuotedPrintable(QByteArrayView in)
     return out;
 }
 
-QString decodeText(const QByteArray &bytes, const QByteArray &charset)
+QString decodeText(QByteArrayView bytes, const QByteArray &charset)
 {
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
     if (!charset.isEmpty()) {
         const QByteArray cs = charset.toLower();
@@ -188,7 +198,7 @@ enum class Prop { Other, Begin, End, Fn, N, Org, Adr, Tel, Email, Url, Note, Kin
 Prop propOf(QByteArrayView name)
 {
     struct Entry {
-        const char *name;
+        QByteArrayView name;
         Prop prop;
     };
     static constexpr Entry table[] = {{"BEGIN", Prop::Begin}, {"END", Prop::End}, {"FN", Prop::Fn},
@@ -196,7 +206,7 @@ Prop propOf(QByteArrayView name)
         {"URL", Prop::Url}, {"NOTE", Prop::Note}, {"KIND", Prop::Kind}, {"X-ABSHOWAS", Prop::ShowAs},
         {"X-CNPJ", Prop::Cnpj}, {"X-CPF", Prop::Cnpj}, {"X-IE", Prop::Ie}, {"X-DIVERSOS", Prop::Divers}};
     for (const Entry &e : table)
-        if (equalsNoCase(name, e.name))
+        if (e.name.size() == name.size() && name.compare(e.name, Qt::CaseInsensitive) == 0)
             return e.prop;
     return Prop::Other;
 }
@@ -281,14 +291,13 @@ public:
         if (!m_inCard)
             return;
         const Params params = parseParams(semi < 0 ? QByteArrayView() : head.sliced(semi + 1));
-        QByteArray bytes;
+        QString value;
         if (params.quotedPrintable)
-            bytes = decodeQuotedPrintable(rawValue);
+            value = decodeText(decodeQuotedPrintable(rawValue), params.charset);
         else if (params.base64)
-            bytes = QByteArray::fromBase64(rawValue.toByteArray());
+            value = decodeText(QByteArray::fromBase64(rawValue.toByteArray()), params.charset);
         else
-            bytes = rawValue.toByteArray();
-        const QString value = decodeText(bytes, params.charset);
+            value = decodeText(rawValue, params.charset);
         take(prop, params, value);
     }
 
@@ -394,7 +403,8 @@ private:
             return;
         Card &c = m_card;
         RawContact raw;
-        raw.where = Msg::WhereCard.arg(c.number).arg(c.line);
+        raw.card = c.number;
+        raw.line = c.line;
         raw.display = c.fn;
         raw.person = c.person;
         raw.organization = c.org;
@@ -433,8 +443,11 @@ bool isQuotedPrintableLine(QByteArrayView line)
 {
     const qsizetype colon = line.indexOf(':');
     const QByteArrayView head = colon < 0 ? line : line.first(colon);
-    static const QByteArrayMatcher qp("QUOTED-PRINTABLE");
-    return head.size() >= 16 && qp.indexIn(head.toByteArray().toUpper()) >= 0;
+    constexpr QByteArrayView qp("QUOTED-PRINTABLE");
+    for (qsizetype i = 0; i + qp.size() <= head.size(); ++i)
+        if ((head[i] | 0x20) == 'q' && equalsNoCase(head.sliced(i, qp.size()), "QUOTED-PRINTABLE"))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -455,7 +468,6 @@ bool VCardReader::read(QIODevice *device, const ContactSink &sink)
         if (have)
             parser.line(logical, logicalLine);
         have = false;
-        logical.clear();
     };
     const auto append = [&](QByteArrayView more) {
         const qsizetype room = MaxLineBytes - logical.size();
@@ -472,7 +484,8 @@ bool VCardReader::read(QIODevice *device, const ContactSink &sink)
             flush();
             if (line.trimmed().isEmpty())
                 continue;
-            logical = line.toByteArray();
+            logical.resize(0); // keeps its capacity: no allocation per line
+            logical.append(line);
             logicalLine = lines.lineNumber();
             have = true;
             quotedPrintable = isQuotedPrintableLine(logical);

@@ -152,3 +152,14 @@ TEST(VCardImport, WithoutCharsetTheBytesTellUtf8FromWindows1252)
     EXPECT_EQ(r[1][F::Nome], QStringLiteral("João"));
     EXPECT_EQ(r[2][F::Nome], QStringLiteral("João")) << "labelled UTF-8 but not: read as Windows-1252";
 }
+
+TEST(VCardImport, ControlCharactersBecomeBlanksSoEveryExportReadsBack)
+{
+    static const char card[] = "BEGIN:VCARD\r\nFN:Ana\x01Lima\r\nNOTE:v\0\xC3\xADrgula\r\nEND:VCARD\r\n";
+    ImportedBook b;
+    const ImportSummary s = b.importBytes(QByteArray(card, sizeof(card) - 1), ContactFormat::VCard3);
+    ASSERT_TRUE(s.ok);
+    const PhoneRecord r = b.records().value(0);
+    EXPECT_EQ(r[F::Nome], QStringLiteral("Ana Lima"));
+    EXPECT_EQ(r[F::Obs], QStringLiteral("v írgula"));
+}
