@@ -133,14 +133,14 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
 
     std::array<QString, PhoneRecord::FieldCount> text;
     for (int f = 0; f < PhoneRecord::FieldCount; ++f)
-        text[f] = raw.fields[f].trimmed();
+        text[f] = withoutControls(raw.fields[f]).trimmed();
 
     // The name: a company card is named after the company and its person is the contact;
     // a person is named by the display name, else the parts of the name, and a company it
     // belongs to goes to Diversos.
-    const QString display = raw.display.trimmed();
-    const QString person = raw.person.trimmed();
-    const QString organization = raw.organization.trimmed();
+    const QString display = withoutControls(raw.display).trimmed();
+    const QString person = withoutControls(raw.person).trimmed();
+    const QString organization = withoutControls(raw.organization).trimmed();
     const bool company = raw.company || (!display.isEmpty() && display == organization)
         || (display.isEmpty() && person.isEmpty() && !organization.isEmpty());
     QString nome;
@@ -155,8 +155,8 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
     }
     QStringList emails;
     for (const QString &e : raw.emails)
-        if (!e.trimmed().isEmpty())
-            emails.append(e.trimmed());
+        if (const QString email = withoutControls(e).trimmed(); !email.isEmpty())
+            emails.append(email);
     if (nome.isEmpty() && !emails.isEmpty())
         nome = emails.first();
     if (nome.isEmpty()) {
@@ -191,7 +191,7 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
     for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
         if (text[f].isEmpty())
             continue;
-        QString t = withoutControls(f == F::Obs ? crlfLines(text[f]) : oneLine(text[f]));
+        QString t = f == F::Obs ? crlfLines(text[f]) : oneLine(text[f]);
         t = toCodePage(t, &result.codePageChanged);
         t = trimmedOfSpaces(t);
         if (t.size() > PhoneRecord::Widths[f]) {

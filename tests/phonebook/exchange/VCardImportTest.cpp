@@ -163,3 +163,13 @@ TEST(VCardImport, ControlCharactersBecomeBlanksSoEveryExportReadsBack)
     EXPECT_EQ(r[F::Nome], QStringLiteral("Ana Lima"));
     EXPECT_EQ(r[F::Obs], QStringLiteral("v írgula"));
 }
+
+TEST(VCardImport, ANameOfControlCharactersOnlyIsNoName)
+{
+    static const char card[] = "BEGIN:VCARD\r\nN:;\x03\0;\r\nTEL:1133334444\r\nEND:VCARD\r\n";
+    ImportedBook b;
+    const ImportSummary s = b.importBytes(QByteArray(card, sizeof(card) - 1), ContactFormat::VCard3);
+    ASSERT_TRUE(s.ok);
+    ASSERT_EQ(s.refused.size(), 1);
+    EXPECT_EQ(s.refused[0].text, ExchangeMessages::NoName);
+}
