@@ -146,7 +146,9 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
     QString nome;
     if (company) {
         nome = organization.isEmpty() ? display : organization;
-        if (text[F::Contato].isEmpty() && person != nome)
+        // The person of a card that says it is a company is its contact even when named like
+        // the company; otherwise such an N only repeats the company's name.
+        if (text[F::Contato].isEmpty() && (person != nome || raw.company))
             text[F::Contato] = person;
     } else {
         nome = display.isEmpty() ? person : display;

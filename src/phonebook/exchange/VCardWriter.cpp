@@ -72,8 +72,7 @@ QByteArray VCardWriter::card(const PhoneRecord &r, Version version)
     if (r[F::Contato].isEmpty()) {
         property(out, "N", escaped(r[F::Nome]) + QStringLiteral(";;;;"));
     } else {
-        if (v4)
-            out.append("KIND:org\r\n");
+        out.append(v4 ? "KIND:org\r\n" : "X-ABShowAs:COMPANY\r\n");
         property(out, "N", escaped(r[F::Contato]) + QStringLiteral(";;;;"));
         property(out, "ORG", escaped(r[F::Nome]));
     }

@@ -12,11 +12,15 @@ namespace {
 
 using F = PhoneRecord::Field;
 
-PhoneRecord allFields(bool withContactPerson)
+enum class Person { None, Named, SameAsName };
+
+PhoneRecord allFields(Person person)
 {
     PhoneRecord r;
     r[F::Nome] = QStringLiteral("Comércio São João, Irmãos & Cia; Ltda \\ Matriz");
-    r[F::Contato] = withContactPerson ? QStringLiteral("Sr. Antônio Araújo, gerente") : QString();
+    r[F::Contato] = person == Person::Named ? QStringLiteral("Sr. Antônio Araújo, gerente")
+        : person == Person::SameAsName      ? r[F::Nome]
+                                            : QString();
     r[F::Endereco] = QStringLiteral("Av. Paulista, 1000; bloco B \"anexo\"");
     r[F::Bairro] = QStringLiteral("Bela Vista");
     r[F::Cidade] = QStringLiteral("São Paulo");
@@ -41,8 +45,8 @@ PhoneRecord allFields(bool withContactPerson)
 TEST(ExchangeRoundTrip, TwentyFilledFieldsComeBackAsTheSameRecordBytes)
 {
     for (ContactFormat format : {ContactFormat::VCard3, ContactFormat::VCard4, ContactFormat::Csv}) {
-        for (bool withContactPerson : {true, false}) {
-            const PhoneRecord original = allFields(withContactPerson);
+        for (Person person : {Person::Named, Person::None, Person::SameAsName}) {
+            const PhoneRecord original = allFields(person);
             TempAppDir source;
             source.write(QStringLiteral("phone.dat"),
                 original.toBytes()
@@ -61,7 +65,7 @@ TEST(ExchangeRoundTrip, TwentyFilledFieldsComeBackAsTheSameRecordBytes)
             EXPECT_EQ(s.converted, 0);
             EXPECT_EQ(s.cut, 0);
             EXPECT_EQ(b.dir.read("phone.dat"), source.read("phone.dat"))
-                << int(format) << " contact person " << withContactPerson;
+                << int(format) << " contact person " << int(person);
         }
     }
 }
@@ -69,7 +73,7 @@ TEST(ExchangeRoundTrip, TwentyFilledFieldsComeBackAsTheSameRecordBytes)
 TEST(ExchangeRoundTrip, VCardLinesAreFoldedAt75BytesWithoutSplittingACharacter)
 {
     TempAppDir source;
-    source.write(QStringLiteral("phone.dat"), allFields(true).toBytes());
+    source.write(QStringLiteral("phone.dat"), allFields(Person::Named).toBytes());
     PhoneBook from(source.path());
     ASSERT_TRUE(from.open());
     const QString out = source.file("c.vcf");
