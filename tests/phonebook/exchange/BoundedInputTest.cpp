@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <sys/resource.h>
 
 namespace {
@@ -27,6 +30,10 @@ public:
         , m_tail(std::move(tail))
         , m_size(size)
     {
+        // Whole repeats of a short pattern, so that a read copies large runs.
+        const QByteArray once = m_pattern;
+        while (m_pattern.size() < 64 * 1024)
+            m_pattern += once;
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return false; }
@@ -37,26 +44,44 @@ protected:
     {
         const qint64 at = pos();
         const qint64 n = qMin(max, m_size - at);
-        for (qint64 i = 0; i < n; ++i)
-            data[i] = byteAt(at + i);
+        for (qint64 done = 0; done < n;) {
+            const qint64 i = at + done;
+            const qint64 tailStart = m_size - m_tail.size();
+            qint64 run;
+            if (i < m_head.size()) {
+                run = qMin(n - done, m_head.size() - i);
+                std::memcpy(data + done, m_head.constData() + i, run);
+            } else if (i >= tailStart) {
+                run = qMin(n - done, m_size - i);
+                std::memcpy(data + done, m_tail.constData() + (i - tailStart), run);
+            } else {
+                const qint64 offset = (i - m_head.size()) % m_pattern.size();
+                run = std::min({n - done, qint64(m_pattern.size()) - offset, tailStart - i});
+                std::memcpy(data + done, m_pattern.constData() + offset, run);
+            }
+            done += run;
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    char byteAt(qint64 i) const
-    {
-        if (i < m_head.size())
-            return m_head[i];
-        const qint64 tailStart = m_size - m_tail.size();
-        if (i >= tailStart)
-            return m_tail[i - tailStart];
-        return m_pattern[(i - m_head.size()) % m_pattern.size()];
-    }
-
     QByteArray m_head, m_pattern, m_tail;
     qint64 m_size;
 };
+
+// Under AddressSanitizer freed memory is held back for a while, so the peak says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RssMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool RssMeaningful = false;
+#else
+constexpr bool RssMeaningful = true;
+#endif
+#else
+constexpr bool RssMeaningful = true;
+#endif
 
 long peakRssKb()
 {
@@ -95,7 +120,8 @@ TEST(BoundedInput, HundredMegabytesOnOneLineAreRefusedInBoundedMemory)
         EXPECT_EQ(s.cut, 1);
         EXPECT_EQ(b.records().value(0)[PhoneRecord::Obs].size(), 500);
     }
-    EXPECT_LT(peakRssKb() - before, AllowedGrowthKb);
+    if (RssMeaningful)
+        EXPECT_LT(peakRssKb() - before, AllowedGrowthKb);
 }
 
 TEST(BoundedInput, ACardOfAMillionPropertiesIsReadInBoundedMemory)
@@ -111,5 +137,6 @@ TEST(BoundedInput, ACardOfAMillionPropertiesIsReadInBoundedMemory)
     EXPECT_EQ(s.added, 1);
     ASSERT_EQ(s.notes.size(), 1);
     EXPECT_TRUE(s.notes[0].text.startsWith(QStringLiteral("99999"))) << s.notes[0].text.toStdString();
-    EXPECT_LT(peakRssKb() - before, AllowedGrowthKb);
+    if (RssMeaningful)
+        EXPECT_LT(peakRssKb() - before, AllowedGrowthKb);
 }
