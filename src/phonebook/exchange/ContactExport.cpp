@@ -29,7 +29,7 @@ ContactExport::Result ContactExport::exportTo(
                 += format == ContactFormat::Csv ? CsvWriter::row(record) : VCardWriter::card(record, version);
             if (block.size() >= PhoneBookFile::BlockBytes) {
                 ok = writer.write(block);
-                block.clear();
+                block.resize(0); // keeps the buffer: no new pages for every block
             }
             return ok;
         });

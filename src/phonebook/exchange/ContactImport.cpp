@@ -72,11 +72,12 @@ ImportSummary ContactImport::importFrom(PhoneBook &book, QIODevice *source, Cont
     const bool replaced = file.replaceWith([&](const PhoneBookFile::Sink &sink) {
         QSet<QString> keys;
         QByteArray block;
+        block.reserve(PhoneBookFile::BlockBytes + PhoneRecord::Size);
         bool written = true;
         const auto flushIfFull = [&] {
             if (block.size() >= PhoneBookFile::BlockBytes) {
                 written = sink(block);
-                block.clear();
+                block.resize(0); // keeps the buffer: no new pages for every block
             }
             return written;
         };
