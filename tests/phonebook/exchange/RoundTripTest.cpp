@@ -4,6 +4,7 @@
 
 #include "../PhoneBookTestUtil.h"
 
+#include "phonebook/AtomicFileWriter.h"
 #include "phonebook/exchange/ContactExport.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +110,24 @@ TEST(ExchangeRoundTrip, CsvExportHasTheDocumentedHeader)
                    "1,Email 2,"
                    "Telefone1,Telefone2,Telefone3,Telefone4,Telefone5,Telefone6,OBSERVAÇÕES\r\n"
                    "\"Ana, a \"\"Rainha\"\"\",,,,,,,,,,,,,1133334444,,,,,,\r\n"));
+}
+
+TEST(ExchangeRoundTrip, AFailedExportKeepsTheFileThatWasThere)
+{
+    TempAppDir source;
+    source.write(
+        QStringLiteral("phone.dat"), contact(QStringLiteral("Ana"), QStringLiteral("1133334444")).toBytes());
+    source.write(QStringLiteral("c.vcf"), "anterior");
+    PhoneBook from(source.path());
+    ASSERT_TRUE(from.open());
+    AtomicFileWriter::setFaultHook(
+        [](AtomicFileWriter::Step s) { return s != AtomicFileWriter::Step::Commit; });
+    const ContactExport::Result r
+        = ContactExport::exportTo(from.file(), 1, source.file("c.vcf"), ContactFormat::VCard3);
+    AtomicFileWriter::setFaultHook({});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(
+        r.error.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1").arg(source.file("c.vcf"))))
+        << r.error.toStdString();
+    EXPECT_EQ(source.read(QStringLiteral("c.vcf")), QByteArray("anterior"));
 }
