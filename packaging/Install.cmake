@@ -1,8 +1,8 @@
 # Installed layout (FreeDesktop) and the Debian package. Included by the top CMakeLists.txt.
-#   bin/duvcid, bin/cidsim
+#   bin/duvcid, bin/cidsim, bin/duvcid-book
 #   share/applications/duvcid.desktop
 #   share/icons/hicolor/{scalable,NxN}/apps/duvcid.{svg,png}
-#   share/man/man1/duvcid.1.gz, cidsim.1.gz
+#   share/man/man1/duvcid.1.gz, cidsim.1.gz, duvcid-book.1.gz
 #   share/doc/duvcid/ (user guide as HTML, README, file formats)
 # An installed copy cannot write beside its executable, so it keeps its data in the per-user
 # data directory (resolveProgramDir).
@@ -34,7 +34,7 @@ set(asset_outputs ${drawn_outputs})
 # Man pages go in gzip-compressed, as Debian installs them.
 find_program(DUVCID_GZIP gzip)
 set(man_pages)
-foreach(page duvcid cidsim)
+foreach(page duvcid cidsim duvcid-book)
     set(source ${DUVCID_PACKAGING_DIR}/man/${page}.1)
     if(DUVCID_GZIP)
         set(output ${DUVCID_ASSETS_DIR}/man/${page}.1.gz)
@@ -53,7 +53,7 @@ endforeach()
 
 add_custom_target(duvcid_package_files ALL DEPENDS ${asset_outputs})
 
-install(TARGETS duvcid cidsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS duvcid cidsim duvcid-book RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${DUVCID_PACKAGING_DIR}/duvcid.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${DUVCID_PACKAGING_DIR}/icons/duvcid.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -75,7 +75,7 @@ endif()
 
 # The package check unpacks what CPack makes from this tree, so it needs the installed files built.
 if(TARGET test_packaging)
-    add_dependencies(test_packaging duvcid cidsim duvcid_package_files)
+    add_dependencies(test_packaging duvcid cidsim duvcid-book duvcid_package_files)
     target_compile_definitions(test_packaging PRIVATE DUVCID_SOURCE_PACKAGING_DIR="${DUVCID_PACKAGING_DIR}")
     target_link_libraries(test_packaging PRIVATE duvcid_help_ui)
 endif()

@@ -1,6 +1,7 @@
 #include "phonebook/PhoneIndex.h"
 
 #include "common/Cp1252.h"
+#include "common/FixedField.h"
 #include "phonebook/AtomicFileWriter.h"
 #include "phonebook/IndexRecord.h"
 #include "phonebook/PhoneBookFile.h"
@@ -41,6 +42,23 @@ PhoneIndex::PhoneIndex(const QString &indexPath)
 {
 }
 
+namespace {
+
+// The fields an index record is made of (the name and the six phones), the others left empty:
+// decoding all 20 would double the time of a rebuild.
+PhoneRecord indexedFields(QByteArrayView bytes)
+{
+    const QByteArray record = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    PhoneRecord r;
+    for (int f :
+        {int(PhoneRecord::Nome), int(PhoneRecord::LFone1), int(PhoneRecord::LFone2), int(PhoneRecord::LFone3),
+            int(PhoneRecord::LFone4), int(PhoneRecord::LFone5), int(PhoneRecord::LFone6)})
+        r.fields[f] = FixedField {PhoneRecord::Offsets[f], PhoneRecord::Widths[f]}.read(record);
+    return r;
+}
+
+} // namespace
+
 bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
 {
     AtomicFileWriter writer(m_path);
@@ -51,7 +69,7 @@ bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
     QByteArray block;
     block.reserve(1024 * IndexRecord::Size);
     bool ok = phones.forEachRecord(recordCount, [&](int n, QByteArrayView bytes) {
-        block.append(IndexRecord::fromPhoneRecord(PhoneRecord::fromBytes(bytes.toByteArray()), n).toBytes());
+        block.append(IndexRecord::fromPhoneRecord(indexedFields(bytes), n).toBytes());
         if (block.size() >= 1024 * IndexRecord::Size) {
             if (!writer.write(block))
                 return false;

@@ -74,7 +74,7 @@ QDateTime newestInput()
 {
     QDateTime newest;
     QStringList inputs = {BuildDir + QStringLiteral("/duvcid"), BuildDir + QStringLiteral("/cidsim"),
-        BuildDir + QStringLiteral("/CPackConfig.cmake")};
+        BuildDir + QStringLiteral("/duvcid-book"), BuildDir + QStringLiteral("/CPackConfig.cmake")};
     for (const QString &dir :
         {BuildDir + QStringLiteral("/packaging/icons"), BuildDir + QStringLiteral("/packaging/man"),
             BuildDir + QStringLiteral("/packaging/doc"), QStringLiteral(DUVCID_SOURCE_PACKAGING_DIR)}) {
@@ -134,7 +134,7 @@ protected:
                 return;
             }
         }
-        for (const char *built : {"duvcid", "cidsim", "CPackConfig.cmake"}) {
+        for (const char *built : {"duvcid", "cidsim", "duvcid-book", "CPackConfig.cmake"}) {
             if (!QFileInfo::exists(BuildDir + u'/' + QLatin1String(built))) {
                 s_skip = QStringLiteral("%1 has not been built").arg(QLatin1String(built));
                 return;
@@ -185,6 +185,7 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
         QStringLiteral("./usr/share/icons/hicolor/scalable/apps/duvcid.svg"),
         QStringLiteral("./usr/share/man/man1/duvcid.1.gz"),
         QStringLiteral("./usr/share/man/man1/cidsim.1.gz"),
+        QStringLiteral("./usr/share/man/man1/duvcid-book.1.gz"),
         QStringLiteral("./usr/share/doc/duvcid/ajuda.html"),
     };
     for (int size : IconSizes)
@@ -194,11 +195,12 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
                                           << contents.out.toStdString();
         EXPECT_EQ(modes[path], QStringLiteral("-rw-r--r--")) << path.toStdString();
     }
-    for (const char *exe : {"./usr/bin/duvcid", "./usr/bin/cidsim"})
+    for (const char *exe : {"./usr/bin/duvcid", "./usr/bin/cidsim", "./usr/bin/duvcid-book"})
         EXPECT_EQ(modes.value(QLatin1String(exe)), QStringLiteral("-rwxr-xr-x")) << exe;
     // Only the package's own files: no helper, test or build leftovers.
     const QStringList allowed = {QStringLiteral("./"), QStringLiteral("./usr/"), QStringLiteral("./usr/bin/"),
-        QStringLiteral("./usr/bin/duvcid"), QStringLiteral("./usr/bin/cidsim")};
+        QStringLiteral("./usr/bin/duvcid"), QStringLiteral("./usr/bin/cidsim"),
+        QStringLiteral("./usr/bin/duvcid-book")};
     for (const QString &path : modes.keys())
         EXPECT_TRUE(allowed.contains(path) || path.startsWith(QLatin1String("./usr/share/")))
             << path.toStdString();
@@ -333,6 +335,23 @@ TEST_F(DebianPackage, UnpackedProgramStartsOffscreenAndEndsOnSigterm)
     ASSERT_EQ(app.state(), QProcess::Running);
     EXPECT_TRUE(QFileInfo::exists(lock)) << "no lock in " << dataDir.toStdString();
 
+    // duvcid-book installed beside it finds the same folder without --dir, so it refuses to
+    // change the phone book while the program runs there.
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.setWorkingDirectory(home);
+    const QStringList toolArgs = {QStringLiteral("import"), home + QStringLiteral("/contatos.vcf")};
+    if (asRoot)
+        tool.start(setpriv,
+            QStringList {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                QStringLiteral("--clear-groups"), QStringLiteral("--"), bin + QStringLiteral("/duvcid-book")}
+                + toolArgs);
+    else
+        tool.start(bin + QStringLiteral("/duvcid-book"), toolArgs);
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardError()).contains(dataDir));
+
     app.terminate(); // SIGTERM
     ASSERT_TRUE(app.waitForFinished(15000)) << "still running after SIGTERM";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
@@ -342,7 +361,8 @@ TEST_F(DebianPackage, UnpackedProgramStartsOffscreenAndEndsOnSigterm)
     // Nothing written beside the executable.
     QStringList beside = QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     beside.sort();
-    EXPECT_EQ(beside, (QStringList {QStringLiteral("cidsim"), QStringLiteral("duvcid")}));
+    EXPECT_EQ(beside,
+        (QStringList {QStringLiteral("cidsim"), QStringLiteral("duvcid"), QStringLiteral("duvcid-book")}));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "common/Prompter.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneMessages.h"
+#include "phonebook/exchange/ContactTransfer.h"
+#include "phonebook/exchange/ExchangeMessages.h"
 #include "phonebook/widgets/Funcoes.h"
 #include "settings/LiveSettings.h"
 #include "settings/UserLevel.h"
@@ -277,6 +279,16 @@ void Cidcadastro::buildMenus()
     arquivo->addSeparator();
     add(arquivo, "LerImport", QStringLiteral("Importar "), [this] { m_transfer.LerImport_Click(); });
     add(arquivo, "ExportCSV", QStringLiteral("Exportar"), [this] { m_transfer.ExportCSV_Click(); });
+    // vCard and CSV, with the same helpers (busy cursor, window back to the front) as the others.
+    const auto contacts = [this] {
+        ContactTransfer t(m_book, m_prompter);
+        t.showCurrentRecord = m_transfer.showCurrentRecord;
+        t.raiseWindow = m_transfer.raiseWindow;
+        t.busy = m_transfer.busy;
+        return t;
+    };
+    add(arquivo, "ImportContacts", ExchangeMessages::ImportMenu, [contacts] { contacts().importContacts(); });
+    add(arquivo, "ExportContacts", ExchangeMessages::ExportMenu, [contacts] { contacts().exportContacts(); });
     arquivo->addSeparator();
     add(arquivo, "Imprime1", QStringLiteral("Imprimir Agenda"), [this] { Imprime1_Click(); });
 

@@ -1,0 +1,48 @@
+#include "phonebook/exchange/CsvWriter.h"
+
+#include "phonebook/exchange/CsvColumns.h"
+
+namespace {
+
+void appendField(QByteArray &out, QString text)
+{
+    // A NUL (a damaged record) would make the file binary for every reader: written as a blank.
+    text.replace(QChar(0), u' ');
+    const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\n')
+        || text.contains(u'\r') || text.startsWith(u' ') || text.endsWith(u' ');
+    if (!quote) {
+        out.append(text.toUtf8());
+        return;
+    }
+    out.append('"');
+    out.append(text.replace(QLatin1String("\""), QLatin1String("\"\"")).toUtf8());
+    out.append('"');
+}
+
+} // namespace
+
+QByteArray CsvWriter::header()
+{
+    QByteArray out("\xEF\xBB\xBF");
+    const QStringList names = CsvColumns::exportHeader();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        appendField(out, names[i]);
+    }
+    out.append("\r\n");
+    return out;
+}
+
+QByteArray CsvWriter::row(const PhoneRecord &record)
+{
+    QByteArray out;
+    out.reserve(256);
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
+        if (f > 0)
+            out.append(',');
+        appendField(out, record.fields[f]);
+    }
+    out.append("\r\n");
+    return out;
+}

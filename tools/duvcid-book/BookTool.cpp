@@ -1,0 +1,313 @@
+#include "BookTool.h"
+
+#include "BookMessages.h"
+#include "app/SingleInstance.h"
+#include "common/ProgramDir.h"
+#include "phonebook/AtomicFileWriter.h"
+#include "phonebook/PhoneBook.h"
+#include "phonebook/exchange/ContactExport.h"
+#include "phonebook/exchange/ContactImport.h"
+#include "phonebook/exchange/PhoneDigits.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace Msg = BookMessages;
+
+namespace {
+
+using F = PhoneRecord::Field;
+
+QString jsonString(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out.append(u'"');
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out.append(QLatin1String("\\\""));
+            break;
+        case '\\':
+            out.append(QLatin1String("\\\\"));
+            break;
+        case '\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case '\r':
+            out.append(QLatin1String("\\r"));
+            break;
+        case '\t':
+            out.append(QLatin1String("\\t"));
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out.append(QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')));
+            else
+                out.append(c);
+        }
+    }
+    out.append(u'"');
+    return out;
+}
+
+QStringList phonesOf(const PhoneRecord &r)
+{
+    QStringList phones;
+    for (int k = 1; k <= 6; ++k)
+        if (!r.phone(k).isEmpty())
+            phones.append(r.phone(k));
+    return phones;
+}
+
+bool isBlank(const PhoneRecord &r)
+{
+    for (const QString &f : r.fields)
+        if (!f.isEmpty())
+            return false;
+    return true;
+}
+
+QString contactJson(int record, const PhoneRecord &r)
+{
+    static const struct {
+        const char *key;
+        F field;
+    } keys[] = {{"nome", F::Nome}, {"contato", F::Contato}, {"endereco", F::Endereco}, {"bairro", F::Bairro},
+        {"cidade", F::Cidade}, {"uf", F::Uf}, {"cep", F::Cepe}, {"cnpj", F::Cnpj}, {"ie", F::Iest},
+        {"diversos", F::Divers}, {"homepage", F::Homepage}, {"email1", F::Mail1}, {"email2", F::Mail2}};
+    QString line = QStringLiteral("{\"record\":%1").arg(record);
+    for (const auto &k : keys)
+        line += QStringLiteral(",\"%1\":%2").arg(QLatin1String(k.key), jsonString(r[k.field]));
+    QStringList phones;
+    for (const QString &p : phonesOf(r))
+        phones.append(jsonString(p));
+    line += QStringLiteral(",\"fones\":[%1]").arg(phones.join(u','));
+    line += QStringLiteral(",\"obs\":%1}").arg(jsonString(r[F::Obs]));
+    return line;
+}
+
+ContactFormat formatFor(const QString &path, const QString &name)
+{
+    return name.isEmpty() ? ContactFormats::fromPath(path) : ContactFormats::fromName(name);
+}
+
+bool hasPhoneBook(const QString &appDir)
+{
+    return QFileInfo(programFile(appDir, QStringLiteral("phone.dat"))).isFile();
+}
+
+} // namespace
+
+BookTool::BookTool(QTextStream &out, QTextStream &err)
+    : m_out(out)
+    , m_err(err)
+{
+}
+
+int BookTool::usageError(const QString &message)
+{
+    m_err << message << '\n';
+    return UsageError;
+}
+
+int BookTool::run(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption dirOption(QStringLiteral("dir"), QString(), QStringLiteral("pasta"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("formato"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    const QCommandLineOption helpOption(QStringList {QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({dirOption, formatOption, jsonOption, helpOption});
+    if (!parser.parse(QStringList {QStringLiteral("duvcid-book")} + arguments)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return usageError(Msg::UnknownOption.arg(parser.unknownOptionNames().first()));
+        return usageError(Msg::BadOptions.arg(parser.errorText()));
+    }
+    if (parser.isSet(helpOption)) {
+        m_out << Msg::Usage;
+        return Ok;
+    }
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) {
+        m_err << Msg::NoCommand << '\n';
+        return UsageError;
+    }
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+    static const QStringList fileCommands = {QStringLiteral("import"), QStringLiteral("export"),
+        QStringLiteral("backup"), QStringLiteral("restore")};
+    if (fileCommands.contains(command) && rest.size() != 1)
+        return usageError(Msg::WrongArguments.arg(command, Msg::OneFile));
+    if (command == QLatin1String("lookup") && rest.size() != 1)
+        return usageError(Msg::WrongArguments.arg(command, Msg::OneNumber));
+    if (command == QLatin1String("list") && !rest.isEmpty())
+        return usageError(Msg::WrongArguments.arg(command, Msg::NoArguments));
+    if (!fileCommands.contains(command) && command != QLatin1String("lookup")
+        && command != QLatin1String("list"))
+        return usageError(Msg::UnknownCommand.arg(command));
+
+    QString appDir;
+    if (parser.isSet(dirOption)) {
+        appDir = parser.value(dirOption);
+        if (!QFileInfo(appDir).isDir())
+            return usageError(Msg::NoFolder.arg(appDir));
+        appDir = QFileInfo(appDir).absoluteFilePath();
+    } else {
+        appDir = resolveProgramDir();
+    }
+
+    const QString format = parser.value(formatOption);
+    const bool json = parser.isSet(jsonOption);
+    if (command == QLatin1String("import"))
+        return importFile(appDir, rest.first(), format);
+    if (command == QLatin1String("export"))
+        return exportFile(appDir, rest.first(), format);
+    if (command == QLatin1String("backup"))
+        return backup(appDir, rest.first());
+    if (command == QLatin1String("restore"))
+        return restore(appDir, rest.first());
+    if (command == QLatin1String("lookup"))
+        return lookup(appDir, rest.first(), json);
+    return list(appDir, json);
+}
+
+int BookTool::importFile(const QString &appDir, const QString &path, const QString &formatName)
+{
+    const ContactFormat format = formatFor(path, formatName);
+    if (format == ContactFormat::Unknown)
+        return usageError(Msg::UnknownFormat.arg(path));
+    // The program must not hold phone.dat open while it is replaced; the lock also keeps a
+    // copy from starting until the import is over.
+    SingleInstance lock(appDir);
+    if (!lock.acquire())
+        return usageError(Msg::Locked.arg(appDir));
+    PhoneBook book(appDir);
+    book.open();
+    const ImportSummary summary = ContactImport::importFile(book, path, format);
+    m_err << summary.text() << '\n';
+    lock.release();
+    return summary.ok && summary.refused.isEmpty() ? Ok : Refused;
+}
+
+int BookTool::exportFile(const QString &appDir, const QString &path, const QString &formatName)
+{
+    const ContactFormat format = formatFor(path, formatName);
+    if (format == ContactFormat::Unknown)
+        return usageError(Msg::UnknownFormat.arg(path));
+    PhoneBook book(appDir);
+    int count = 0;
+    if (hasPhoneBook(appDir)) {
+        book.open();
+        count = book.state.RecordCount;
+    }
+    const ContactExport::Result result = ContactExport::exportTo(book.file(), count, path, format);
+    if (!result.ok) {
+        m_err << result.error << '\n';
+        return Refused;
+    }
+    m_err << Msg::Exported.arg(result.contacts).arg(path) << '\n';
+    return Ok;
+}
+
+int BookTool::list(const QString &appDir, bool json)
+{
+    if (!hasPhoneBook(appDir))
+        return Ok;
+    PhoneBook book(appDir);
+    book.open();
+    book.file().forEachRecord(book.state.RecordCount, [&](int n, QByteArrayView bytes) {
+        const PhoneRecord r = PhoneRecord::fromBytes(bytes.toByteArray());
+        if (isBlank(r))
+            return true;
+        if (json)
+            m_out << contactJson(n, r) << '\n';
+        else
+            m_out << n << '\t' << r[F::Nome] << '\t' << phonesOf(r).join(u' ') << '\n';
+        return true;
+    });
+    return Ok;
+}
+
+int BookTool::lookup(const QString &appDir, const QString &written, bool json)
+{
+    const QString number = PhoneDigits::normalize(written);
+    if (number.isEmpty())
+        return usageError(Msg::NotANumber.arg(written));
+    int record = 0;
+    QString name = QStringLiteral("-");
+    if (hasPhoneBook(appDir)) {
+        PhoneBook book(appDir);
+        book.open();
+        book.state.LookupNumber = number;
+        book.PhoneProcura();
+        name = book.state.LookupName;
+        if (book.state.ScanRecord <= book.state.RecordCount)
+            record = book.state.ScanRecord;
+    }
+    if (json)
+        m_out << QStringLiteral("{\"number\":%1,\"record\":%2,\"nome\":%3}")
+                     .arg(jsonString(number))
+                     .arg(record)
+                     .arg(jsonString(name))
+              << '\n';
+    else
+        m_out << record << '\t' << name << '\n';
+    return Ok;
+}
+
+int BookTool::backup(const QString &appDir, const QString &path)
+{
+    const QString phoneDat = programFile(appDir, QStringLiteral("phone.dat"));
+    if (!hasPhoneBook(appDir)) {
+        m_err << Msg::NoPhoneBook.arg(appDir) << '\n';
+        return Refused;
+    }
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(phoneDat).absoluteFilePath())
+        return usageError(Msg::SameFile.arg(path));
+    PhoneBook book(appDir);
+    book.open();
+    const QByteArray content = book.file().readAll();
+    AtomicFileWriter writer(path);
+    if (!(writer.open() && writer.write(content) && writer.commit())) {
+        m_err << Msg::BackupFailed.arg(path, writer.errorString()) << '\n';
+        return Refused;
+    }
+    m_err << Msg::BackupDone.arg(content.size() / PhoneRecord::Size).arg(path) << '\n';
+    return Ok;
+}
+
+int BookTool::restore(const QString &appDir, const QString &path)
+{
+    const QString phoneDat = programFile(appDir, QStringLiteral("phone.dat"));
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(phoneDat).absoluteFilePath())
+        return usageError(Msg::SameFile.arg(path));
+    SingleInstance lock(appDir);
+    if (!lock.acquire())
+        return usageError(Msg::Locked.arg(appDir));
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        m_err << Msg::RestoreCannotRead.arg(path, source.errorString()) << '\n';
+        return Refused;
+    }
+    const QByteArray content = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        m_err << Msg::RestoreCannotRead.arg(path, source.errorString()) << '\n';
+        return Refused;
+    }
+    // The editor takes any file; from a script a wrong file name is easier to give, so a file
+    // that cannot be a phone.dat is refused.
+    if (content.size() % PhoneRecord::Size != 0) {
+        m_err << Msg::NotABackup.arg(path).arg(content.size()) << '\n';
+        return Refused;
+    }
+    PhoneBook book(appDir);
+    book.open();
+    if (!book.restore(content)) {
+        m_err << Msg::RestoreFailed.arg(book.errorString()) << '\n';
+        return Refused;
+    }
+    m_err << Msg::Restored.arg(path).arg(content.size() / PhoneRecord::Size) << '\n';
+    return Ok;
+}
