@@ -48,18 +48,22 @@ bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
         m_error = writer.errorString();
         return false;
     }
-    QByteArray block;
-    block.reserve(1024 * IndexRecord::Size);
+    // Entries are made from the records' bytes in a block of their own and written a block
+    // at a time.
+    constexpr qsizetype BlockRecords = 4096;
+    QByteArray block(BlockRecords * IndexRecord::Size, Qt::Uninitialized);
+    qsizetype used = 0;
     bool ok = phones.forEachRecord(recordCount, [&](int n, QByteArrayView bytes) {
-        block.append(IndexRecord::fromPhoneRecord(PhoneRecord::fromBytes(bytes.toByteArray()), n).toBytes());
-        if (block.size() >= 1024 * IndexRecord::Size) {
+        IndexRecord::fromPhoneBytes(bytes, n, block.data() + used);
+        used += IndexRecord::Size;
+        if (used == block.size()) {
             if (!writer.write(block))
                 return false;
-            block.clear();
+            used = 0;
         }
         return true;
     });
-    ok = ok && writer.write(block) && writer.commit();
+    ok = ok && writer.write(QByteArrayView(block).first(used)) && writer.commit();
     if (!ok) {
         m_error = writer.errorString().isEmpty() ? phones.errorString() : writer.errorString();
         writer.cancel();
