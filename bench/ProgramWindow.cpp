@@ -78,6 +78,8 @@ ProgramWindow::ProgramWindow(const QString &phoneBookDir)
     m_state = std::make_unique<ProgramState>(m_dir.path(), m_clock, *m_prompter, *m_opener);
     m_window = std::make_unique<DuvCid>(*m_state);
     m_window->Form_Load();
+    // A log is opened some time after start, when the phone book's index is in memory.
+    m_state->phoneBook.lookupName(QStringLiteral("0"));
 }
 
 ProgramWindow::~ProgramWindow()
