@@ -7,18 +7,33 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-ProgramWindow &programWindow()
+std::unique_ptr<ProgramWindow> &windowHolder()
 {
-    static ProgramWindow window(BookFixture::of(CallLogFixture::Contacts).dir.path());
+    static std::unique_ptr<ProgramWindow> window;
     return window;
 }
 
+ProgramWindow &programWindow()
+{
+    auto &window = windowHolder();
+    if (!window)
+        window = std::make_unique<ProgramWindow>(BookFixture::of(CallLogFixture::Contacts).dir.path());
+    return *window;
+}
+
 } // namespace
+
+// The window must go before the application object does.
+void closeProgramWindow()
+{
+    windowHolder().reset();
+}
 
 static void BM_OpenCallLogInView(benchmark::State &state)
 {
@@ -26,16 +41,18 @@ static void BM_OpenCallLogInView(benchmark::State &state)
     ProgramWindow &program = programWindow();
     double firstRows = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        program.clearCallList();
+        state.ResumeTiming();
         const ProgramWindow::LoadTimes times = program.loadCallLog(path);
         if (times.rows != state.range(0) || times.allRowsMs < 0)
             return state.SkipWithError("the call log did not load and paint");
-        state.SetIterationTime(times.allRowsMs / 1000.0);
         firstRows += times.firstRowsMs;
     }
     state.counters["first_rows_ms"] = firstRows / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_OpenCallLogInView)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCallLogInView)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Measured in a fresh process of this program, so that nothing the other benchmarks left in
 // memory hides or inflates the cost: the window empty and then with the rows in.
@@ -59,7 +76,7 @@ static void BM_CallListMemory(benchmark::State &state)
         state.counters["rss_added_MiB"] = withRows - empty;
     }
 }
-BENCHMARK(BM_CallListMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallListMemory)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The measuring process: prints the resident KiB of the program with an empty list, then
 // with the call log's rows in it.
@@ -68,6 +85,7 @@ int measureCallListMemory(const QString &bookDir, const QString &callLog)
     ProgramWindow program(bookDir);
     program.waitForPaint();
     const qint64 empty = residentKiB();
+    program.clearCallList();
     const ProgramWindow::LoadTimes times = program.loadCallLog(callLog);
     if (times.allRowsMs < 0)
         return 1;

@@ -115,10 +115,14 @@ bool ProgramWindow::waitForPaint()
     return painted;
 }
 
-ProgramWindow::LoadTimes ProgramWindow::loadCallLog(const QString &path)
+void ProgramWindow::clearCallList()
 {
     m_window->Limpa1_Click();
     waitForPaint();
+}
+
+ProgramWindow::LoadTimes ProgramWindow::loadCallLog(const QString &path)
+{
     m_prompter->openPath = path;
 
     LoadTimes times;

@@ -28,8 +28,10 @@ public:
         int rows = 0;
     };
     // "Arquivos" -> "Ler" on this file, through the event loop until every row is in and
-    // the view has painted; the list is emptied first.
+    // the view has painted.
     LoadTimes loadCallLog(const QString &path);
+    // "Arquivos" -> "Limpa", and the empty list painted.
+    void clearCallList();
     // Runs the event loop until the call list has painted once.
     bool waitForPaint();
 

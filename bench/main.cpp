@@ -9,6 +9,7 @@
 #include <cstring>
 
 int measureCallListMemory(const QString &bookDir, const QString &callLog);
+void closeProgramWindow();
 
 int main(int argc, char **argv)
 {
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    closeProgramWindow();
     benchmark::Shutdown();
     return 0;
 }
