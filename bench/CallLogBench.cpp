@@ -1,23 +1,22 @@
 // Opening a call-log file into the call list against the bare reading and splitting of the
-// same file. Both read a 1M-record .idc written once into a temporary folder.
+// same file: a daily log of a million live calls, half of them from the phone book.
+#include "CallLogFixture.h"
+
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogRecord.h"
 #include "common/Prompter.h"
 #include "phonebook/PhoneBook.h"
-#include "phonebook/PhoneRecord.h"
 #include "settings/LiveSettings.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
 
 namespace {
-
-constexpr int Contacts = 10000;
 
 class SilentPrompter final : public Prompter
 {
@@ -32,92 +31,13 @@ public:
     bool choosePrinter(QPrinter &) override { return false; }
 };
 
-// Phone of contact i: 10-digit numbers, so every other call of the file is found.
-QString contactPhone(int i)
-{
-    return QStringLiteral("11%1").arg(30000000 + i * 7, 8, 10, QLatin1Char('0'));
-}
-
-// The file, written once per run: calls alternate between numbers of the phone book and
-// numbers that are not in it.
-struct CallLogFixture {
-    QTemporaryDir dir;
-    QString path;
-    int records = 0;
-
-    void make(int count)
-    {
-        if (records == count)
-            return;
-        path = dir.filePath(QStringLiteral("calls.idc"));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        QRandomGenerator rng(42);
-        QByteArray chunk;
-        for (int i = 0; i < count; ++i) {
-            const QString number = i % 2 ? contactPhone(int(rng.bounded(Contacts)))
-                                         : QString::number(2100000000 + rng.bounded(90000000));
-            const int minute = int(rng.bounded(1440));
-            chunk += CallLogRecord {i % 3 ? QStringLiteral("R") : QStringLiteral("E"),
-                QString::number(rng.bounded(40) + 1), QStringLiteral("ND"), QStringLiteral("ND"), number,
-                QStringLiteral("%1-Dez").arg(rng.bounded(31) + 1, 2, 10, QLatin1Char('0')),
-                QStringLiteral("%1:%2")
-                    .arg(minute / 60, 2, 10, QLatin1Char('0'))
-                    .arg(minute % 60, 2, 10, QLatin1Char('0')),
-                QStringLiteral("00:%1:%2")
-                    .arg(rng.bounded(60), 2, 10, QLatin1Char('0'))
-                    .arg(rng.bounded(60), 2, 10, QLatin1Char('0')),
-                QStringLiteral("-")}
-                         .toLine();
-            if (chunk.size() > (1 << 20)) {
-                file.write(chunk);
-                chunk.clear();
-            }
-        }
-        file.write(chunk);
-        records = count;
-    }
-};
-
-CallLogFixture &callLog(int count)
-{
-    static CallLogFixture fixture;
-    fixture.make(count);
-    return fixture;
-}
-
-// The phone book of the program with Contacts contacts, its index.tmp built once per run;
-// the call log is opened with its own lookup, as the program does.
 PhoneBook &phoneBook()
 {
-    static QTemporaryDir dir;
-    static PhoneBook book(dir.path());
-    static const bool built = [] {
-        {
-            QFile phones(dir.filePath(QStringLiteral("phone.dat")));
-            phones.open(QIODevice::WriteOnly);
-            for (int i = 1; i <= Contacts; ++i) {
-                PhoneRecord r;
-                r[PhoneRecord::Nome] = QStringLiteral("Contato %1").arg(i);
-                r[PhoneRecord::LFone1] = contactPhone(i);
-                phones.write(r.toBytes());
-            }
-        }
-        book.open();
-        return book.GeraRef();
-    }();
-    Q_UNUSED(built);
-    return book;
+    return *BookFixture::of(CallLogFixture::Contacts).book;
 }
 
 void openInto(const QString &path, const NameLookup &lookup, benchmark::State &state)
 {
-    // The loader's batch timer wants an application object.
-    static int argc = 1;
-    static char name[] = "duvcid_bench";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
     CallListModel model;
     CallLogState logState;
     LiveSettings settings;
@@ -130,16 +50,67 @@ void openInto(const QString &path, const NameLookup &lookup, benchmark::State &s
     benchmark::DoNotOptimize(model.text(model.rowCount() - 1, CallListModel::Nome));
 }
 
+// The lines of a call-log block and their nine fields as views: line ends and separators
+// found with memchr, the quotes around a field stripped. Returns where the last whole line
+// ends; a checksum of the fields' sizes and first bytes goes to sum.
+qsizetype splitLines(const char *data, qsizetype size, quint64 &sum, qint64 &lines)
+{
+    const char *const end = data + size;
+    const char *at = data;
+    for (;;) {
+        const char *eol = static_cast<const char *>(std::memchr(at, '\n', std::size_t(end - at)));
+        if (!eol)
+            break;
+        const char *lineEnd = eol > at && eol[-1] == '\r' ? eol - 1 : eol;
+        const char *f = at;
+        for (int k = 0; k < 9 && f <= lineEnd; ++k) {
+            const char *fieldEnd;
+            const char *next;
+            if (f < lineEnd && *f == '"') {
+                ++f;
+                const void *quote = std::memchr(f, '"', std::size_t(lineEnd - f));
+                fieldEnd = quote ? static_cast<const char *>(quote) : lineEnd;
+                next = fieldEnd + (quote ? 2 : 1);
+            } else {
+                const void *comma = std::memchr(f, ',', std::size_t(lineEnd - f));
+                fieldEnd = comma ? static_cast<const char *>(comma) : lineEnd;
+                next = fieldEnd + 1;
+            }
+            const QByteArrayView field(f, fieldEnd - f);
+            sum += quint64(field.size()) + (field.isEmpty() ? 0 : static_cast<unsigned char>(field.front()));
+            f = next;
+        }
+        ++lines;
+        at = eol + 1;
+    }
+    return at - data;
+}
+
 } // namespace
 
 static void BM_SplitCallLog(benchmark::State &state)
 {
-    const CallLogFixture &f = callLog(int(state.range(0)));
+    const QString path = CallLogFixture::path(int(state.range(0)));
+    std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
-        QFile file(f.path);
-        file.open(QIODevice::ReadOnly);
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        benchmark::DoNotOptimize(lines.size());
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return state.SkipWithError("no call log");
+        quint64 sum = 0;
+        qint64 lines = 0;
+        qsizetype kept = 0; // a line cut by the block's end, moved to the front
+        for (;;) {
+            const qint64 got = file.read(buffer.data() + kept, qint64(buffer.size()) - kept);
+            if (got <= 0)
+                break;
+            const qsizetype size = kept + qsizetype(got);
+            const qsizetype used = splitLines(buffer.data(), size, sum, lines);
+            kept = size - used;
+            std::memmove(buffer.data(), buffer.data() + used, std::size_t(kept));
+        }
+        benchmark::DoNotOptimize(sum);
+        if (lines != state.range(0))
+            return state.SkipWithError("wrong line count");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -147,10 +118,10 @@ BENCHMARK(BM_SplitCallLog)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 static void BM_OpenCallLog(benchmark::State &state)
 {
-    const CallLogFixture &f = callLog(int(state.range(0)));
+    const QString path = CallLogFixture::path(int(state.range(0)));
     const NameLookup lookup = phoneBook().nameLookup();
     for (auto _ : state)
-        openInto(f.path, lookup, state);
+        openInto(path, lookup, state);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_OpenCallLog)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -158,13 +129,13 @@ BENCHMARK(BM_OpenCallLog)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // A header click on "Nome" with a million rows in the list: each click reverses the order.
 static void BM_SortCallList(benchmark::State &state)
 {
-    const CallLogFixture &f = callLog(int(state.range(0)));
+    const QString path = CallLogFixture::path(int(state.range(0)));
     CallListModel model;
     CallLogState logState;
     LiveSettings settings;
     SilentPrompter prompter;
     CallLogLoader loader(model, logState, settings, prompter, phoneBook().nameLookup(), QString());
-    loader.open(f.path);
+    loader.open(path);
     loader.finish();
     for (auto _ : state)
         model.ListView1_ColumnClick(CallListModel::Nome);

@@ -158,7 +158,11 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         if ((count & 1023) == 0 && clock.elapsed() >= millis)
             break;
     }
-    m_model.commitStaged();
+    // Each insertion has the list view lay out all its rows again, so rows read from a large
+    // file go in once as many are staged as are shown: the list grows by doubling, with a few
+    // dozen layouts in all instead of one per batch, and progress still comes every batch.
+    if (atEnd || m_model.stagedCount() >= m_model.rowCount())
+        m_model.commitStaged();
     emit progress(m_reader->bytesConsumed(), m_total);
     if (atEnd)
         done();
@@ -197,8 +201,10 @@ void CallLogLoader::close()
 
 void CallLogLoader::cancel()
 {
-    if (m_file)
+    if (m_file) {
+        m_model.commitStaged();
         close();
+    }
 }
 
 void CallLogLoader::Limpa1_Click()

@@ -5,6 +5,28 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
+namespace {
+
+// A phone.dat field's bytes trimmed of spaces at both ends; bytes past a cut record's end
+// read as spaces.
+QByteArrayView trimmedField(QByteArrayView record, PhoneRecord::Field field)
+{
+    const int offset = PhoneRecord::Offsets[field];
+    if (offset >= record.size())
+        return {};
+    const char *begin = record.data() + offset;
+    const char *end = begin + qMin<qsizetype>(PhoneRecord::Widths[field], record.size() - offset);
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
+    return QByteArrayView(begin, end - begin);
+}
+
+} // namespace
+
 IndexRecord IndexRecord::fromPhoneRecord(const PhoneRecord &record, qint32 n)
 {
     IndexRecord r;
@@ -13,6 +35,19 @@ IndexRecord IndexRecord::fromPhoneRecord(const PhoneRecord &record, qint32 n)
     r.name = trimSpaces(record[PhoneRecord::Nome]);
     r.number = n;
     return r;
+}
+
+void IndexRecord::fromPhoneBytes(QByteArrayView phoneRecord, qint32 n, char *out)
+{
+    std::memset(out, ' ', Size);
+    for (int k = 0; k < TailCount; ++k) {
+        const QByteArrayView phone = trimmedField(phoneRecord, PhoneRecord::Field(PhoneRecord::LFone1 + k));
+        const QByteArrayView tail = phone.last(qMin<qsizetype>(phone.size(), TailKeep));
+        std::memcpy(out + k * TailWidth, tail.data(), std::size_t(tail.size()));
+    }
+    const QByteArrayView name = trimmedField(phoneRecord, PhoneRecord::Nome);
+    std::memcpy(out + NameOffset, name.data(), std::size_t(qMin<qsizetype>(name.size(), NameWidth)));
+    qToLittleEndian<qint32>(n, out + NumberOffset);
 }
 
 QString IndexRecord::tailOf(const QString &phone)

@@ -33,6 +33,11 @@ struct IndexRecord {
 
     // The index entry of record n of phone.dat.
     static IndexRecord fromPhoneRecord(const PhoneRecord &record, qint32 n);
+    // The same entry's Size bytes written to out straight from the record's phone.dat bytes
+    // (fewer for a cut last record: the missing ones read as spaces). Windows-1252 maps each
+    // byte to one character and back, so trimming and cutting bytes gives the bytes of
+    // fromPhoneRecord(...).toBytes() without decoding the record's 20 fields.
+    static void fromPhoneBytes(QByteArrayView phoneRecord, qint32 n, char *out);
     // Last 8 characters of the phone trimmed of spaces (all of it when shorter).
     static QString tailOf(const QString &phone);
 

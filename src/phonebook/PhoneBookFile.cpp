@@ -102,14 +102,16 @@ bool PhoneBookFile::forEachRecord(int count, const std::function<bool(int, QByte
         m_error = m_file.errorString();
         return false;
     }
-    QByteArray block;
+    // One buffer for every block: a fresh one each time cost a page fault per 4 KiB read.
+    QByteArray buffer(qsizetype(BlockRecords) * PhoneRecord::Size, Qt::Uninitialized);
     for (int first = 1; first <= count; first += BlockRecords) {
         const int inBlock = qMin(BlockRecords, count - first + 1);
-        block = m_file.read(qint64(inBlock) * PhoneRecord::Size);
+        const QByteArrayView block(buffer.constData(),
+            qMax<qint64>(0, m_file.read(buffer.data(), qint64(inBlock) * PhoneRecord::Size)));
         for (int i = 0; i < inBlock; ++i) {
             const qsizetype at = qsizetype(i) * PhoneRecord::Size;
             const QByteArrayView bytes = at < block.size()
-                ? QByteArrayView(block).sliced(at, qMin<qsizetype>(PhoneRecord::Size, block.size() - at))
+                ? block.sliced(at, qMin<qsizetype>(PhoneRecord::Size, block.size() - at))
                 : QByteArrayView();
             if (!visit(first + i, bytes))
                 return true;

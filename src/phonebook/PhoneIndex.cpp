@@ -1,7 +1,6 @@
 #include "phonebook/PhoneIndex.h"
 
 #include "common/Cp1252.h"
-#include "common/FixedField.h"
 #include "phonebook/AtomicFileWriter.h"
 #include "phonebook/IndexRecord.h"
 #include "phonebook/PhoneBookFile.h"
@@ -42,23 +41,6 @@ PhoneIndex::PhoneIndex(const QString &indexPath)
 {
 }
 
-namespace {
-
-// The fields an index record is made of (the name and the six phones), the others left empty:
-// decoding all 20 would double the time of a rebuild.
-PhoneRecord indexedFields(QByteArrayView bytes)
-{
-    const QByteArray record = QByteArray::fromRawData(bytes.constData(), bytes.size());
-    PhoneRecord r;
-    for (int f :
-        {int(PhoneRecord::Nome), int(PhoneRecord::LFone1), int(PhoneRecord::LFone2), int(PhoneRecord::LFone3),
-            int(PhoneRecord::LFone4), int(PhoneRecord::LFone5), int(PhoneRecord::LFone6)})
-        r.fields[f] = FixedField {PhoneRecord::Offsets[f], PhoneRecord::Widths[f]}.read(record);
-    return r;
-}
-
-} // namespace
-
 bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
 {
     AtomicFileWriter writer(m_path);
@@ -66,18 +48,22 @@ bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
         m_error = writer.errorString();
         return false;
     }
-    QByteArray block;
-    block.reserve(1024 * IndexRecord::Size);
+    // Entries are made from the records' bytes in a block of their own and written a block
+    // at a time.
+    constexpr qsizetype BlockRecords = 4096;
+    QByteArray block(BlockRecords * IndexRecord::Size, Qt::Uninitialized);
+    qsizetype used = 0;
     bool ok = phones.forEachRecord(recordCount, [&](int n, QByteArrayView bytes) {
-        block.append(IndexRecord::fromPhoneRecord(indexedFields(bytes), n).toBytes());
-        if (block.size() >= 1024 * IndexRecord::Size) {
+        IndexRecord::fromPhoneBytes(bytes, n, block.data() + used);
+        used += IndexRecord::Size;
+        if (used == block.size()) {
             if (!writer.write(block))
                 return false;
-            block.clear();
+            used = 0;
         }
         return true;
     });
-    ok = ok && writer.write(block) && writer.commit();
+    ok = ok && writer.write(QByteArrayView(block).first(used)) && writer.commit();
     if (!ok) {
         m_error = writer.errorString().isEmpty() ? phones.errorString() : writer.errorString();
         writer.cancel();
@@ -96,6 +82,7 @@ void PhoneIndex::adopt(PhoneIndex &&prepared)
     m_tails = std::move(prepared.m_tails);
     m_digitGroups = std::move(prepared.m_digitGroups);
     m_buckets = std::move(prepared.m_buckets);
+    m_exact = std::move(prepared.m_exact);
     m_names = std::move(prepared.m_names);
     m_loaded = prepared.m_loaded;
     m_hasLoaded = prepared.m_hasLoaded;
@@ -210,6 +197,7 @@ void PhoneIndex::buildSuffixTable()
     struct Entry {
         quint32 key;
         int digits; // -1 when not 4 digits
+        bool exact; // ExactSize characters: in m_exact, not in a group
         Tail tail;
     };
     std::vector<Entry> entries;
@@ -222,13 +210,18 @@ void PhoneIndex::buildSuffixTable()
         if (size < SuffixKey)
             continue;
         Entry e {lastBytes(stored.data() + size), digitValue(stored.data() + size - SuffixKey),
-            {it.value(), quint8(size), {}}};
+            size == ExactSize, {it.value(), quint8(size), {}}};
         std::memcpy(e.tail.head, stored.data(), std::size_t(size - SuffixKey));
         e.tail.name = m_names[std::size_t(it.value() - 1)];
         entries.push_back(e);
     }
-    // Digit groups first, by value, then the others by key; by record within a group.
+    // Digit groups first, by value, then the others by key; by record within a group. The
+    // exact-size tails last.
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.exact != b.exact)
+            return b.exact;
+        if (a.exact)
+            return a.tail.record < b.tail.record;
         const bool da = a.digits >= 0, db = b.digits >= 0;
         if (da != db)
             return da;
@@ -242,13 +235,16 @@ void PhoneIndex::buildSuffixTable()
     for (std::size_t i = 0; i < entries.size(); ++i)
         m_tails[i] = std::move(entries[i].tail);
 
+    const std::size_t grouped = std::size_t(std::find_if(entries.begin(), entries.end(), [](const Entry &e) {
+        return e.exact;
+    }) - entries.begin());
     m_digitGroups.assign(10001, DigitGroup {});
     std::size_t i = 0;
     for (int v = 0; v < 10000; ++v) {
         DigitGroup &g = m_digitGroups[std::size_t(v)];
         g.begin = quint32(i);
         bool same = true;
-        for (; i < entries.size() && entries[i].digits == v; ++i) {
+        for (; i < grouped && entries[i].digits == v; ++i) {
             const Tail &t = m_tails[i];
             const quint32 before = t.size >= 2 * SuffixKey ? lastBytes(t.head + (t.size - SuffixKey)) : 0;
             same = same && before != 0 && (i == g.begin || before == g.filter);
@@ -261,22 +257,38 @@ void PhoneIndex::buildSuffixTable()
 
     const std::size_t firstOther = i;
     std::size_t groups = 0;
-    for (std::size_t j = firstOther; j < entries.size(); ++j)
+    for (std::size_t j = firstOther; j < grouped; ++j)
         groups += j == firstOther || entries[j].key != entries[j - 1].key;
     std::size_t slotCount = 16;
     while (slotCount < groups * 2)
         slotCount *= 2;
     m_buckets.assign(slotCount, Bucket {});
-    for (std::size_t j = firstOther; j < entries.size();) {
+    for (std::size_t j = firstOther; j < grouped;) {
         const quint32 key = entries[j].key;
         std::size_t end = j + 1;
-        while (end < entries.size() && entries[end].key == key)
+        while (end < grouped && entries[end].key == key)
             ++end;
         std::size_t at = bucketOf(key, slotCount - 1);
         while (m_buckets[at].count)
             at = (at + 1) & (slotCount - 1);
         m_buckets[at] = {key, quint32(j), quint32(end - j)};
         j = end;
+    }
+
+    // Each exact-size tail is a distinct stored tail, so each key comes once.
+    std::size_t exactSlots = 16;
+    while (exactSlots < (entries.size() - grouped) * 2)
+        exactSlots *= 2;
+    m_exact.assign(exactSlots, ExactSlot {});
+    for (std::size_t j = grouped; j < entries.size(); ++j) {
+        const Tail &t = m_tails[j];
+        quint64 key = 0;
+        std::memcpy(&key, t.head, ExactSize - SuffixKey);
+        std::memcpy(reinterpret_cast<char *>(&key) + (ExactSize - SuffixKey), &entries[j].key, SuffixKey);
+        std::size_t at = exactSlotOf(key, exactSlots - 1);
+        while (m_exact[at].tail != NoTail)
+            at = (at + 1) & (exactSlots - 1);
+        m_exact[at] = {key, quint32(j)};
     }
 }
 
@@ -303,6 +315,19 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
     }
     if (m_digitGroups.empty())
         return true;
+    const Tail *exact = nullptr;
+    if (m >= ExactSize) {
+        quint64 key;
+        std::memcpy(&key, end + m - ExactSize, ExactSize);
+        const std::size_t mask = m_exact.size() - 1;
+        for (std::size_t at = exactSlotOf(key, mask); m_exact[at].tail != NoTail; at = (at + 1) & mask) {
+            if (m_exact[at].key == key) {
+                exact = &m_tails[m_exact[at].tail];
+                break;
+            }
+        }
+    }
+    match = exact;
     quint32 begin = 0, count = 0;
     if (const int digits = digitValue(end + m - SuffixKey); digits >= 0) {
         const DigitGroup &g = m_digitGroups[std::size_t(digits)];
@@ -321,9 +346,12 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
             }
         }
     }
-    // By record within the group: the first match is the answer.
+    // By record within the group: the first match is the answer unless the exact-size tail
+    // comes from an earlier record.
     for (quint32 i = begin; i < begin + count; ++i) {
         const Tail &t = m_tails[i];
+        if (exact && t.record > exact->record)
+            break;
         const int headSize = t.size - SuffixKey;
         if (t.size <= m && sameHead(t.head, end + m - t.size, headSize)) {
             match = &t;

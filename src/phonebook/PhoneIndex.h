@@ -110,6 +110,21 @@ private:
     };
     std::vector<DigitGroup> m_digitGroups; // 10001, by the value of the 4 digits
     std::vector<Bucket> m_buckets; // other groups: power-of-two open addressing
+    // Tails of exactly 8 characters, the size this program stores, are kept out of the groups
+    // and found by all 8 bytes: the group of a switchboard's round ending (0000, 1000, ...)
+    // holds thousands of them, and walking it for each number cost most of a large call log's
+    // opening. Power-of-two open addressing; tail indexes into m_tails, NoTail when empty.
+    static constexpr int ExactSize = 8;
+    static constexpr quint32 NoTail = 0xFFFFFFFFu;
+    struct ExactSlot {
+        quint64 key = 0;
+        quint32 tail = NoTail;
+    };
+    std::vector<ExactSlot> m_exact;
+    static std::size_t exactSlotOf(quint64 key, std::size_t mask)
+    {
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
     std::vector<QString> m_names; // by record, "-" for none
     const QString m_noName = QStringLiteral("-");
     QString m_error;

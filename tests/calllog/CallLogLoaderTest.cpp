@@ -121,6 +121,9 @@ TEST(CallLogLoader, LargeFileShowsFirstRowsAtOnceAndTheRestInBatches)
         &f.loader, &CallLogLoader::progress, [&](qint64 done, qint64) { progress.append(done); });
     bool finished = false;
     QObject::connect(&f.loader, &CallLogLoader::finished, [&] { finished = true; });
+    // Each insertion costs the view a layout of every row: they come by doubling, not per batch.
+    int insertions = 0;
+    QObject::connect(&f.model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
     f.loader.setBatchMillis(1);
 
     ASSERT_TRUE(f.loader.open(f.dir.file("big.idc")));
@@ -138,6 +141,27 @@ TEST(CallLogLoader, LargeFileShowsFirstRowsAtOnceAndTheRestInBatches)
     ASSERT_EQ(f.model.rowCount(), records);
     EXPECT_EQ(f.model.text(records - 1, CallListModel::Label), QString::number(1000 + records));
     EXPECT_EQ(f.model.text(records - 1, CallListModel::Telefone), QString::number(1100000000 + records - 1));
+    EXPECT_LE(insertions, 7) << "2000, 4000, ... 32000, then the rest";
+}
+
+TEST(CallLogLoader, StoppingALargeFileKeepsEveryRowReadSoFar)
+{
+    Fixture f;
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += CallLogRecord {"R", "1", "", "", QString::number(1100000000 + i), "05-Dez", "14:07",
+            "--:--:--", "-"}
+                     .toLine();
+    f.dir.write("big.idc", bytes);
+    f.loader.setBatchMillis(0); // about a thousand rows a batch
+    ASSERT_TRUE(f.loader.open(f.dir.file("big.idc")));
+    for (int batch = 0; batch < 3 && f.loader.isLoading(); ++batch)
+        f.loader.readBatch();
+    ASSERT_TRUE(f.loader.isLoading()) << "the file is read in more batches than that";
+    f.loader.cancel();
+    EXPECT_EQ(f.model.rowCount(), f.state.RowCount);
+    EXPECT_EQ(
+        f.model.text(f.model.rowCount() - 1, CallListModel::Label), QString::number(1000 + f.state.RowCount));
 }
 
 } // namespace

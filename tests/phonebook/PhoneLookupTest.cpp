@@ -308,6 +308,38 @@ TEST_F(PhoneLookup, CallLookupLeavesTheEditorsAnswerAlone)
 // Random books and numbers: blanks inside and around phones, short phones, duplicates,
 // non-ASCII names, numbers with spaces, non-Latin characters, and RecordCount differing
 // from the index size.
+// A switchboard's round ending shared by many contacts: full 8-character tails, shorter
+// ones and longer foreign ones of the same ending; the earliest matching record wins,
+// whichever size its tail has.
+TEST_F(PhoneLookup, CrowdedEndingGivesTheEarliestMatchingRecordOfAnyTailSize)
+{
+    QByteArray index;
+    auto add = [&](const QByteArray &tail, const QByteArray &name) {
+        QByteArray rec(IndexRecord::Size, ' ');
+        rec.replace(0, tail.size(), tail);
+        rec.replace(IndexRecord::NameOffset, name.size(), name);
+        index += rec;
+    };
+    for (int i = 0; i < 300; ++i)
+        add(QByteArray::number(3333 + i) + "0000", "FILLER " + QByteArray::number(i));
+    add("40000", "SHORT"); // 301: matches every number ending in 40000
+    add("12340000", "EXACT"); // 302
+    add("5512340000", "LONG"); // 303: foreign, 10 characters
+    add("99990000", "EXACT LATE"); // 304
+    add("990000", "SHORTER LATE"); // 305
+    dir.write("phone.dat", QByteArray());
+    dir.write("index.tmp", index);
+    PhoneBook b(dir.path());
+    b.open();
+    b.state.RecordCount = 305;
+    const QStringList numbers = {"1112340000", "5512340000", "012340000", "2340000", "11140000",
+        "11199990000", "990000", "0990000", "1234567890000", "99999990000", "1110000", "33330000"};
+    for (const QString &number : numbers) {
+        SCOPED_TRACE(number.toStdString());
+        EXPECT_EQ(indexed(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
+    }
+}
+
 TEST_F(PhoneLookup, AgreesWithTheLiteralScanOnRandomBooks)
 {
     QRandomGenerator rng(20261213);
