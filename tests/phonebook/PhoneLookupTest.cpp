@@ -336,7 +336,7 @@ TEST_F(PhoneLookup, CrowdedEndingGivesTheEarliestMatchingRecordOfAnyTailSize)
         "11199990000", "990000", "0990000", "1234567890000", "99999990000", "1110000", "33330000"};
     for (const QString &number : numbers) {
         SCOPED_TRACE(number.toStdString());
-        EXPECT_EQ(indexed(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
+        EXPECT_EQ(indexOnly(b, number), literalScan(b.indexPath(), number, b.state.RecordCount));
     }
 }
 
