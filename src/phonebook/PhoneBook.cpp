@@ -108,8 +108,9 @@ bool PhoneBook::GeraRef()
 
 void PhoneBook::PhoneProcura()
 {
-    ensureIndexFollows();
-    PhoneIndex::Answer answer = m_index.lookup(state.LookupNumber, state.RecordCount);
+    PhoneIndex::Answer answer = ensureIndexFollows()
+        ? m_index.lookup(state.LookupNumber, state.RecordCount)
+        : PhoneIndex::scanFile(m_index.path(), state.LookupNumber, state.RecordCount);
     const int count = state.RecordCount;
     const auto entryOf = [this](int n) { return IndexRecord::fromPhoneRecord(readRecord(n), n).toBytes(); };
     // An index.tmp that could not be rewritten, or changed by someone else, may name a record
@@ -141,7 +142,11 @@ const QString &PhoneBook::lookupName(const QString &number)
 {
     // The state PhoneProcura answers in is left alone: only those who read that answer change
     // it, and a call log's lookup per line copies nothing.
-    ensureIndexFollows();
+    if (!ensureIndexFollows()) {
+        // Right after start, before the table is loaded: the call is not kept waiting.
+        m_fileAnswer = PhoneIndex::scanFile(m_index.path(), number, state.RecordCount);
+        return m_fileAnswer.name;
+    }
     return m_index.nameOf(number, state.RecordCount);
 }
 

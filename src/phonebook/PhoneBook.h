@@ -75,11 +75,17 @@ private:
     QString m_error;
 
     // Lookups wait for a rebuild under way rather than answer from the index before it.
-    void ensureIndexFollows()
+    // False while index.tmp, current but not loaded yet, answers by a pass over the file.
+    bool ensureIndexFollows()
     {
-        if (m_indexUpdater.isBusy())
-            m_indexUpdater.finish();
+        if (!m_indexUpdater.isBusy())
+            return true;
+        if (m_indexUpdater.isLoadingCurrentIndex())
+            return false;
+        m_indexUpdater.finish();
+        return true;
     }
+    PhoneIndex::Answer m_fileAnswer; // the last answer of such a pass
     void indexChanged();
     // The first record of phone.dat whose phones answer the number, or RecordCount + 1.
     int scanPhoneDat(const QString &number);

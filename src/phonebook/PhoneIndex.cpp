@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -69,8 +70,73 @@ bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
         writer.cancel();
         return false;
     }
-    reloadIfChanged();
+    // Read again at the next lookup, not now: a rebuild at shutdown never needs the table, and
+    // the background rebuild loads it on its own thread.
+    m_reloadPending = true;
     return true;
+}
+
+PhoneIndex::Answer PhoneIndex::scanFile(const QString &indexPath, const QString &number, int recordCount)
+{
+    Answer answer {QStringLiteral("-"), recordCount + 1};
+    const qsizetype keySize = number.size() + KeyPadding;
+    if (keySize < IndexRecord::TailWidth || recordCount < 1)
+        return answer;
+    // The key "number + 11 spaces" as bytes, and its 15-byte windows; a character without a
+    // byte of its own in the code page can never be in a stored tail, so windows holding one
+    // are left out.
+    QVarLengthArray<char, 64> key(keySize, ' ');
+    QVarLengthArray<bool, 64> bad(keySize, false);
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t c = number[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            key[i] = char(c);
+            continue;
+        }
+        const QStringView one(number.constData() + i, 1);
+        const QByteArray byte = Cp1252::encode(one);
+        bad[i] = Cp1252::decode(byte) != one;
+        key[i] = byte.isEmpty() ? '?' : byte[0];
+    }
+    std::vector<std::array<char, IndexRecord::TailWidth>> windows;
+    for (qsizetype p = 0; p + IndexRecord::TailWidth <= keySize; ++p) {
+        if (std::any_of(bad.begin() + p, bad.begin() + p + IndexRecord::TailWidth, [](bool b) { return b; }))
+            continue;
+        std::array<char, IndexRecord::TailWidth> w;
+        std::memcpy(w.data(), key.constData() + p, IndexRecord::TailWidth);
+        windows.push_back(w);
+    }
+    QFile file(indexPath);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.read(qint64(recordCount) * IndexRecord::Size);
+    const qsizetype whole = data.size() / IndexRecord::Size;
+    const auto hit = [&](const char *tail) {
+        for (const auto &w : windows)
+            if (std::memcmp(tail, w.data(), IndexRecord::TailWidth) == 0)
+                return true;
+        return false;
+    };
+    for (qsizetype r = 0; r < whole; ++r) {
+        const char *rec = data.constData() + r * IndexRecord::Size;
+        for (int k = 0; k < IndexRecord::TailCount; ++k) {
+            if (!hit(rec + k * IndexRecord::TailWidth))
+                continue;
+            const QString name = IndexRecord::storedName(data.mid(r * IndexRecord::Size, IndexRecord::Size));
+            return {name.isEmpty() ? QStringLiteral("-") : name, int(r + 1)};
+        }
+    }
+    // A cut last record and the records past the end read as blank.
+    if (whole < recordCount) {
+        QByteArray rest = IndexRecord::padded(QByteArrayView(data).sliced(whole * IndexRecord::Size));
+        for (int k = 0; k < IndexRecord::TailCount; ++k) {
+            if (hit(rest.constData() + k * IndexRecord::TailWidth)) {
+                const QString name = IndexRecord::storedName(rest);
+                return {name.isEmpty() ? QStringLiteral("-") : name, int(whole + 1)};
+            }
+        }
+    }
+    return answer;
 }
 
 void PhoneIndex::adopt(PhoneIndex &&prepared)
@@ -86,6 +152,7 @@ void PhoneIndex::adopt(PhoneIndex &&prepared)
     m_names = std::move(prepared.m_names);
     m_loaded = prepared.m_loaded;
     m_hasLoaded = prepared.m_hasLoaded;
+    m_reloadPending = false;
     m_lastCheck = monotonicNow();
 }
 
@@ -380,8 +447,9 @@ int PhoneIndex::find(const QString &number, int recordCount, const QString *&nam
     // index.tmp is only rewritten by this program, which reloads at once; another change is
     // picked up at the next check, so a long run of lookups does not stat the file each time.
     const auto now = monotonicNow();
-    if (!m_hasLoaded || now - m_lastCheck >= m_recheckInterval) {
+    if (!m_hasLoaded || m_reloadPending || now - m_lastCheck >= m_recheckInterval) {
         m_lastCheck = now;
+        m_reloadPending = false;
         reloadIfChanged();
     }
     if (const Tail *match = nullptr; lookupSuffix(number, match)) {

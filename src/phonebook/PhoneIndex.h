@@ -27,8 +27,12 @@ public:
 
     QString path() const { return m_path; }
 
-    // Rebuilds index.tmp from records 1..recordCount of phone.dat, as a whole-file replace.
+    // Rebuilds index.tmp from records 1..recordCount of phone.dat, as a whole-file replace;
+    // the table is read again at the next lookup (or by loadNow()).
     bool build(PhoneBookFile &phones, int recordCount);
+    // The answer of one pass over index.tmp as it is on disk, without the table: the first
+    // answer while the table is still being loaded.
+    static Answer scanFile(const QString &indexPath, const QString &number, int recordCount);
     Answer lookup(const QString &number, int recordCount);
     // The same answer's name only, without a copy: valid until the next lookup or build. A
     // call log of a million lines is opened with a lookup per line.
@@ -95,6 +99,7 @@ private:
     QString m_path;
     Identity m_loaded;
     bool m_hasLoaded = false;
+    bool m_reloadPending = false; // index.tmp was rewritten since the table was loaded
     std::chrono::milliseconds m_lastCheck {0};
     std::chrono::milliseconds m_recheckInterval {200};
     QByteArray m_data; // index.tmp, padded with spaces to whole records

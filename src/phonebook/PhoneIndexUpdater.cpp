@@ -18,10 +18,13 @@ PhoneIndexUpdater::~PhoneIndexUpdater()
 
 void PhoneIndexUpdater::loadAtStart()
 {
-    if (m_running)
+    if (m_running) {
         m_again = true;
-    else
-        start(Job::LoadAtStart);
+        return;
+    }
+    start(Job::LoadAtStart);
+    m_loadingCurrent = PhoneIndex::followsPhoneBook(
+        m_index.path(), m_phoneDatPath, PhoneBookFile(m_phoneDatPath).recordCount());
 }
 
 void PhoneIndexUpdater::rebuild()
@@ -45,7 +48,9 @@ PhoneIndexUpdater::Result PhoneIndexUpdater::work(
         return result;
     }
     result.ok = result.index->build(phones, count);
-    if (!result.ok)
+    if (result.ok)
+        result.index->loadNow();
+    else
         result.error = result.index->errorString();
     return result;
 }
@@ -53,6 +58,7 @@ PhoneIndexUpdater::Result PhoneIndexUpdater::work(
 void PhoneIndexUpdater::start(Job job)
 {
     m_running = true;
+    m_loadingCurrent = false;
     m_again = false;
     const quint64 run = ++m_run;
     const QString indexPath = m_index.path();

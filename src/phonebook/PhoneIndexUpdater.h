@@ -27,6 +27,9 @@ public:
     void rebuild();
     // True until the index in use follows the last change.
     bool isBusy() const { return m_running || m_again; }
+    // True while the worker only reads an index.tmp that already follows phone.dat: until it
+    // is done, that file answers as well as the table will.
+    bool isLoadingCurrentIndex() const { return m_running && !m_again && m_loadingCurrent; }
     // Waits for the work under way (and the run a later change asked for) and puts its table
     // in use. False when index.tmp could not be written; errorString() says why.
     bool finish();
@@ -54,5 +57,6 @@ private:
     quint64 m_run = 0; // the worker's run, counted from 1
     bool m_running = false;
     bool m_again = false; // a change came while the worker ran
+    bool m_loadingCurrent = false; // the run reads an index.tmp that follows phone.dat
     QString m_error;
 };

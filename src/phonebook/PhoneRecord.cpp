@@ -8,7 +8,7 @@ PhoneRecord PhoneRecord::fromBytes(const QByteArray &bytes)
 {
     PhoneRecord r;
     for (int f = 0; f < FieldCount; ++f)
-        r.fields[f] = FixedField{Offsets[f], Widths[f]}.read(bytes);
+        r.fields[f] = FixedField {Offsets[f], Widths[f]}.read(bytes);
     return r;
 }
 
@@ -16,15 +16,15 @@ QByteArray PhoneRecord::toBytes() const
 {
     QByteArray bytes(Size, ' ');
     for (int f = 0; f < FieldCount; ++f)
-        FixedField{Offsets[f], Widths[f]}.write(bytes, fields[f]);
+        FixedField {Offsets[f], Widths[f]}.write(bytes, fields[f]);
     return bytes;
 }
 
 QString PhoneRecord::fieldName(Field f)
 {
-    static const char *const names[FieldCount] = {
-        "nome", "contato", "endereco", "bairro", "cidade", "uf", "cepe", "cnpj", "iest", "divers",
-        "homepage", "mail1", "mail2", "lFone1", "lFone2", "lFone3", "lFone4", "lFone5", "lFone6", "obs"};
+    static const char *const names[FieldCount]
+        = {"nome", "contato", "endereco", "bairro", "cidade", "uf", "cepe", "cnpj", "iest", "divers",
+            "homepage", "mail1", "mail2", "lFone1", "lFone2", "lFone3", "lFone4", "lFone5", "lFone6", "obs"};
     return QString::fromLatin1(names[f]);
 }
 

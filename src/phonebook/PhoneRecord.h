@@ -22,23 +22,41 @@
 //      339    45 homepage
 struct PhoneRecord {
     enum Field {
-        Nome, Contato, Endereco, Bairro, Cidade, Uf, Cepe, Cnpj, Iest, Divers, Homepage, Mail1, Mail2,
-        LFone1, LFone2, LFone3, LFone4, LFone5, LFone6, Obs,
+        Nome,
+        Contato,
+        Endereco,
+        Bairro,
+        Cidade,
+        Uf,
+        Cepe,
+        Cnpj,
+        Iest,
+        Divers,
+        Homepage,
+        Mail1,
+        Mail2,
+        LFone1,
+        LFone2,
+        LFone3,
+        LFone4,
+        LFone5,
+        LFone6,
+        Obs,
         FieldCount
     };
 
     static constexpr int Size = 1064;
-    static constexpr std::array<int, FieldCount> Offsets = {
-        0, 60, 100, 160, 190, 220, 224, 239, 269, 294, 339, 384, 429, 474, 489, 504, 519, 534, 549, 564};
-    static constexpr std::array<int, FieldCount> Widths = {
-        60, 40, 60, 30, 30, 4, 15, 30, 25, 45, 45, 45, 45, 15, 15, 15, 15, 15, 15, 500};
+    static constexpr std::array<int, FieldCount> Offsets
+        = {0, 60, 100, 160, 190, 220, 224, 239, 269, 294, 339, 384, 429, 474, 489, 504, 519, 534, 549, 564};
+    static constexpr std::array<int, FieldCount> Widths
+        = {60, 40, 60, 30, 30, 4, 15, 30, 25, 45, 45, 45, 45, 15, 15, 15, 15, 15, 15, 500};
 
     // Field texts as read: trimmed of spaces at both ends.
     std::array<QString, FieldCount> fields;
 
     QString &operator[](Field f) { return fields[f]; }
     const QString &operator[](Field f) const { return fields[f]; }
-    QString phone(int k) const { return fields[LFone1 + k - 1]; }  // k = 1..6
+    QString phone(int k) const { return fields[LFone1 + k - 1]; } // k = 1..6
 
     // Reads a record; missing bytes (short file, record past the end) read as empty fields.
     static PhoneRecord fromBytes(const QByteArray &bytes);

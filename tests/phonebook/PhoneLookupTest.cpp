@@ -61,10 +61,15 @@ ScanAnswer indexed(PhoneBook &book, const QString &number)
 }
 
 // The index's own answer, without the check against phone.dat that PhoneProcura adds: what
-// the index files given to the random tests below answer.
+// the index files given to the random tests below answer. The pass over the file that answers
+// before the table is loaded must give the same.
 ScanAnswer indexOnly(PhoneBook &book, const QString &number)
 {
     const PhoneIndex::Answer answer = book.index().lookup(number, book.state.RecordCount);
+    const PhoneIndex::Answer fromFile
+        = PhoneIndex::scanFile(book.indexPath(), number, book.state.RecordCount);
+    EXPECT_EQ(fromFile.name, answer.name) << "pass over index.tmp";
+    EXPECT_EQ(fromFile.record, answer.record) << "pass over index.tmp";
     return {answer.name, answer.record};
 }
 
@@ -230,7 +235,8 @@ TEST_F(PhoneLookup, AtStartAnIndexThatDoesNotFollowPhoneDatIsRebuilt)
         EXPECT_TRUE(PhoneIndex::followsPhoneBook(b.indexPath(), b.phoneDatPath(), b.state.RecordCount));
     }
 
-    // An index that follows phone.dat is read, not written again.
+    // An index that follows phone.dat is read, not written again; until the table is loaded,
+    // the file answers.
     TempAppDir d;
     d.write("phone.dat", threeContacts);
     buildIndex(d);
@@ -238,7 +244,11 @@ TEST_F(PhoneLookup, AtStartAnIndexThatDoesNotFollowPhoneDatIsRebuilt)
     PhoneBook b(d.path());
     b.open();
     b.startIndex();
+    EXPECT_TRUE(b.indexUpdater().isLoadingCurrentIndex() || !b.indexUpdater().isBusy());
     EXPECT_EQ(b.lookupName("992222"), "BIA");
+    EXPECT_EQ(indexed(b, "993333"), (ScanAnswer {"CAIO", 3}));
+    ASSERT_TRUE(b.indexUpdater().finish());
+    EXPECT_EQ(b.lookupName("991111"), "ANA");
     EXPECT_EQ(QFileInfo(d.file("index.tmp")).lastModified(), built);
 }
 
