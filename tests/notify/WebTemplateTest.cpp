@@ -122,12 +122,16 @@ TEST(NotifySettings, LiveInTheSettingsStoreAndReadBackAsSaved)
     // Written by hand without quotes, the lines read back as a list.
     QFile raw(dir.filePath(QStringLiteral("hand.conf")));
     ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
-    raw.write("[Avisos]\nLinhas=1-4,9\nDuracao=abc\n");
+    raw.write("[Avisos]\nLinhas=1-4,9\nDuracao=abc\n"
+              "Comando=\"/usr/local/bin/avisa --numero {numero} \\\"{nome}\\\"\"\n"
+              "SoRecebidas=false          ; false: also the calls made, as the user guide writes it\n");
     raw.close();
     QSettings hand(raw.fileName(), QSettings::IniFormat);
     const NotifySettings h = NotifySettings::load(hand);
     EXPECT_EQ(h.notifyLines, QStringLiteral("1-4,9"));
     EXPECT_EQ(h.notifySecs, 10); // not a number: the default
+    EXPECT_EQ(h.commandLine, QStringLiteral("/usr/local/bin/avisa --numero {numero} \"{nome}\""));
+    EXPECT_FALSE(h.notifyReceivedOnly);
 }
 
 } // namespace
