@@ -274,6 +274,8 @@ void Cidcfg::Form_Load()
     setListText(cboTipo, m_settings.FontStyle);
     setListText(CbUser, m_settings.CbUser);
     setListText(CbURL, TemplateMode ? SettingsMessages::TemplateMode : m_settings.CbURL);
+    if (TemplateMode)
+        m_settings.CbURL = QStringLiteral("Nao"); // whatever an older copy left in config.dvn
     {
         const QSignalBlocker quiet(TemplateBox);
         TemplateBox->setText(TemplateText);

@@ -413,6 +413,11 @@ TEST_F(SettingsWindow, TemplateModeActsAtOnceAndConfigDvnKeepsNao)
     w.setWebTemplate(true, w.TemplateText);
     w.mnu_Par_Click();
     EXPECT_EQ(child<QComboBox>("CbURL")->currentText(), QStringLiteral("Modelo"));
+    // An older copy may have stored another mode in config.dvn: the template mode still wins.
+    live.CbURL = QStringLiteral("Sim2");
+    w.Form_Load();
+    EXPECT_EQ(live.CbURL, u"Nao");
+
     choose(child<QComboBox>("CbURL"), QStringLiteral("Sim1"));
     EXPECT_FALSE(w.TemplateMode);
     EXPECT_EQ(live.CbURL, u"Sim1");
