@@ -26,6 +26,10 @@ signals:
     void editRequested(const QString &number);
     void pageRequested(const CallerCardInfo &info);
 
+protected:
+    // Esc closes the card, as it closes a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void copyNumber();
 

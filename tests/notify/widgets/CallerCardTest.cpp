@@ -36,7 +36,9 @@ protected:
             const QDate day = Today.addDays(-9 + d);
             QByteArray bytes;
             for (int c = 0; c < 3; ++c) {
-                const QString time = QStringLiteral("%1:%2").arg(9 + c, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+                const QString time = QStringLiteral("%1:%2")
+                                         .arg(9 + c, 2, 10, QLatin1Char('0'))
+                                         .arg(d, 2, 10, QLatin1Char('0'));
                 bytes += CallLogRecord {"R", "2", "", "", "1155556666", "", time, "--:--:--", "Bia"}.toLine();
                 bytes += CallLogRecord {c == 1 ? "E" : "R", QString::number(c + 1), "", "", "1133334444", "",
                     time, "--:--:--", "Ana Souza"}
@@ -137,7 +139,8 @@ TEST_F(CallerCardWindow, OneCardPerNumberRefreshedByANewCallWithButtonsThatAct)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages.first().first().value<CallerCardInfo>().number, QStringLiteral("1133334444"));
 
-    card->close(); // closed cards go; a new call does not bring them back
+    // Esc closes the card; closed cards go and a new call does not bring them back.
+    QTest::keyClick(card->findChild<QTableView *>(QStringLiteral("calls")), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(cards.count(), 1);
     EXPECT_NE(cards.open(QStringLiteral("1133334444")), nullptr);
