@@ -86,6 +86,11 @@ endif()
 add_executable(duvcid_screens EXCLUDE_FROM_ALL ${DUVCID_PACKAGING_DIR}/screens/PhoneBookScreens.cpp)
 target_link_libraries(duvcid_screens PRIVATE duvcid_phonebook_ui duvcid_common_ui)
 set_target_properties(duvcid_screens PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DUVCID_ASSETS_DIR}/bin)
+# The caller card and a notification (needs a display and a notification daemon):
+#   scripts/demo/alert-screens.sh docs/screens
+add_executable(duvcid_alert_screens EXCLUDE_FROM_ALL ${DUVCID_PACKAGING_DIR}/screens/AlertScreens.cpp)
+target_link_libraries(duvcid_alert_screens PRIVATE duvcid_app_ui)
+set_target_properties(duvcid_alert_screens PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DUVCID_ASSETS_DIR}/bin)
 
 # Debian package: scripts/package runs cpack in the build folder.
 set(CPACK_GENERATOR DEB)

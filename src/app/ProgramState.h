@@ -3,9 +3,13 @@
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogState.h"
+#include "calllog/CallPipeline.h"
 #include "calllog/DailyLog.h"
 #include "device/DeviceController.h"
 #include "device/SerialLink.h"
+#include "history/HistoryIndex.h"
+#include "notify/CommandRunner.h"
+#include "notify/NotifySettings.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/SharedFileDialogs.h"
 #include "settings/LiveSettings.h"
@@ -13,6 +17,7 @@
 #include <QString>
 
 class Clock;
+class DesktopNotifier;
 class Prompter;
 class UrlOpener;
 
@@ -28,6 +33,7 @@ public:
     const QString AppDir;
     Clock &clock;
     Prompter &prompter;
+    UrlOpener &opener;
 
     LiveSettings settings;
     PhoneBook phoneBook;
@@ -39,7 +45,15 @@ public:
     DeviceController device;
     CallLogLoader callLogLoader;
 
-    // A live call: the row at the top of the call list, then the daily log and temp.txt.
+    // pipeline glue: the call alerts and the history, handed each call after the list and the log.
+    NotifySettings alerts;
+    HistoryIndex history;
+    CommandRunner commands;
+    CallPipeline alertPipeline;
+    DesktopNotifier *notifier = nullptr; // owned by alertPipeline
+
+    // A live call: the row at the top of the call list, then the daily log and temp.txt, then
+    // the history, the web address template, the notification and the command.
     void Report(const CallLogRecord &call);
 
 Q_SIGNALS:
@@ -48,4 +62,8 @@ Q_SIGNALS:
     // The daily log could not be written (once per run of failures) and when it works again.
     void logProblem(const QString &message);
     void logRecovered();
+    // pipeline glue: a call alert could not do its job (status bar text).
+    void alertProblem(const QString &message);
+    // The caller card of a number should open (setting "abrir a ficha a cada chamada").
+    void callerCardRequested(const QString &number);
 };

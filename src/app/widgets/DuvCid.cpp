@@ -12,6 +12,11 @@
 #include "device/widgets/LinkActivityImages.h"
 #include "help/widgets/Cidinfo.h"
 #include "help/widgets/HelpWindow.h"
+#include "common/UrlOpener.h"
+#include "notify/CallerPage.h"
+#include "notify/DesktopNotifier.h"
+#include "notify/widgets/CallerCard.h"
+#include "notify/widgets/CallerCards.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
 #include "printing/PhoneBookPrintout.h"
@@ -23,11 +28,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -77,6 +84,50 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_st
     m_timer5.setInterval(20);
     connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
     connectState();
+    connectCallAlerts();
+}
+
+void DuvCid::connectCallAlerts()
+{
+    // pipeline glue
+    NotifySettings &alerts = m_state.alerts;
+    m_cards = std::make_unique<CallerCards>(m_state.phoneBook, m_state.history);
+    m_cidcfg->setWebTemplate(alerts.templateMode, alerts.addressTemplate);
+    connect(m_cidcfg, &Cidcfg::webTemplateChanged, this, [&alerts](bool on, const QString &address) {
+        alerts.templateMode = on;
+        alerts.addressTemplate = address;
+    });
+    connect(m_cidcfg, &Cidcfg::webTemplateSaveRequested, this, [&alerts] { alerts.save(); });
+    connect(&m_state, &ProgramState::alertProblem, this, [this](const QString &text) { showStatusProblem(text); });
+    connect(&m_state, &ProgramState::callerCardRequested, m_cards.get(), &CallerCards::open);
+    connect(&m_state.alertPipeline, &CallPipeline::delivered, m_cards.get(),
+        [this](const CallEvent &call) { m_cards->refresh(call.record.number); });
+    connect(m_listView, &CallListView::rowDoubleClicked, m_cards.get(),
+        [this](int, const QString &number) { m_cards->open(number); });
+    connect(m_cards.get(), &CallerCards::editRequested, this,
+        [this](const QString &number) { editor().ListView1_ItemClick(number); });
+    connect(m_cards.get(), &CallerCards::pageRequested, this, [this](const CallerCardInfo &info) {
+        const QUrl url = callerPageAddress(m_state.alerts, m_state.settings.SiteBox, info);
+        if (url.isValid() && !url.isEmpty())
+            m_state.opener.open(url);
+    });
+    if (DesktopNotifier *notifier = m_state.notifier) {
+        // The desktop shows the program's own icon, drawn into a file it can read.
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (QDir().mkpath(cache)) {
+            const QString iconPath = QDir(cache).filePath(QStringLiteral("duvcid.png"));
+            if (AppIcon::icon().pixmap(64, 64).save(iconPath))
+                notifier->setIconPath(iconPath);
+        }
+        connect(notifier, &DesktopNotifier::openCardRequested, m_cards.get(), &CallerCards::open);
+        connect(notifier, &DesktopNotifier::fallbackRequested, this,
+            [this](const QString &title, const QString &body, const QString &number) {
+                if (!m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+                    return;
+                m_trayMessageNumber = number;
+                m_tray->showMessage(title, body, AppIcon::icon(), m_state.alerts.notifySecs * 1000);
+            });
+    }
 }
 
 DuvCid::~DuvCid()
@@ -272,6 +323,10 @@ void DuvCid::Form_Load()
     m_tray = new QSystemTrayIcon(AppIcon::icon(), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
     m_tray->setToolTip(AppMessages::TrayTip);
+    connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
+        if (!m_trayMessageNumber.isEmpty())
+            m_cards->open(m_trayMessageNumber);
+    });
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->show();
     // 4. Configuration and the call list's layout, then SetupCallList: no rows, sorting off.

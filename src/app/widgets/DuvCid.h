@@ -7,6 +7,7 @@
 #include <memory>
 
 class CallListView;
+class CallerCards;
 class Cidcadastro;
 class LinePanel;
 class LinkActivityImages;
@@ -57,6 +58,7 @@ public:
     void Image7_Click();
 
     CallListView *callListView() const { return m_listView; }
+    CallerCards &callerCards() const { return *m_cards; }
     LinePanel *linePanel() const { return m_linePanel; }
     Cidcfg *settingsWindow() const { return m_cidcfg; }
     QAction *action(const QString &name) const;
@@ -69,6 +71,8 @@ private:
     void buildCentral();
     void buildStatusBar();
     void connectState();
+    // pipeline glue: the notification, the caller cards, the template settings, the command's problems.
+    void connectCallAlerts();
     void applyMenusForModel();
     void updateLineSlots();
     // The status bar's problem panel; a port problem is cleared once the port works.
@@ -97,6 +101,8 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     std::unique_ptr<CurrentPrinter> m_printer;
     std::unique_ptr<CallReport> m_callReport;
+    std::unique_ptr<CallerCards> m_cards;
+    QString m_trayMessageNumber; // the number of the tray message shown last
     QTimer m_timer5;
     bool m_shutDown = false;
     bool m_panelShowsPortProblem = false;

@@ -27,6 +27,10 @@ CallListView::CallListView(QWidget *parent)
             m_model->ListView1_ColumnClick(section);
     });
     connect(this, &QAbstractItemView::clicked, this, &CallListView::emitRow);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (m_model && index.isValid())
+            emit rowDoubleClicked(index.row(), m_model->text(index.row(), CallListModel::Telefone));
+    });
     setMinimumSize(400, 200);
 }
 

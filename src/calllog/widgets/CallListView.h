@@ -34,6 +34,8 @@ public:
 signals:
     // ListView1_ItemClick: the clicked row and its number (column "Telefone").
     void rowClicked(int row, const QString &number);
+    // A double-click on a call: its row and number, for the caller card.
+    void rowDoubleClicked(int row, const QString &number);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

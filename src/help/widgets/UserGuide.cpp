@@ -25,7 +25,8 @@ a pasta de gravações.</li>
 <ul>
 <li>Cada chamada aparece no alto da lista: <b>R</b> recebida, <b>E</b> efetuada, a linha, o número, o nome da
 agenda (ou "-"), a data, a hora e a duração.</li>
-<li>Clique numa chamada para abrir a agenda nesse número; clique no título de uma coluna para ordenar.</li>
+<li>Clique numa chamada para abrir a agenda nesse número; clique duas vezes para abrir a <b>ficha</b> de quem
+ligou (veja o item 9); clique no título de uma coluna para ordenar.</li>
 <li>As chamadas de cada dia são gravadas em <tt>logMMDD.idc</tt> (mês e dia) na pasta do programa.
 <b>Arquivos &rarr; Ler</b> abre um desses arquivos na lista.</li>
 </ul>
@@ -52,7 +53,8 @@ arquivo <tt>.idc</tt>.</li>
 <h2><a name="config"></a>5. Configurações</h2>
 <ul>
 <li><b>Configurações &rarr; Setup geral</b> abre a janela de configurações (pede a senha, se houver uma).</li>
-<li>Ali se escolhem: a página da internet aberta a cada chamada identificada (Nao, Sim1, Sim2, Sim3), as
+<li>Ali se escolhem: a página da internet aberta a cada chamada identificada (Nao, Sim1, Sim2, Sim3 ou
+Modelo, veja o item 9), as
 cores e a fonte das listas, a porta serial, o nível do usuário, o número de linhas e o tempo de bloqueio
 das chamadas a cobrar. Ao passar o mouse sobre cada quadro, o quadro <i>Observações</i> explica a opção.</li>
 <li>As mudanças valem na hora; <b>Salvar</b> as guarda para a próxima vez. <b>Cancelar</b> apenas fecha a
@@ -91,6 +93,60 @@ novo na sessão.</li>
 <p>Na pasta do programa (mostrada em <b>Ajuda &rarr; Informações sobre o programa</b>): <tt>config.dvn</tt>
 (configurações, legível só pelo seu usuário), <tt>phone.dat</tt> (agenda) e os registros de chamadas
 <tt>.idc</tt>. Quando a pasta do programa não pode ser gravada (programa instalado no sistema),
-os dados ficam na pasta de dados do usuário, dentro de <tt>~/.local/share</tt>. Faça cópias de segurança da agenda pelo menu da agenda.</p>
+os dados ficam na pasta de dados do usuário, dentro de <tt>~/.local/share</tt>. Faça cópias de segurança da agenda pelo menu da agenda.
+O arquivo <tt>comandos.log</tt> guarda o resultado do comando executado a cada chamada.</p>
+
+<h2><a name="avisos"></a>9. Avisos de chamada: notificação, ficha, endereço e comando</h2>
+<ul>
+<li><b>Notificação</b>: cada chamada recebida aparece num aviso da área de trabalho, sobre qualquer janela:
+o nome do contato (ou o número), o número no formato <tt>(11) 3333-4444</tt>, a linha e se foi
+<i>Recebida</i> ou <i>Efetuada</i>. O botão <b>Abrir ficha</b> do aviso abre a ficha de quem ligou. Sem
+serviço de notificações, o aviso aparece junto ao ícone da área de notificação.</li>
+<li><b>Ficha de quem ligou</b>: mostra os dados e as observações do contato e as últimas 20 chamadas do
+número (data, hora, linha e tipo), tiradas dos registros diários. Botões: <i>Editar contato</i> (ou
+<i>Cadastrar</i>, para um número que não está na agenda: abre a agenda num registro novo com o número já
+preenchido), <i>Abrir página</i> (a página da internet deste número) e <i>Copiar número</i>. Há uma ficha por
+número; uma nova chamada do mesmo número a atualiza. A ficha abre pelo aviso, por um clique duplo na lista
+de chamadas ou, se configurado, a cada chamada recebida.</li>
+<li><b>Modelo de endereço</b>: em <b>Setup geral</b>, escolha <i>Modelo</i> em <i>Ativar URL</i> e digite o
+endereço em <i>Modelo do endereço</i>. A cada chamada recebida o programa abre esse endereço trocando os
+campos entre chaves pelos dados da chamada, cada um codificado para endereço (espaços, acentos, <tt>&amp;</tt>
+e <tt>#</tt> não quebram o endereço):
+<table border="1" cellpadding="3">
+<tr><th>Campo</th><th>Valor</th></tr>
+<tr><td><tt>{numero}</tt></td><td>o número como o aparelho enviou</td></tr>
+<tr><td><tt>{nome}</tt></td><td>o nome na agenda (vazio se o número não está na agenda)</td></tr>
+<tr><td><tt>{linha}</tt></td><td>a linha da chamada</td></tr>
+<tr><td><tt>{tipo}</tt></td><td><tt>Recebida</tt> ou <tt>Efetuada</tt></td></tr>
+<tr><td><tt>{data}</tt></td><td>a data, como <tt>2026-12-13</tt></td></tr>
+<tr><td><tt>{hora}</tt></td><td>a hora, como <tt>09:40:05</tt></td></tr>
+<tr><td><tt>{registro}</tt></td><td>o número do registro na agenda (vazio se não há)</td></tr>
+</table>
+Exemplo: <tt>https://crm.exemplo.com.br/busca?tel={numero}&amp;nome={nome}</tt>. Um campo desconhecido ou sem
+a chave de fechamento fica como foi escrito. O modo <i>Modelo</i> fica em <tt>DuvCid.conf</tt>; no
+<tt>config.dvn</tt> ele aparece como <i>Nao</i>, e uma cópia antiga do programa não abre página.</li>
+<li><b>Comando a cada chamada</b>: um programa executado a cada chamada, para avisar um chat, um CRM ou a
+automação da casa. Ele é executado diretamente, sem interpretador de comandos: cada palavra é um argumento,
+aspas duplas juntam palavras num argumento só, e os mesmos campos <tt>{numero}</tt>, <tt>{nome}</tt>... são
+trocados dentro do argumento em que estão (um nome com espaços ou aspas continua um único argumento). O
+caminho do programa não aceita campos. Cada execução tem um tempo limite (10 segundos, se nada for
+configurado); passado o limite, o programa é encerrado. A saída e o resultado de cada execução vão para
+<tt>comandos.log</tt> na pasta do programa. No máximo 4 comandos rodam ao mesmo tempo; os seguintes esperam
+a vez, na ordem das chamadas, e nenhum é perdido. Se o programa não existe ou não pode ser executado, uma
+linha vai para <tt>comandos.log</tt> e outra para a barra de status; a chamada é listada e gravada
+normalmente.</li>
+<li><b>Onde configurar</b>: no arquivo <tt>~/.config/DuvCid/DuvCid.conf</tt>, grupo <tt>[Avisos]</tt> (com o
+programa fechado):
+<pre>[Avisos]
+Notificar=true            ; avisos na área de trabalho
+SoRecebidas=true          ; false: também as chamadas efetuadas
+Linhas="1-4,9"            ; vazio: todas as linhas
+Duracao=10                ; segundos que o aviso fica na tela
+FichaCadaChamada=false    ; true: abrir a ficha a cada chamada recebida
+Comando="/usr/local/bin/avisa --numero {numero} \"{nome}\""
+ComandoLimite=10          ; segundos até encerrar o comando
+ModeloAtivo=false         ; o modo Modelo da página da internet
+ModeloEndereco="https://crm.exemplo.com.br/busca?tel={numero}"</pre></li>
+</ul>
 </body></html>)html");
 }

@@ -81,7 +81,8 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
     SiteBox->setMaxLength(500);
     SiteBox->setToolTip(QStringLiteral("Histórico"));
     auto *urlList = makeList(fraConnection, "CbURL",
-        {QStringLiteral("Nao"), QStringLiteral("Sim1"), QStringLiteral("Sim2"), QStringLiteral("Sim3")},
+        {QStringLiteral("Nao"), QStringLiteral("Sim1"), QStringLiteral("Sim2"), QStringLiteral("Sim3"),
+            SettingsMessages::TemplateMode},
         QStringLiteral("Tamanho da fonte"));
     urlList->onPopup = [this] { showHelp(SettingsMessages::HelpWebPage); };
     CbURL = urlList;
@@ -96,6 +97,13 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
     webLayout->addWidget(CbURL, 1, 1);
     webLayout->setColumnStretch(2, 1);
     webLayout->addWidget(Limpar, 1, 3);
+    TemplateBox = new QLineEdit(fraConnection);
+    TemplateBox->setObjectName(QStringLiteral("TemplateBox"));
+    TemplateBox->setToolTip(SettingsMessages::TemplateTip);
+    auto *templateLabel = new QLabel(SettingsMessages::TemplateLabel, fraConnection);
+    templateLabel->setBuddy(TemplateBox);
+    webLayout->addWidget(templateLabel, 2, 0);
+    webLayout->addWidget(TemplateBox, 2, 1, 1, 3);
 
     // Colours and fonts.
     QuadroCores = new QGroupBox(QStringLiteral("Fontes e Cores "), this);
@@ -217,7 +225,16 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
     // The lists are the live settings: a change acts at once.
     connect(
         CbUser, &QComboBox::currentTextChanged, this, [this](const QString &t) { m_settings.CbUser = t; });
-    connect(CbURL, &QComboBox::currentTextChanged, this, [this](const QString &t) { m_settings.CbURL = t; });
+    connect(CbURL, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        // The template mode lives outside config.dvn, which keeps "Nao" for it.
+        TemplateMode = t == SettingsMessages::TemplateMode;
+        m_settings.CbURL = TemplateMode ? QStringLiteral("Nao") : t;
+        emit webTemplateChanged(TemplateMode, TemplateText);
+    });
+    connect(TemplateBox, &QLineEdit::textChanged, this, [this](const QString &text) {
+        TemplateText = text.trimmed();
+        emit webTemplateChanged(TemplateMode, TemplateText);
+    });
     connect(CbLinhas, &QComboBox::currentTextChanged, this,
         [this](const QString &t) { m_settings.CbLinhas = t; });
     connect(
@@ -238,6 +255,16 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &Cidcfg::cmdCancel_Click);
 }
 
+void Cidcfg::setWebTemplate(bool on, const QString &addressTemplate)
+{
+    TemplateMode = on;
+    TemplateText = addressTemplate.trimmed();
+    const QSignalBlocker quiet(TemplateBox);
+    TemplateBox->setText(TemplateText);
+    if (on)
+        setListText(CbURL, SettingsMessages::TemplateMode);
+}
+
 void Cidcfg::Form_Load()
 {
     setListText(cboCor1, m_settings.BackColorName);
@@ -246,7 +273,13 @@ void Cidcfg::Form_Load()
     setListText(cboSize, m_settings.FontSize);
     setListText(cboTipo, m_settings.FontStyle);
     setListText(CbUser, m_settings.CbUser);
-    setListText(CbURL, m_settings.CbURL);
+    setListText(CbURL, TemplateMode ? SettingsMessages::TemplateMode : m_settings.CbURL);
+    if (TemplateMode)
+        m_settings.CbURL = QStringLiteral("Nao"); // whatever an older copy left in config.dvn
+    {
+        const QSignalBlocker quiet(TemplateBox);
+        TemplateBox->setText(TemplateText);
+    }
     setListText(CbLinhas, m_settings.CbLinhas);
     setListText(CbGRV3, m_settings.CbGRV3);
     {
@@ -447,6 +480,7 @@ void Cidcfg::SenhaOK1_Click()
 
 void Cidcfg::cmdOK_Click()
 {
+    emit webTemplateSaveRequested();
     if (isVisible())
         copyAppearance();
     GetCor(m_settings);

@@ -59,8 +59,17 @@ public:
     // The password window while it is open.
     Senha *passwordWindow() const;
     QString UrlAddressText; // trimmed address text, what Save stores
+    // The web address template mode and its address, kept in DuvCid.conf by the owner; while
+    // that mode is chosen the config.dvn mode is "Nao".
+    bool TemplateMode = false;
+    QString TemplateText;
+    void setWebTemplate(bool on, const QString &addressTemplate);
 
 signals:
+    // The template mode or address was edited (acts at once, like the other web-page fields).
+    void webTemplateChanged(bool on, const QString &addressTemplate);
+    // Save was pressed: store the template settings.
+    void webTemplateSaveRequested();
     // Save step 2: apply BackColorValue, ForeColorValue and the font to the call list.
     void appearanceChanged();
     // config.dvn was written: re-apply the call list's column layout.
@@ -104,6 +113,7 @@ private:
     QGroupBox *TelaCFG4 = nullptr;
     QLineEdit *SiteBox = nullptr;
     QComboBox *CbURL = nullptr;
+    QLineEdit *TemplateBox = nullptr;
     QPushButton *Limpar = nullptr;
     QComboBox *cboTipo = nullptr;
     QComboBox *cboSize = nullptr;

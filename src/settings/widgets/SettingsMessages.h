@@ -11,6 +11,13 @@ inline const QString SaveFailed
     = QStringLiteral("Não foi possível salvar as configurações em config.dvn:\n%1");
 inline const QString Preview = QStringLiteral("KORVANE");
 
+// The web address template: a mode of the list kept in DuvCid.conf, stored as "Nao" in config.dvn.
+inline const QString TemplateMode = QStringLiteral("Modelo");
+inline const QString TemplateLabel = QStringLiteral("Modelo do endereço:");
+inline const QString TemplateTip = QStringLiteral(
+    "Usado no modo \"Modelo\": {numero} {nome} {linha} {tipo} {data} {hora} {registro} são trocados pelos "
+    "dados da chamada");
+
 inline const QString HelpBlockTime
     = QStringLiteral("Selecione o tempo de interrupção do bloqueio das chamadas A COBRAR se a linha estiver "
                      "programada com essa facilidade");

@@ -386,3 +386,39 @@ TEST_F(SettingsWindow, PortDeviceIsChosenWithoutEditingFiles)
     w.mnu_Par_Click();
     EXPECT_EQ(child<QComboBox>("cboPort")->itemText(2), u"Com3  (/dev/ttyUSB3)");
 }
+
+TEST_F(SettingsWindow, TemplateModeActsAtOnceAndConfigDvnKeepsNao)
+{
+    Cidcfg &w = window(prompter);
+    w.setWebTemplate(false, QStringLiteral("https://crm.example/?t={numero}"));
+    w.mnu_Par_Click();
+    EXPECT_EQ(child<QLineEdit>("TemplateBox")->text(), w.TemplateText);
+    QList<std::pair<bool, QString>> changes;
+    int saves = 0;
+    QObject::connect(&w, &Cidcfg::webTemplateChanged,
+        [&](bool on, const QString &address) { changes.append({on, address}); });
+    QObject::connect(&w, &Cidcfg::webTemplateSaveRequested, [&] { ++saves; });
+
+    choose(child<QComboBox>("CbURL"), QStringLiteral("Modelo"));
+    child<QLineEdit>("TemplateBox")->clear();
+    type(child<QLineEdit>("TemplateBox"), QStringLiteral(" https://crm.example/?n={nome} "));
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.last(), (std::pair<bool, QString> {true, QStringLiteral("https://crm.example/?n={nome}")}));
+    EXPECT_EQ(live.CbURL, u"Nao") << "the device's web-page modes open nothing meanwhile";
+    child<QPushButton>("cmdOK")->click();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(ConfigRecord::UrlMode.read(record()), QStringLiteral("Nao")) << "an older copy reads Nao";
+
+    // Opened again, the list shows the template mode the owner keeps.
+    w.setWebTemplate(true, w.TemplateText);
+    w.mnu_Par_Click();
+    EXPECT_EQ(child<QComboBox>("CbURL")->currentText(), QStringLiteral("Modelo"));
+    // An older copy may have stored another mode in config.dvn: the template mode still wins.
+    live.CbURL = QStringLiteral("Sim2");
+    w.Form_Load();
+    EXPECT_EQ(live.CbURL, u"Nao");
+
+    choose(child<QComboBox>("CbURL"), QStringLiteral("Sim1"));
+    EXPECT_FALSE(w.TemplateMode);
+    EXPECT_EQ(live.CbURL, u"Sim1");
+}

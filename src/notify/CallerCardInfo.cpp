@@ -1,0 +1,73 @@
+#include "notify/CallerCardInfo.h"
+
+#include "notify/NotifyMessages.h"
+#include "notify/PhoneFormat.h"
+
+QString CallerCardInfo::title() const
+{
+    const QString name = contact.fields[PhoneRecord::Nome];
+    return contact.known() && !name.isEmpty() ? name : formatPhoneNumber(number);
+}
+
+CallerCardInfo CallerCardInfo::collect(PhoneBook &book, const HistoryIndex &history, const QString &number)
+{
+    CallerCardInfo info;
+    info.number = number.trimmed();
+    info.contact = CallerContact::find(book, info.number);
+    info.calls = history.last(info.number);
+    return info;
+}
+
+void CallHistoryModel::setCalls(const QList<HistoryIndex::Call> &calls)
+{
+    beginResetModel();
+    m_calls = calls;
+    endResetModel();
+}
+
+int CallHistoryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_calls.size());
+}
+
+int CallHistoryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CallHistoryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_calls.size() || role != Qt::DisplayRole)
+        return {};
+    const HistoryIndex::Call &call = m_calls[index.row()];
+    switch (index.column()) {
+    case Date:
+        return call.dateText();
+    case Time:
+        return call.timeText();
+    case Line:
+        return call.line > 0 ? QString::number(call.line) : QStringLiteral("-");
+    case Direction:
+        return call.received ? NotifyMessages::Received : NotifyMessages::Made;
+    default:
+        return {};
+    }
+}
+
+QVariant CallHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case Date:
+        return NotifyMessages::CardDate;
+    case Time:
+        return NotifyMessages::CardTime;
+    case Line:
+        return NotifyMessages::CardLine;
+    case Direction:
+        return NotifyMessages::CardDirection;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QUrl>
+
+struct NotifySettings;
+struct CallerCardInfo;
+
+// The web page of a number, for the caller card's button: the address template when that mode
+// is on, otherwise the configured address followed by the number as the "Sim2" mode sends it.
+QUrl callerPageAddress(const NotifySettings &alerts, const QString &siteBox, const CallerCardInfo &info);

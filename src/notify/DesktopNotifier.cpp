@@ -1,0 +1,115 @@
+#include "notify/DesktopNotifier.h"
+
+#include "notify/LineSet.h"
+#include "notify/NotifyMessages.h"
+#include "notify/NotifySettings.h"
+#include "notify/PhoneFormat.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace {
+
+const QString Service = QStringLiteral("org.freedesktop.Notifications");
+const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+const QString Interface = QStringLiteral("org.freedesktop.Notifications");
+
+} // namespace
+
+DesktopNotifier::DesktopNotifier(const NotifySettings &settings, QDBusConnection bus, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_bus(std::move(bus))
+{
+    listen(true);
+}
+
+void DesktopNotifier::listen(bool on)
+{
+    if (!m_bus.isConnected())
+        return;
+    const auto link = [&](const char *signal, const char *slot) {
+        if (on)
+            m_bus.connect(Service, Path, Interface, QString::fromLatin1(signal), this, slot);
+        else
+            m_bus.disconnect(Service, Path, Interface, QString::fromLatin1(signal), this, slot);
+    };
+    link("ActionInvoked", SLOT(onActionInvoked(uint, QString)));
+    link("NotificationClosed", SLOT(onNotificationClosed(uint, uint)));
+}
+
+void DesktopNotifier::setBus(const QDBusConnection &bus)
+{
+    listen(false);
+    m_numbers.clear();
+    m_bus = bus;
+    listen(true);
+}
+
+bool DesktopNotifier::wanted(const NotifySettings &settings, const CallEvent &call)
+{
+    if (!settings.notifyEnabled || (settings.notifyReceivedOnly && !call.received()))
+        return false;
+    return LineSet::parse(settings.notifyLines).contains(call.record.line.trimmed().toInt());
+}
+
+QString DesktopNotifier::titleOf(const CallEvent &call)
+{
+    const QString name = call.record.name.trimmed();
+    return name.isEmpty() || name == u"-" ? formatPhoneNumber(call.record.number) : name;
+}
+
+QString DesktopNotifier::bodyOf(const CallEvent &call)
+{
+    return NotifyMessages::BodyText.arg(formatPhoneNumber(call.record.number),
+        NotifyMessages::LineText.arg(call.record.line.trimmed()),
+        call.received() ? NotifyMessages::Received : NotifyMessages::Made);
+}
+
+bool DesktopNotifier::deliver(const CallEvent &call)
+{
+    if (!wanted(m_settings, call))
+        return true;
+    const QString title = titleOf(call);
+    const QString body = bodyOf(call);
+    const QString number = call.record.number;
+    if (!m_bus.isConnected()) {
+        emit fallbackRequested(title, body, number);
+        return true;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("duvcid"));
+    hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
+    message << QStringLiteral("DuvCid") << uint(0) << m_iconPath << title << body
+            << QStringList {ActionKey, NotifyMessages::OpenCardAction} << hints
+            << int(m_settings.notifySecs * 1000);
+    // Asynchronous: a service that is busy or slow never holds the call back.
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, ReplyTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, title, body, number] {
+        watcher->deleteLater();
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (reply.isError()) {
+            emit fallbackRequested(title, body, number);
+            return;
+        }
+        m_numbers.insert(reply.value(), number);
+        emit shown(reply.value());
+    });
+    return true;
+}
+
+void DesktopNotifier::onActionInvoked(uint id, const QString &actionKey)
+{
+    Q_UNUSED(actionKey)
+    const auto it = m_numbers.constFind(id);
+    if (it != m_numbers.cend())
+        emit openCardRequested(*it);
+}
+
+void DesktopNotifier::onNotificationClosed(uint id, uint reason)
+{
+    Q_UNUSED(reason)
+    m_numbers.remove(id);
+}

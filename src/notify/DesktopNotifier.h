@@ -1,0 +1,60 @@
+#pragma once
+
+#include "calllog/CallDestination.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+
+struct NotifySettings;
+
+// Shows each call as a desktop notification through the freedesktop notification service on
+// the session bus: the contact's name (or the number) as the title, the formatted number, the
+// line and the direction as the body, and an action that opens the caller card. The call is
+// sent without waiting for the answer; where no service answers, fallbackRequested() asks for
+// the tray icon's message instead.
+class DesktopNotifier final : public QObject, public CallDestination
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ReplyTimeoutMs = 5000;
+    static inline const QString ActionKey = QStringLiteral("default");
+
+    DesktopNotifier(const NotifySettings &settings, QDBusConnection bus, QObject *parent = nullptr);
+
+    void setIconPath(const QString &path) { m_iconPath = path; }
+    // Another bus than the one given at construction (a desktop session started later).
+    void setBus(const QDBusConnection &bus);
+
+    QString name() const override { return QStringLiteral("Notificação"); }
+    bool deliver(const CallEvent &call) override;
+
+    // Whether the settings ask for this call to be shown.
+    static bool wanted(const NotifySettings &settings, const CallEvent &call);
+    static QString titleOf(const CallEvent &call);
+    static QString bodyOf(const CallEvent &call);
+
+    // Notifications shown and not yet closed.
+    int open() const { return int(m_numbers.size()); }
+
+signals:
+    // The notification's action: open the caller card of the number.
+    void openCardRequested(const QString &number);
+    // No notification service answered: show title and body some other way.
+    void fallbackRequested(const QString &title, const QString &body, const QString &number);
+    // The service accepted a notification.
+    void shown(uint id);
+
+private slots:
+    void onActionInvoked(uint id, const QString &actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    void listen(bool on);
+
+    const NotifySettings &m_settings;
+    QDBusConnection m_bus;
+    QString m_iconPath;
+    QHash<uint, QString> m_numbers; // notification id -> number
+};

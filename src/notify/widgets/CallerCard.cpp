@@ -1,0 +1,150 @@
+#include "notify/widgets/CallerCard.h"
+
+#include "notify/NotifyMessages.h"
+#include "notify/PhoneFormat.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace Msg = NotifyMessages;
+
+CallerCard::CallerCard(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("CallerCard"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(520, 560);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    QFont big = m_title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    m_title->setFont(big);
+    m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details = new QLabel(this);
+    m_details->setObjectName(QStringLiteral("details"));
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->setWordWrap(true);
+
+    auto *notesBox = new QGroupBox(Msg::CardNotes, this);
+    m_notes = new QPlainTextEdit(notesBox);
+    m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->setReadOnly(true);
+    m_notes->setMaximumHeight(90);
+    (new QVBoxLayout(notesBox))->addWidget(m_notes);
+
+    auto *callsBox = new QGroupBox(Msg::CardCallsTitle, this);
+    m_table = new QTableView(callsBox);
+    m_table->setObjectName(QStringLiteral("calls"));
+    m_table->setModel(&m_calls);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_noCalls = new QLabel(Msg::CardNoCalls, callsBox);
+    m_noCalls->setObjectName(QStringLiteral("noCalls"));
+    auto *callsLayout = new QVBoxLayout(callsBox);
+    callsLayout->addWidget(m_table);
+    callsLayout->addWidget(m_noCalls);
+
+    m_edit = new QPushButton(this);
+    m_edit->setObjectName(QStringLiteral("edit"));
+    m_page = new QPushButton(Msg::CardOpenPage, this);
+    m_page->setObjectName(QStringLiteral("page"));
+    m_copy = new QPushButton(Msg::CardCopy, this);
+    m_copy->setObjectName(QStringLiteral("copy"));
+    m_copied = new QLabel(this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_edit);
+    buttons->addWidget(m_page);
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_copied, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_title);
+    layout->addWidget(m_details);
+    layout->addWidget(notesBox);
+    layout->addWidget(callsBox, 1);
+    layout->addLayout(buttons);
+
+    connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_info.number); });
+    connect(m_page, &QPushButton::clicked, this, [this] { emit pageRequested(m_info); });
+    connect(m_copy, &QPushButton::clicked, this, &CallerCard::copyNumber);
+}
+
+void CallerCard::show(const CallerCardInfo &info)
+{
+    m_info = info;
+    const PhoneRecord &r = info.contact.fields;
+    setWindowTitle(Msg::CardTitle.arg(info.title()));
+    m_title->setText(info.title());
+
+    QStringList lines;
+    lines << formatPhoneNumber(info.number);
+    if (info.contact.known()) {
+        const auto add = [&](PhoneRecord::Field f) {
+            if (!r[f].isEmpty())
+                lines << r[f];
+        };
+        add(PhoneRecord::Contato);
+        QStringList phones;
+        for (int k = 1; k <= 6; ++k) {
+            if (!r.phone(k).isEmpty())
+                phones << r.phone(k);
+        }
+        if (!phones.isEmpty())
+            lines << phones.join(QStringLiteral(" · "));
+        QStringList place;
+        for (PhoneRecord::Field f :
+            {PhoneRecord::Endereco, PhoneRecord::Bairro, PhoneRecord::Cidade, PhoneRecord::Uf}) {
+            if (!r[f].isEmpty())
+                place << r[f];
+        }
+        if (!place.isEmpty())
+            lines << place.join(QStringLiteral(", "));
+        add(PhoneRecord::Mail1);
+        add(PhoneRecord::Homepage);
+    } else {
+        lines << Msg::CardUnknown;
+    }
+    m_details->setText(lines.join(u'\n'));
+    m_notes->setPlainText(info.contact.known() ? r[PhoneRecord::Obs] : QString());
+    m_notes->parentWidget()->setVisible(info.contact.known());
+
+    m_calls.setCalls(info.calls);
+    m_table->setVisible(!info.calls.isEmpty());
+    m_noCalls->setVisible(info.calls.isEmpty());
+    m_table->resizeColumnsToContents();
+
+    m_edit->setText(info.contact.known() ? Msg::CardEdit : Msg::CardRegister);
+    m_copied->clear();
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void CallerCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CallerCard::copyNumber()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(m_info.number);
+    m_copied->setText(Msg::CardCopied);
+}

@@ -1,0 +1,50 @@
+#include "notify/widgets/CallerCards.h"
+
+#include "notify/widgets/CallerCard.h"
+
+CallerCards::CallerCards(PhoneBook &book, const HistoryIndex &history, QWidget *parentWindow)
+    : m_book(book)
+    , m_history(history)
+    , m_parentWindow(parentWindow)
+{
+}
+
+CallerCards::~CallerCards()
+{
+    for (const auto &card : std::as_const(m_cards))
+        delete card.data();
+}
+
+CallerCard *CallerCards::card(const QString &number) const
+{
+    return m_cards.value(HistoryIndex::keyOf(number.trimmed())).data();
+}
+
+int CallerCards::count() const
+{
+    int n = 0;
+    for (const auto &card : m_cards)
+        n += card ? 1 : 0;
+    return n;
+}
+
+CallerCard *CallerCards::open(const QString &number)
+{
+    const quint32 key = HistoryIndex::keyOf(number.trimmed());
+    if (key == 0)
+        return nullptr;
+    QPointer<CallerCard> &card = m_cards[key];
+    if (!card) {
+        card = new CallerCard(m_parentWindow);
+        connect(card, &CallerCard::editRequested, this, &CallerCards::editRequested);
+        connect(card, &CallerCard::pageRequested, this, &CallerCards::pageRequested);
+    }
+    card->show(CallerCardInfo::collect(m_book, m_history, number));
+    return card;
+}
+
+void CallerCards::refresh(const QString &number)
+{
+    if (CallerCard *existing = card(number))
+        existing->show(CallerCardInfo::collect(m_book, m_history, number));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "notify/CallerCardInfo.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class CallerCard;
+class HistoryIndex;
+class PhoneBook;
+class QWidget;
+
+// One caller card per number (numbers with the same last 8 digits share it): open() shows it
+// or brings it up to date; a new call from a number whose card is open refreshes that card.
+class CallerCards final : public QObject
+{
+    Q_OBJECT
+
+public:
+    CallerCards(PhoneBook &book, const HistoryIndex &history, QWidget *parentWindow = nullptr);
+    ~CallerCards() override;
+
+    CallerCard *open(const QString &number);
+    // Refreshes the number's card when it is open; never opens one.
+    void refresh(const QString &number);
+    CallerCard *card(const QString &number) const;
+    int count() const;
+
+signals:
+    void editRequested(const QString &number);
+    void pageRequested(const CallerCardInfo &info);
+
+private:
+    PhoneBook &m_book;
+    const HistoryIndex &m_history;
+    QWidget *m_parentWindow;
+    QHash<quint32, QPointer<CallerCard>> m_cards;
+};

@@ -1,0 +1,208 @@
+// Calls from the device simulator through the real main window to the call alerts: the
+// desktop notification shown by a real daemon, its action opening the caller card, the card
+// from a double-click on the call, and a command that cannot run.
+#include "app/ProgramState.h"
+#include "app/widgets/DuvCid.h"
+#include "calllog/widgets/CallListView.h"
+#include "common/Clock.h"
+#include "common/UrlOpener.h"
+#include "device/CidsimProcess.h"
+#include "notify/DesktopNotifier.h"
+#include "notify/NotificationSession.h"
+#include "notify/widgets/CallerCard.h"
+#include "notify/widgets/CallerCards.h"
+#include "phonebook/PhoneBookTestUtil.h"
+#include "phonebook/widgets/Cidcadastro.h"
+#include "phonebook/widgets/Funcoes.h"
+#include "settings/PortPaths.h"
+#include "settings/SettingsStore.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <QApplication>
+#include <QDBusMessage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoOpener final : public UrlOpener
+{
+public:
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class CallAlerts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        freshSettingsStore();
+        ASSERT_TRUE(sim.start({QStringLiteral("--fast")})) << sim.errorString().toStdString();
+        PortPaths::setDevicePath(1, sim.linkPath());
+        dir.write(QStringLiteral("phone.dat"),
+            phoneDat({contact(QStringLiteral("Ana Souza"), QStringLiteral("1133334444"))}));
+        // Two earlier calls of Ana's number in yesterday's log.
+        dir.write(QStringLiteral("log1212.idc"),
+            CallLogRecord {"R", "4", "", "", "1133334444", "12-Dez", "16:45", "--:--:--", "Ana Souza"}
+                    .toLine()
+                + CallLogRecord {"E", "2", "", "", "1133334444", "12-Dez", "09:15", "--:--:--", "Ana Souza"}
+                      .toLine());
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->shutdown(true);
+    }
+    void start()
+    {
+        prompter.answers.enqueue(false);
+        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
+        window = std::make_unique<DuvCid>(*state);
+        window->Form_Load();
+        ASSERT_TRUE(state->serial.isOpen());
+    }
+    // A received call from the simulator, listed by the program.
+    void callFrom(const QByteArray &number)
+    {
+        const int rows = state->callList.rowCount();
+        sim.command("call 1 " + number + " 2");
+        ASSERT_TRUE(waitFor([&] { return state->callList.rowCount() > rows; }));
+    }
+    static QString cell(QTableView *table, int row, int column)
+    {
+        return table->model()->index(row, column).data().toString();
+    }
+    QString problemPanel() const { return window->findChild<QLabel *>(QStringLiteral("Problem"))->text(); }
+
+    CidsimProcess sim;
+    TempAppDir dir;
+    FixedClock clock {QDateTime(QDate(2026, 12, 13), QTime(10, 20, 0))};
+    ScriptedPrompter prompter;
+    NoOpener opener;
+    std::unique_ptr<ProgramState> state;
+    std::unique_ptr<DuvCid> window;
+};
+
+} // namespace
+
+TEST_F(CallAlerts, ACallShowsTheContactsNameOnTheDesktopAndTheActionOpensTheCard)
+{
+    NotificationSession session;
+    if (!session.ready())
+        GTEST_SKIP() << "servidor de notificações indisponível: " << session.why().toStdString();
+    start();
+    state->notifier->setBus(session.bus());
+    QList<uint> shown;
+    QObject::connect(state->notifier, &DesktopNotifier::shown, [&](uint id) { shown << id; });
+
+    callFrom("1133334444");
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(window->callerCards().count(), 0) << "the card waits to be asked for";
+
+    const auto dunst = [&](const QString &method, const QVariantList &args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.dunstproject.cmd0"),
+            method);
+        m.setArguments(args);
+        return session.bus().call(m, QDBus::Block, 5000);
+    };
+    ASSERT_NE(dunst(QStringLiteral("NotificationAction"), {QVariant::fromValue(uint(0))}).type(),
+        QDBusMessage::ErrorMessage);
+    ASSERT_TRUE(waitFor([&] { return window->callerCards().card(QStringLiteral("1133334444")) != nullptr; }));
+    CallerCard *card = window->callerCards().card(QStringLiteral("1133334444"));
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Ana Souza"));
+    auto *table = card->findChild<QTableView *>(QStringLiteral("calls"));
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    EXPECT_EQ(QStringList({cell(table, 0, 0), cell(table, 0, 1), cell(table, 0, 2), cell(table, 0, 3)}),
+        QStringList({"13-Dez", "10:20", "1", "Recebida"}));
+    EXPECT_EQ(QStringList({cell(table, 1, 0), cell(table, 1, 1), cell(table, 1, 2), cell(table, 1, 3)}),
+        QStringList({"12-Dez", "09:15", "2", "Efetuada"}));
+
+    // What the daemon showed, read back from its history once closed.
+    ASSERT_NE(dunst(QStringLiteral("NotificationCloseAll")).type(), QDBusMessage::ErrorMessage);
+    QString summary;
+    ASSERT_TRUE(waitFor([&] {
+        const QDBusMessage history = dunst(QStringLiteral("NotificationListHistory"));
+        if (history.type() == QDBusMessage::ErrorMessage || history.arguments().isEmpty())
+            return false;
+        const QDBusArgument list = history.arguments().first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QVariantMap entry;
+            list >> entry;
+            const QVariant v = entry.value(QStringLiteral("summary"));
+            summary
+                = v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant().toString() : v.toString();
+        }
+        list.endArray();
+        return !summary.isEmpty();
+    }));
+    EXPECT_EQ(summary, QStringLiteral("Ana Souza"));
+
+    // A new call from the same number refreshes the open card.
+    callFrom("1133334444");
+    EXPECT_EQ(window->callerCards().card(QStringLiteral("1133334444")), card);
+    EXPECT_EQ(table->model()->rowCount(), 4);
+}
+
+TEST_F(CallAlerts, ADoubleClickOpensTheCardAndCadastrarOpensTheEditorWithTheNumber)
+{
+    start();
+    callFrom("1177778888");
+    CallListView *view = window->callListView();
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    // A double-click is a click (which opens the editor, as before) and then the second press.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    CallerCard *card = window->callerCards().card(QStringLiteral("1177778888"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QTableView *>(QStringLiteral("calls"))->model()->rowCount(), 1);
+    auto *edit = card->findChild<QPushButton *>(QStringLiteral("edit"));
+    ASSERT_EQ(edit->text(), QStringLiteral("Cadastrar"));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    Cidcadastro *editor = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<Cidcadastro *>(w); e && e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->box(PhoneRecord::LFone1)->text(), QStringLiteral("1177778888"));
+    EXPECT_EQ(editor->box(PhoneRecord::Nome)->text(), QString());
+}
+
+TEST_F(CallAlerts, ACommandThatCannotRunIsOnTheStatusBarAndTheCallIsListedAndLogged)
+{
+    start();
+    state->alerts.commandLine = dir.file(QStringLiteral("nao-existe.sh")) + QStringLiteral(" {numero}");
+    state->alerts.openCardEachCall = true;
+    callFrom("1133334444");
+    EXPECT_TRUE(dir.read(QStringLiteral("log1213.idc")).contains("\"1133334444\""));
+    EXPECT_TRUE(dir.read(QStringLiteral("comandos.log")).contains("o programa não existe"));
+    EXPECT_EQ(problemPanel(),
+        QStringLiteral("Comando não executado: %1 (o programa não existe)")
+            .arg(dir.file(QStringLiteral("nao-existe.sh"))));
+    ASSERT_NE(window->callerCards().card(QStringLiteral("1133334444")), nullptr)
+        << "abrir a ficha a cada chamada";
+}

@@ -1,0 +1,154 @@
+#include "history/HistoryIndex.h"
+#include "history/HistoryDestination.h"
+
+#include "support/TempAppDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate Today(2026, 12, 13);
+
+QByteArray logLine(const char *dir, int line, const QString &number, const QString &time)
+{
+    CallLogRecord r {QString::fromLatin1(dir), QString::number(line), QString(), QString(), number,
+        QStringLiteral("01-Dez"), time, QStringLiteral("--:--:--"), QStringLiteral("-")};
+    return r.toLine();
+}
+
+QString hhmm(int minutes)
+{
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Ten daily logs (05 Jan, 05 to 13 Dec), three calls of 1133334444 in each between other numbers;
+// the newest file name is not the highest: log0105 is 5 Jan of this year, older than December.
+struct TenDays {
+    TempAppDir dir;
+    QList<HistoryIndex::Call> expectedNewestFirst;
+
+    TenDays()
+    {
+        QList<HistoryIndex::Call> all;
+        for (int i = 0; i < 10; ++i) {
+            const QDate day = i == 0 ? QDate(2026, 1, 5) : QDate(2026, 12, 4 + i);
+            QByteArray bytes;
+            for (int c = 0; c < 3; ++c) {
+                const int minutes = 600 + c * 7;
+                const bool received = c != 1;
+                // The same number as the device may send it: with and without the area codes.
+                const QString number = c == 2 ? QStringLiteral("551133334444") : QStringLiteral("1133334444");
+                bytes += logLine("R", 3, QStringLiteral("1144445555"), hhmm(minutes - 1));
+                bytes += logLine(received ? "R" : "E", c + 1, number, hhmm(minutes));
+                all.append({day, minutes, c + 1, received});
+            }
+            dir.write(QStringLiteral("log%1.idc").arg(day.toString(QStringLiteral("MMdd"))), bytes);
+        }
+        std::reverse(all.begin(), all.end());
+        expectedNewestFirst = all.mid(0, 20);
+    }
+};
+
+TEST(HistoryIndex, ListsTheNewestTwentyOfThirtyCallsOverTenDailyLogsInOrder)
+{
+    TenDays days;
+    HistoryIndex index;
+    index.load(days.dir.path(), Today);
+    EXPECT_EQ(index.filesRead(), 10);
+    EXPECT_EQ(index.size(), 60u);
+    const auto calls = index.last(QStringLiteral("1133334444"));
+    ASSERT_EQ(calls.size(), 20);
+    EXPECT_EQ(calls, days.expectedNewestFirst);
+    EXPECT_EQ(calls.first().dateText(), QStringLiteral("13-Dez"));
+    EXPECT_EQ(calls.first().timeText(), QStringLiteral("10:14"));
+    // The lookup's rule: the last 8 digits, whatever comes before them.
+    EXPECT_EQ(index.last(QStringLiteral("(011) 3333-4444")), days.expectedNewestFirst);
+    EXPECT_EQ(index.last(QStringLiteral("1133334444"), 100).size(), 30);
+}
+
+TEST(HistoryIndex, ANumberWithoutCallsHasNoHistory)
+{
+    TenDays days;
+    HistoryIndex index;
+    index.load(days.dir.path(), Today);
+    EXPECT_TRUE(index.last(QStringLiteral("1199998888")).isEmpty());
+    EXPECT_TRUE(index.last(QStringLiteral("33334444")).size() == 20); // same last 8 digits
+    EXPECT_TRUE(index.last(QStringLiteral("3334444")).isEmpty()); // only 7 of them
+    EXPECT_TRUE(index.last(QString()).isEmpty());
+    EXPECT_TRUE(index.last(QStringLiteral("Privado")).isEmpty());
+}
+
+TEST(HistoryIndex, SkipsAndCountsDamagedLinesAndForeignFiles)
+{
+    TempAppDir dir;
+    QByteArray bytes;
+    bytes += logLine("R", 1, QStringLiteral("1133334444"), QStringLiteral("09:00"));
+    bytes
+        += "\"R\",\"1\",\"\",\"\",\"1133334444\",\"13-Dez\",\"99:99\",\"--:--:--\",\"-\"\r\n"; // no such time
+    bytes
+        += "\"X\",\"1\",\"\",\"\",\"1133334444\",\"13-Dez\",\"09:01\",\"--:--:--\",\"-\"\r\n"; // no direction
+    bytes += logLine("E", 2, QStringLiteral("1133334444"), QStringLiteral("09:02"));
+    // Too few fields: the reader takes the next line as the rest of the record, as old readers did.
+    bytes += QByteArray("\x00\x01\xff\xfe binary junk, without \"quotes\r\n", 40);
+    bytes += "\"R\",\"1\",\"\",\"\",\"113333"; // torn by a power cut: too few fields
+    dir.write(QStringLiteral("log1213.idc"), bytes);
+    dir.write(QStringLiteral("logbook.idc"),
+        logLine("R", 1, QStringLiteral("1133334444"), QStringLiteral("08:00")));
+    dir.write(QStringLiteral("log1332.idc"),
+        logLine("R", 1, QStringLiteral("1133334444"), QStringLiteral("08:00")));
+    dir.write(QStringLiteral("12130900.idc"),
+        logLine("R", 1, QStringLiteral("1133334444"), QStringLiteral("08:00")));
+
+    HistoryIndex index;
+    index.load(dir.path(), Today);
+    EXPECT_EQ(index.filesRead(), 1);
+    EXPECT_EQ(index.foreignFiles(), 2); // logbook, log1332; the download file is not a log*
+    EXPECT_EQ(index.damagedLines(), 3);
+    const auto calls = index.last(QStringLiteral("1133334444"));
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0], (HistoryIndex::Call {Today, 9 * 60 + 2, 2, false}));
+    EXPECT_EQ(calls[1], (HistoryIndex::Call {Today, 9 * 60, 1, true}));
+}
+
+TEST(HistoryIndex, CallsLoggedAfterTheLoadComeFirst)
+{
+    TenDays days;
+    HistoryIndex index;
+    index.load(days.dir.path(), Today);
+    HistoryDestination destination(index);
+    CallEvent call;
+    call.record = {"E", "7", "", "", "1133334444", "14-Dez", "08:30", "--:--:--", "Ana"};
+    call.when = QDateTime(Today.addDays(1), QTime(8, 30));
+    EXPECT_TRUE(destination.deliver(call));
+    call.record.number = QStringLiteral("1155556666");
+    EXPECT_TRUE(destination.deliver(call));
+
+    const auto calls = index.last(QStringLiteral("1133334444"));
+    ASSERT_EQ(calls.size(), 20);
+    EXPECT_EQ(calls[0], (HistoryIndex::Call {Today.addDays(1), 8 * 60 + 30, 7, false}));
+    EXPECT_EQ(calls.mid(1), days.expectedNewestFirst.mid(0, 19));
+    EXPECT_EQ(index.last(QStringLiteral("1155556666")).size(), 1);
+}
+
+TEST(HistoryIndex, DayOfADailyLogIsTheLatestOneNotAfterToday)
+{
+    const struct {
+        const char *name;
+        QDate expected;
+    } cases[] = {
+        {"log1213.idc", QDate(2026, 12, 13)},
+        {"log1214.idc", QDate(2025, 12, 14)}, // tomorrow's name is last year's file
+        {"log0101.idc", QDate(2026, 1, 1)},
+        {"log0229.idc", QDate(2024, 2, 29)}, // the last leap year
+        {"log0230.idc", QDate()}, // no such day
+        {"log13.idc", QDate()}, // too short
+        {"LOG1213.IDC", QDate()}, // not the program's spelling
+        {"log1213.idc.bak", QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HistoryIndex::dayOfFile(QString::fromLatin1(c.name), Today), c.expected) << c.name;
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "notify/DesktopNotifier.h"
+#include "notify/LineSet.h"
+#include "notify/NotifySettings.h"
+#include "notify/PhoneFormat.h"
+
+#include "notify/NotificationSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QElapsedTimer>
+
+namespace {
+
+CallEvent call(const QString &number, const QString &name, const char *dir = "R", const char *line = "3")
+{
+    CallEvent c;
+    c.record = {QString::fromLatin1(dir), QString::fromLatin1(line), QString(), QString(), number,
+        QStringLiteral("13-Dez"), QStringLiteral("09:40"), QStringLiteral("--:--:--"), name};
+    c.when = QDateTime(QDate(2026, 12, 13), QTime(9, 40, 5));
+    return c;
+}
+
+template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(PhoneFormat, WritesTheNumberAsPeopleDo)
+{
+    const struct {
+        const char *number, *expected;
+    } cases[] = {
+        {"1133334444", "(11) 3333-4444"},
+        {"11933334444", "(11) 93333-4444"},
+        {"33334444", "3333-4444"},
+        {"933334444", "93333-4444"},
+        {"551133334444", "551133334444"}, // with the country code: as sent
+        {"0800", "0800"},
+        {"Privado", "Privado"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatPhoneNumber(QString::fromLatin1(c.number)), QString::fromLatin1(c.expected))
+            << c.number;
+}
+
+TEST(LineSet, ReadsNumbersAndRanges)
+{
+    const LineSet some = LineSet::parse(QStringLiteral("1-4, 9,x,7-,12-10"));
+    for (int line : {1, 2, 3, 4, 9})
+        EXPECT_TRUE(some.contains(line)) << line;
+    for (int line : {0, 5, 7, 8, 10, 11, 12, 40})
+        EXPECT_FALSE(some.contains(line)) << line;
+    EXPECT_TRUE(LineSet::parse(QString()).contains(37));
+    EXPECT_FALSE(LineSet::parse(QStringLiteral("x")).contains(1)); // a list of nothing: no line
+}
+
+TEST(DesktopNotifier, TitleBodyAndWhichCallsAreShown)
+{
+    EXPECT_EQ(DesktopNotifier::titleOf(call("1133334444", "Ana Souza")), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(DesktopNotifier::titleOf(call("1133334444", "-")), QStringLiteral("(11) 3333-4444"));
+    EXPECT_EQ(DesktopNotifier::bodyOf(call("1133334444", "Ana", "E", "12")),
+        QStringLiteral("(11) 3333-4444\nLinha 12 · Efetuada"));
+
+    NotifySettings s;
+    EXPECT_TRUE(DesktopNotifier::wanted(s, call("1", "-")));
+    EXPECT_FALSE(DesktopNotifier::wanted(s, call("1", "-", "E"))); // received only, by default
+    s.notifyReceivedOnly = false;
+    EXPECT_TRUE(DesktopNotifier::wanted(s, call("1", "-", "E")));
+    s.notifyLines = QStringLiteral("1-2");
+    EXPECT_FALSE(DesktopNotifier::wanted(s, call("1", "-", "R", "3")));
+    EXPECT_TRUE(DesktopNotifier::wanted(s, call("1", "-", "R", "02")));
+    s.notifyEnabled = false;
+    EXPECT_FALSE(DesktopNotifier::wanted(s, call("1", "-", "R", "2")));
+}
+
+TEST(DesktopNotifier, WithoutASessionBusTheTrayMessageIsAskedForAtOnce)
+{
+    NotifySettings s;
+    DesktopNotifier notifier(s,
+        QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus")));
+    QStringList fallbacks;
+    QObject::connect(&notifier, &DesktopNotifier::fallbackRequested,
+        [&](const QString &title, const QString &body, const QString &) { fallbacks << title << body; });
+    EXPECT_TRUE(notifier.deliver(call("1133334444", "Ana Souza")));
+    EXPECT_EQ(fallbacks,
+        (QStringList {QStringLiteral("Ana Souza"), QStringLiteral("(11) 3333-4444\nLinha 3 · Recebida")}));
+}
+
+// A bus where nobody owns the notification service: the call returns at once, the answer (an
+// error) comes later and asks for the tray message.
+TEST(DesktopNotifier, NoServiceOnTheBusNeverHoldsTheCallBack)
+{
+    NotificationSession session;
+    if (session.bus().isConnected() == false)
+        GTEST_SKIP() << "sem barramento de sessão: " << session.why().toStdString();
+    // A session with a daemon: end the daemon to leave the bus without the service.
+    NotifySettings s;
+    DesktopNotifier notifier(s, session.bus());
+    if (session.ready()) {
+        ::kill(pid_t(session.daemonPid()), SIGTERM);
+        waitFor([&] {
+            return !session.bus().interface()->isServiceRegistered(
+                QStringLiteral("org.freedesktop.Notifications"));
+        });
+    }
+    int fallbacks = 0;
+    QObject::connect(&notifier, &DesktopNotifier::fallbackRequested, [&] { ++fallbacks; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_TRUE(notifier.deliver(call("1133334444", "Ana Souza")));
+    EXPECT_LT(elapsed.elapsed(), 200);
+    EXPECT_EQ(fallbacks, 0);
+    EXPECT_TRUE(waitFor([&] { return fallbacks == 1; }));
+}
+
+TEST(DesktopNotifier, TheDaemonShowsTheCallAndItsActionAsksForTheCard)
+{
+    NotificationSession session;
+    if (!session.ready())
+        GTEST_SKIP() << "servidor de notificações indisponível: " << session.why().toStdString();
+    NotifySettings s;
+    DesktopNotifier notifier(s, session.bus());
+    QList<uint> shown;
+    QStringList cards;
+    int fallbacks = 0;
+    QObject::connect(&notifier, &DesktopNotifier::shown, [&](uint id) { shown << id; });
+    QObject::connect(&notifier, &DesktopNotifier::openCardRequested, [&](const QString &n) { cards << n; });
+    QObject::connect(&notifier, &DesktopNotifier::fallbackRequested, [&] { ++fallbacks; });
+
+    EXPECT_TRUE(notifier.deliver(call("1133334444", "Ana Souza")));
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty() || fallbacks > 0; }));
+    ASSERT_EQ(shown.size(), 1);
+
+    // What the daemon shows: its own list of displayed notifications, read back over the bus.
+    const auto dunst = [&](const QString &method, const QVariantList &args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.dunstproject.cmd0"),
+            method);
+        m.setArguments(args);
+        return session.bus().call(m, QDBus::Block, 5000);
+    };
+    // The daemon's action on the newest notification: what a click on "Abrir ficha" does.
+    const QDBusMessage action = dunst(QStringLiteral("NotificationAction"), {QVariant::fromValue(uint(0))});
+    ASSERT_NE(action.type(), QDBusMessage::ErrorMessage) << action.errorMessage().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !cards.isEmpty(); }));
+    EXPECT_EQ(cards, QStringList {QStringLiteral("1133334444")});
+
+    // Closed, the notification goes to the daemon's history with what it showed.
+    ASSERT_NE(dunst(QStringLiteral("NotificationCloseAll")).type(), QDBusMessage::ErrorMessage);
+    QVariantMap shownEntry;
+    ASSERT_TRUE(waitFor([&] {
+        const QDBusMessage history = dunst(QStringLiteral("NotificationListHistory"));
+        if (history.type() == QDBusMessage::ErrorMessage || history.arguments().isEmpty())
+            return false;
+        const QDBusArgument list = history.arguments().first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QVariantMap entry;
+            list >> entry;
+            const auto text = [&](const char *key) {
+                const QVariant v = entry.value(QString::fromLatin1(key));
+                return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant().toString()
+                                                    : v.toString();
+            };
+            if (entry.value(QStringLiteral("id")).toUInt() == shown.first()
+                || text("summary") == u"Ana Souza") {
+                shownEntry.insert(QStringLiteral("summary"), text("summary"));
+                shownEntry.insert(QStringLiteral("body"), text("body"));
+                shownEntry.insert(QStringLiteral("appname"), text("appname"));
+            }
+        }
+        list.endArray();
+        return !shownEntry.isEmpty();
+    }));
+    EXPECT_EQ(shownEntry.value(QStringLiteral("summary")).toString(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(shownEntry.value(QStringLiteral("body")).toString(),
+        QStringLiteral("(11) 3333-4444\nLinha 3 · Recebida"));
+    EXPECT_EQ(shownEntry.value(QStringLiteral("appname")).toString(), QStringLiteral("DuvCid"));
+    EXPECT_EQ(fallbacks, 0);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "notify/widgets/CallerCard.h"
+#include "notify/widgets/CallerCards.h"
+
+#include "phonebook/PhoneBook.h"
+#include "phonebook/PhoneBookTestUtil.h"
+#include "support/TempAppDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const QDate Today(2026, 12, 13);
+
+// Ana's number called 30 times over ten daily logs (3 a day, 04 to 13 Dec), between other calls.
+class CallerCardWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PhoneRecord ana = contact(
+            QStringLiteral("Ana Souza"), QStringLiteral("1133334444"), QStringLiteral("11988887777"));
+        ana[PhoneRecord::Cidade] = QStringLiteral("Campinas");
+        ana[PhoneRecord::Obs] = QStringLiteral("Prefere ligação à tarde");
+        dir.write(QStringLiteral("phone.dat"),
+            phoneDat({ana, contact(QStringLiteral("Bia"), QStringLiteral("1155556666"))}));
+        for (int d = 0; d < 10; ++d) {
+            const QDate day = Today.addDays(-9 + d);
+            QByteArray bytes;
+            for (int c = 0; c < 3; ++c) {
+                const QString time = QStringLiteral("%1:%2")
+                                         .arg(9 + c, 2, 10, QLatin1Char('0'))
+                                         .arg(d, 2, 10, QLatin1Char('0'));
+                bytes += CallLogRecord {"R", "2", "", "", "1155556666", "", time, "--:--:--", "Bia"}.toLine();
+                bytes += CallLogRecord {c == 1 ? "E" : "R", QString::number(c + 1), "", "", "1133334444", "",
+                    time, "--:--:--", "Ana Souza"}
+                             .toLine();
+            }
+            dir.write(QStringLiteral("log%1.idc").arg(day.toString(QStringLiteral("MMdd"))), bytes);
+        }
+        book.open();
+        ASSERT_TRUE(book.GeraRef());
+        history.load(dir.path(), Today);
+    }
+
+    static QString cell(QTableView *table, int row, int column)
+    {
+        return table->model()->index(row, column).data().toString();
+    }
+
+    TempAppDir dir;
+    PhoneBook book {dir.path()};
+    HistoryIndex history;
+    CallerCards cards {book, history};
+};
+
+TEST_F(CallerCardWindow, AContactWithThirtyCallsShowsItsFieldsAndTheNewestTwentyInOrder)
+{
+    CallerCard *card = cards.open(QStringLiteral("1133334444"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->windowTitle(), QStringLiteral("Ficha de Ana Souza"));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Ana Souza"));
+    const QString details = card->findChild<QLabel *>(QStringLiteral("details"))->text();
+    EXPECT_TRUE(details.contains(QStringLiteral("(11) 3333-4444"))) << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("11988887777")));
+    EXPECT_TRUE(details.contains(QStringLiteral("Campinas")));
+    EXPECT_EQ(card->findChild<QPlainTextEdit *>(QStringLiteral("notes"))->toPlainText(),
+        QStringLiteral("Prefere ligação à tarde"));
+    EXPECT_EQ(
+        card->findChild<QPushButton *>(QStringLiteral("edit"))->text(), QStringLiteral("&Editar contato"));
+
+    auto *table = card->findChild<QTableView *>(QStringLiteral("calls"));
+    ASSERT_EQ(table->model()->rowCount(), 20);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("noCalls"))->isVisible());
+    // Newest first: 13 Dec 11:09 (line 3), 10:09 (made, line 2), 09:09 ... down to 07 Dec 10:03.
+    const QStringList first = {cell(table, 0, 0), cell(table, 0, 1), cell(table, 0, 2), cell(table, 0, 3)};
+    EXPECT_EQ(first, (QStringList {"13-Dez", "11:09", "3", "Recebida"}));
+    EXPECT_EQ(cell(table, 1, 1), QStringLiteral("10:09"));
+    EXPECT_EQ(cell(table, 1, 3), QStringLiteral("Efetuada"));
+    EXPECT_EQ(cell(table, 19, 0), QStringLiteral("07-Dez"));
+    EXPECT_EQ(cell(table, 19, 1), QStringLiteral("10:03"));
+    for (int row = 1; row < 20; ++row) {
+        const QString prev = cell(table, row - 1, 0) + cell(table, row - 1, 1);
+        const QString here = cell(table, row, 0) + cell(table, row, 1);
+        EXPECT_GT(prev, here) << row;
+    }
+}
+
+TEST_F(CallerCardWindow, AnUnknownNumberSaysItHasNoCallsAndOffersToRegisterIt)
+{
+    CallerCard *card = cards.open(QStringLiteral("1177778888"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("(11) 7777-8888"));
+    EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("details"))
+                    ->text()
+                    .contains(QStringLiteral("Número não cadastrado")));
+    EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("noCalls"))->isVisible());
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("noCalls"))->text(),
+        QStringLiteral("Nenhuma chamada deste número nos registros diários."));
+    EXPECT_FALSE(card->findChild<QTableView *>(QStringLiteral("calls"))->isVisible());
+    auto *edit = card->findChild<QPushButton *>(QStringLiteral("edit"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Cadastrar"));
+    QSignalSpy edits(&cards, &CallerCards::editRequested);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits.first().first().toString(), QStringLiteral("1177778888"));
+}
+
+TEST_F(CallerCardWindow, OneCardPerNumberRefreshedByANewCallWithButtonsThatAct)
+{
+    CallerCard *card = cards.open(QStringLiteral("1133334444"));
+    EXPECT_EQ(cards.open(QStringLiteral("(11) 3333-4444")), card) << "the same last 8 digits";
+    EXPECT_EQ(cards.count(), 1);
+    cards.open(QStringLiteral("1155556666"));
+    EXPECT_EQ(cards.count(), 2);
+
+    history.add(CallLogRecord {"R", "7", "", "", "1133334444", "", "12:30", "--:--:--", "Ana Souza"}, Today);
+    cards.refresh(QStringLiteral("1133334444"));
+    cards.refresh(QStringLiteral("1199990000")); // no card: none opens
+    EXPECT_EQ(cards.count(), 2);
+    auto *table = card->findChild<QTableView *>(QStringLiteral("calls"));
+    EXPECT_EQ(cell(table, 0, 1), QStringLiteral("12:30"));
+    EXPECT_EQ(cell(table, 0, 2), QStringLiteral("7"));
+
+    QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("copy")), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1133334444"));
+    QSignalSpy pages(&cards, &CallerCards::pageRequested);
+    QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("page")), Qt::LeftButton);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first().first().value<CallerCardInfo>().number, QStringLiteral("1133334444"));
+
+    // Esc closes the card; closed cards go and a new call does not bring them back.
+    QTest::keyClick(card->findChild<QTableView *>(QStringLiteral("calls")), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(cards.count(), 1);
+    EXPECT_NE(cards.open(QStringLiteral("1133334444")), nullptr);
+}
+
+} // namespace
