@@ -4,6 +4,7 @@
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogReader.h"
 #include "common/Prompter.h"
+#include "phonebook/PhoneRecord.h"
 #include "printing/ColumnPrinter.h"
 #include "printing/PrintMessages.h"
 #include "printing/PrinterSelection.h"
@@ -26,6 +27,11 @@ enum ReportColumn {
     DurationCol = 60,
     NameCol = 72
 };
+
+// The widest line is a call whose name fills the phone book's name field; a full page is the
+// four heading lines and its calls.
+constexpr ColumnPrinter::PageShape ReportShape {
+    NameCol - 1 + PhoneRecord::Widths[PhoneRecord::Nome], 4 + CallReport::CallsPerPage};
 
 } // namespace
 
@@ -96,7 +102,7 @@ void CallReport::ImprimeRelatorio()
         return;
     }
     m_reader = std::make_unique<CallLogReader>(m_file.get());
-    m_out = std::make_unique<ColumnPrinter>(device, m_printer.printerFont());
+    m_out = std::make_unique<ColumnPrinter>(device, m_printer.printerFont(), ReportShape);
     m_state.Printing = true;
     m_remaining = m_state.RowCount;
     m_total = m_state.RowCount;
@@ -132,7 +138,7 @@ bool CallReport::renderPreview(PrinterSelection &preview)
     }
     m_previewOnly = true;
     m_reader = std::make_unique<CallLogReader>(m_file.get());
-    m_out = std::make_unique<ColumnPrinter>(device, preview.printerFont());
+    m_out = std::make_unique<ColumnPrinter>(device, preview.printerFont(), ReportShape);
     m_remaining = m_state.RowCount;
     m_total = m_state.RowCount;
     m_pageLines = 0;

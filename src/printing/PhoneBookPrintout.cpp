@@ -9,12 +9,13 @@
 
 #include <QFile>
 
-#include <cmath>
-
 namespace {
 
 constexpr int BlockColumn = 10;
 constexpr int RuleWidth = 90;
+// The page is 120 columns wide, the heading centred on it; a full page is the heading and
+// ten six-line blocks.
+constexpr ColumnPrinter::PageShape SheetShape {120, 2 + 6 * PhoneBookPrintout::ContactsPerPage};
 
 } // namespace
 
@@ -22,12 +23,6 @@ PhoneBookPrintout::PhoneBookPrintout(QString phoneDatPath, PrinterSelection &pri
     : m_path(std::move(phoneDatPath))
     , m_printer(printer)
 {
-}
-
-int PhoneBookPrintout::headingColumn()
-{
-    // Rounded half to even, as the old Basic rounded.
-    return int(std::nearbyint((120 - PrintMessages::SummaryHeading.size()) / 2.0));
 }
 
 int PhoneBookPrintout::recordCount() const
@@ -46,7 +41,7 @@ PhoneRecord PhoneBookPrintout::read(int record) const
 void PhoneBookPrintout::printHeading(ColumnPrinter &out) const
 {
     out.setBold(true);
-    out.print(headingColumn(), PrintMessages::SummaryHeading);
+    out.printCentred(PrintMessages::SummaryHeading);
     out.setBold(false);
     out.endLine();
     out.print(BlockColumn, ColumnPrinter::rule(RuleWidth, u'_'));
@@ -82,7 +77,7 @@ int PhoneBookPrintout::ImprimeCadastro1()
     QPagedPaintDevice *device = m_printer.ShowPrinter();
     if (!device)
         return 0;
-    ColumnPrinter out(device, m_printer.printerFont());
+    ColumnPrinter out(device, m_printer.printerFont(), SheetShape);
     const int full = count / ContactsPerPage * ContactsPerPage;
     int last = 1;
     for (int first = 1; first <= full; first += ContactsPerPage) {
@@ -109,7 +104,7 @@ bool PhoneBookPrintout::ImprimeCadastro2(int record)
     QPagedPaintDevice *device = m_printer.ShowPrinter();
     if (!device)
         return false;
-    ColumnPrinter out(device, m_printer.printerFont());
+    ColumnPrinter out(device, m_printer.printerFont(), SheetShape);
     printHeading(out);
     printBlock(out, record, read(record));
     m_printFailed = !out.endDocument();

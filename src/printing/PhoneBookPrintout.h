@@ -28,9 +28,6 @@ public:
     int Imprime1_Click(const LiveSettings &settings, Prompter &prompter);
     bool prt_ficha_Click(const LiveSettings &settings, Prompter &prompter, int currentRecord);
 
-    // Column of the centred heading: (120 - its length) / 2, rounded.
-    static int headingColumn();
-
     // Number of records of phone.dat now (at least 1).
     int recordCount() const;
     // True when the last printout could not be written to the printer.

@@ -118,8 +118,7 @@ TEST(PhoneBookPrintout, BlockLinesAndBoldCentredHeading)
     EXPECT_EQ(simplified(lines[5]), "Telefones: 1133334402 - 2244 - - - -");
     EXPECT_EQ(simplified(lines[6]), QString(90, u'_'));
 
-    // The heading starts at column 39 (the rule at column 10), in bold.
-    EXPECT_EQ(PhoneBookPrintout::headingColumn(), 39);
+    // The heading starts right of the rule (at column 10), in bold.
     const QList<PdfLine> words = pdfWordLines(f.pdf).value(0);
     ASSERT_GE(words.size(), 2);
     const double rule = words[1][0].x;
@@ -131,6 +130,61 @@ TEST(PhoneBookPrintout, BlockLinesAndBoldCentredHeading)
     fonts.start("pdffonts", {f.pdf});
     ASSERT_TRUE(fonts.waitForFinished(30000));
     EXPECT_TRUE(fonts.readAllStandardOutput().contains("Bold"));
+}
+
+TEST(PhoneBookPrintout, CentredHeadingAndFullFieldsFitA4AndLetter)
+{
+    const struct {
+        QPageSize::PageSizeId paper;
+        double marginMm;
+    } papers[]
+        = {{QPageSize::A4, 10}, {QPageSize::Letter, 10}, {QPageSize::A4, 25}, {QPageSize::Letter, 19.05}};
+    constexpr double MmToPt = 72 / 25.4;
+    // Every field the block prints filled to its width.
+    PhoneRecord full;
+    for (int f = PhoneRecord::Nome; f < PhoneRecord::Obs; ++f)
+        full.fields[f] = QString(PhoneRecord::Widths[f], QChar(char16_t(u'0' + f % 10)));
+    full[PhoneRecord::Nome] = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA PEREIRA DA SILVA MOREIRA");
+    for (const auto &paper : papers) {
+        SCOPED_TRACE(testing::Message() << paper.paper << " margin " << paper.marginMm);
+        Fixture f;
+        f.prompter.onPrinter = [&](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(f.pdf);
+            p.setPageLayout(QPageLayout(QPageSize(paper.paper), QPageLayout::Portrait,
+                QMarginsF(paper.marginMm, paper.marginMm, paper.marginMm, paper.marginMm),
+                QPageLayout::Millimeter));
+        };
+        QByteArray bytes;
+        for (int n = 1; n <= 10; ++n)
+            bytes += full.toBytes();
+        f.dir.write("phone.dat", bytes);
+        EXPECT_EQ(f.printout.ImprimeCadastro1(), 10);
+        // Ten full blocks on the first page, the last page's heading alone on the second.
+        ASSERT_EQ(blocksOn(pdfPages(f.pdf).value(0)).size(), 10);
+
+        const QList<PdfPage> pages = pdfBoxes(f.pdf);
+        ASSERT_EQ(pages.size(), 2);
+        const double margin = paper.marginMm * MmToPt;
+        for (const PdfPage &page : pages) {
+            for (const PdfBox &w : page.words) {
+                EXPECT_GE(w.xMin, margin - 0.5) << w.text.toStdString();
+                EXPECT_LE(w.xMax, page.width - margin + 0.5) << w.text.toStdString();
+                EXPECT_LE(w.yMax, page.height - margin + 0.5) << w.text.toStdString();
+            }
+            // The heading is the page's first line: its centre within 5 mm of the page's.
+            const double top = page.words.value(0).yMin;
+            double left = page.width, right = 0;
+            for (const PdfBox &w : page.words) {
+                if (std::abs(w.yMin - top) < 0.5) {
+                    left = std::min(left, w.xMin);
+                    right = std::max(right, w.xMax);
+                }
+            }
+            EXPECT_EQ(page.words.value(0).text, "DUVANO");
+            EXPECT_NEAR((left + right) / 2, page.width / 2, 5 * MmToPt);
+        }
+    }
 }
 
 TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
