@@ -56,6 +56,8 @@ inline const QString ImportCannotWrite
 inline const QString ExportFailed = QStringLiteral("Não foi possível gravar o arquivo 'export.txt' (%1).");
 inline const QString BackupFailed
     = QStringLiteral("Não foi possível gravar o backup %1 (%2).\nO arquivo anterior foi mantido.");
+inline const QString BackupCannotRead
+    = QStringLiteral("Não foi possível ler a agenda %1 (%2).\nNenhum backup foi gravado.");
 inline const QString RestoreCannotRead
     = QStringLiteral("Não foi possível ler o arquivo %1 (%2).\nA agenda não foi alterada.");
 inline const QString RestoreFailed
