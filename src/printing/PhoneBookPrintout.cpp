@@ -1,5 +1,7 @@
 #include "printing/PhoneBookPrintout.h"
 
+#include "calllog/CallLogMessages.h"
+#include "calllog/CallLogState.h"
 #include "common/Prompter.h"
 #include "phonebook/PhoneRecord.h"
 #include "printing/ColumnPrinter.h"
@@ -98,7 +100,7 @@ int PhoneBookPrintout::ImprimeCadastro1()
     return last;
 }
 
-bool PhoneBookPrintout::ImprimeCadastro2(int record)
+bool PhoneBookPrintout::ImprimeCadastro2(int record, const PhoneRecord &shown)
 {
     m_printFailed = false;
     QPagedPaintDevice *device = m_printer.ShowPrinter();
@@ -106,30 +108,44 @@ bool PhoneBookPrintout::ImprimeCadastro2(int record)
         return false;
     ColumnPrinter out(device, m_printer.printerFont(), SheetShape);
     printHeading(out);
-    printBlock(out, record, read(record));
+    printBlock(out, record, shown);
     m_printFailed = !out.endDocument();
     return !m_printFailed;
 }
 
-int PhoneBookPrintout::Imprime1_Click(const LiveSettings &settings, Prompter &prompter)
+bool PhoneBookPrintout::refused(
+    const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter) const
 {
     if (UserLevel::isJunior(settings)) {
         prompter.warn(UserLevel::NoPermission);
-        return 0;
+        return true;
     }
+    // The call report prints in batches on the same printer; a second document on it now
+    // would be painted into the report.
+    if (callLog.Printing) {
+        prompter.warn(CallLogMessages::WaitForPrinting);
+        return true;
+    }
+    return false;
+}
+
+int PhoneBookPrintout::Imprime1_Click(
+    const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter)
+{
+    if (refused(settings, callLog, prompter))
+        return 0;
     const int last = ImprimeCadastro1();
     if (m_printFailed)
         prompter.warn(PrintMessages::PrintFailed);
     return last;
 }
 
-bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, Prompter &prompter, int currentRecord)
+bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, const CallLogState &callLog,
+    Prompter &prompter, int currentRecord, const PhoneRecord &shown)
 {
-    if (UserLevel::isJunior(settings)) {
-        prompter.warn(UserLevel::NoPermission);
+    if (refused(settings, callLog, prompter))
         return false;
-    }
-    const bool printed = ImprimeCadastro2(currentRecord);
+    const bool printed = ImprimeCadastro2(currentRecord, shown);
     if (m_printFailed)
         prompter.warn(PrintMessages::PrintFailed);
     return printed;

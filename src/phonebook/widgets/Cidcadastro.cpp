@@ -351,6 +351,20 @@ void Cidcadastro::CommitCurrentRecord()
     m_book.recount();
 }
 
+bool Cidcadastro::showsUnsavedEdits() const
+{
+    if (!isVisible())
+        return false;
+    // Through the record's bytes, so the boxes compare as they would be stored.
+    return PhoneRecord::fromBytes(shownRecord().toBytes()) != m_book.readRecord(m_book.state.CurrentRecord);
+}
+
+void Cidcadastro::commitShownEdits()
+{
+    if (showsUnsavedEdits())
+        CommitCurrentRecord();
+}
+
 void Cidcadastro::Anterior_Click()
 {
     if (refusedToJunior())
@@ -424,6 +438,7 @@ void Cidcadastro::Resultado_Click(int line)
 {
     if (line < 0 || line >= m_resultRecords.size())
         return;
+    commitShownEdits();
     m_book.state.CurrentRecord = m_resultRecords[line];
     ShowCurrentRecord();
 }
@@ -446,8 +461,10 @@ void Cidcadastro::mnu_List_Click()
 
 void Cidcadastro::Imprime1_Click()
 {
-    if (!refusedToJunior())
-        emit printPhoneBookRequested();
+    if (refusedToJunior())
+        return;
+    commitShownEdits();
+    emit printPhoneBookRequested();
 }
 
 void Cidcadastro::prt_ficha_Click()
@@ -468,6 +485,7 @@ void Cidcadastro::Cadastro_Click()
 
 void Cidcadastro::openRecord(int record)
 {
+    commitShownEdits();
     show();
     raise();
     m_book.state.CurrentRecord = record;
@@ -476,6 +494,7 @@ void Cidcadastro::openRecord(int record)
 
 void Cidcadastro::ListView1_ItemClick(const QString &number)
 {
+    commitShownEdits();
     PhoneBookState &s = m_book.state;
     s.LookupNumber = number;
     m_book.PhoneProcura();

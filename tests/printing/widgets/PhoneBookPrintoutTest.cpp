@@ -1,6 +1,7 @@
 #include "printing/PhoneBookPrintout.h"
 
 #include "PdfText.h"
+#include "calllog/CallLogState.h"
 #include "phonebook/PhoneRecord.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "settings/LiveSettings.h"
@@ -33,6 +34,7 @@ PhoneRecord contact(int n)
 struct Fixture {
     TempAppDir dir;
     LiveSettings settings;
+    CallLogState callLog;
     ScriptedPrompter prompter;
     CurrentPrinter printer {prompter};
     QString pdf = dir.file("agenda.pdf");
@@ -105,7 +107,7 @@ TEST(PhoneBookPrintout, BlockLinesAndBoldCentredHeading)
 {
     Fixture f;
     f.contacts(3);
-    ASSERT_TRUE(f.printout.ImprimeCadastro2(2));
+    ASSERT_TRUE(f.printout.ImprimeCadastro2(2, contact(2)));
     keepPdf(f.pdf, "phone-book-sheet.pdf");
     const QStringList pages = pdfPages(f.pdf);
     ASSERT_EQ(pages.size(), 1);
@@ -194,15 +196,45 @@ TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
     f.prompter.answers.enqueue(false);
     EXPECT_EQ(f.printout.ImprimeCadastro1(), 0);
     f.prompter.answers.enqueue(false);
-    EXPECT_FALSE(f.printout.ImprimeCadastro2(1));
+    EXPECT_FALSE(f.printout.ImprimeCadastro2(1, contact(1)));
     EXPECT_FALSE(QFile::exists(f.pdf));
 
     f.settings.CbUser = "Junior";
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 0);
-    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.prompter, 1));
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0);
+    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 1, contact(1)));
     EXPECT_EQ(f.prompter.texts(),
         QStringList(2, QString::fromUtf8("Usuário sem permissão para executar essa tarefa")));
     EXPECT_FALSE(QFile::exists(f.pdf));
+}
+
+TEST(PhoneBookPrintout, BothWaitWhileTheCallReportHoldsThePrinter)
+{
+    Fixture f;
+    f.contacts(3);
+    f.callLog.Printing = true;
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0);
+    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 1, contact(1)));
+    EXPECT_EQ(f.prompter.texts(),
+        QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
+    for (const auto &shown : f.prompter.shown)
+        EXPECT_NE(shown.kind, "printer") << "no print dialog while the report prints";
+    EXPECT_FALSE(QFile::exists(f.pdf));
+
+    f.callLog.Printing = false;
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 3);
+    EXPECT_TRUE(QFile::exists(f.pdf));
+}
+
+TEST(PhoneBookPrintout, TheSheetShowsTheContactAsTheEditorHoldsIt)
+{
+    Fixture f;
+    f.contacts(3);
+    PhoneRecord shown = contact(2);
+    shown[PhoneRecord::Nome] = QStringLiteral("Nome Ainda Não Gravado");
+    ASSERT_TRUE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 2, shown));
+    const QStringList lines = textLines(pdfPages(f.pdf).value(0));
+    EXPECT_EQ(lines.value(2).simplified(), QString::fromUtf8("2 Nome Ainda Não Gravado - Pessoa"));
+    EXPECT_TRUE(f.prompter.texts().isEmpty());
 }
 
 TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
@@ -213,7 +245,7 @@ TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(f.dir.file("no-such-folder/agenda.pdf"));
     };
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 2);
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 2);
     EXPECT_TRUE(f.printout.printFailed());
     EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
 }
