@@ -403,7 +403,7 @@ TEST_F(Editor, ListingShowsEveryContactAndOpensThroughTheIndex)
     EXPECT_EQ(shownName(), "ANA");
 
     const int width = listing->ListView1()->columnWidth(PhoneListModel::Reg);
-    EXPECT_EQ(width, 450 * listing->logicalDpiX() / 1440);
+    EXPECT_EQ(width, qRound(450 * listing->logicalDpiX() / 1440.0));
     // The editor still reads and writes after the listing closed its handle.
     editor->box(F::Cidade)->setText("Natal");
     editor->Proximo_Click();
