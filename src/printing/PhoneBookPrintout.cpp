@@ -80,6 +80,11 @@ int PhoneBookPrintout::ImprimeCadastro1()
     if (!device)
         return 0;
     ColumnPrinter out(device, m_printer.printerFont(), SheetShape);
+    if (!out.isActive()) {
+        // Nothing could be printed: the editor stays on the contact it shows.
+        m_printFailed = true;
+        return 0;
+    }
     const int full = count / ContactsPerPage * ContactsPerPage;
     int last = 1;
     for (int first = 1; first <= full; first += ContactsPerPage) {

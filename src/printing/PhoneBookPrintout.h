@@ -19,7 +19,7 @@ public:
     PhoneBookPrintout(QString phoneDatPath, PrinterSelection &printer);
 
     // Summary: every record 1..RecordCount. Returns the last record printed (the editor then
-    // shows it), 0 when the dialog was cancelled and nothing was printed.
+    // shows it), 0 when the dialog was cancelled or the printer could not be written.
     int ImprimeCadastro1();
     // The sheet of the contact as the editor shows it, under its record number; false when
     // cancelled.

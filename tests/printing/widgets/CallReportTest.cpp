@@ -208,18 +208,27 @@ TEST(CallReport, FileShorterThanItsCountStopsAtItsLastCall)
     EXPECT_EQ(f.model.rowCount(), 3);
 }
 
-TEST(CallReport, AnUnwritablePrinterIsSaidAndTheListStillFilled)
+TEST(CallReport, AnUnwritablePrinterIsSaidAndNothingElseChanges)
 {
     Fixture f;
     f.read(3);
+    f.model.appendRows({CallListModel::Row {"1001", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"}});
     f.pdf = f.dir.file("no-such-folder/report.pdf");
-    bool reportedOk = true;
-    QObject::connect(&f.report, &CallReport::finished, [&](bool ok, int) { reportedOk = ok; });
+    bool finished = false;
+    QObject::connect(&f.report, &CallReport::finished, [&] { finished = true; });
     f.print();
-    EXPECT_FALSE(reportedOk);
     EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
+    EXPECT_EQ(f.prompter.shown.last().icon, Prompter::Icon::Exclamation);
+    EXPECT_FALSE(f.report.isPrinting());
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(f.model.rowCount(), 1) << "the list is as it was";
+    EXPECT_EQ(f.state.ChosenFile, f.dir.file("calls.idc")) << "Imprimir can be tried again";
+    EXPECT_EQ(f.state.RowCount, 3);
+    EXPECT_FALSE(f.state.Printing);
+
+    f.pdf = f.dir.file("report.pdf");
+    EXPECT_EQ(f.print().size(), 1);
     EXPECT_EQ(f.model.rowCount(), 3);
-    EXPECT_TRUE(f.state.ChosenFile.isEmpty());
 }
 
 TEST(CallReport, NoCallsPrintsTheHeadingOnly)

@@ -245,7 +245,8 @@ TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(f.dir.file("no-such-folder/agenda.pdf"));
     };
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 2);
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0)
+        << "the editor stays where it is";
     EXPECT_TRUE(f.printout.printFailed());
     EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
 }
