@@ -5,6 +5,8 @@
 #include "calllog/widgets/CallListView.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/widgets/Funcoes.h"
+#include "settings/ConfigFile.h"
+#include "settings/ConfigRecord.h"
 #include "settings/GetCor.h"
 #include "settings/LiveSettings.h"
 #include "settings/widgets/Cidcfg.h"
@@ -75,6 +77,54 @@ TEST(ListColours, PreviewCallListAndListingPaintTheSameColoursForEveryName)
         EXPECT_EQ(calls.font(), preview->font());
         EXPECT_EQ(rows->font(), preview->font());
     }
+}
+
+TEST(ListColours, ValuesOutsideTheListsGiveTheSameDefaultsEverywhere)
+{
+    freshSettingsStore();
+    TempAppDir dir;
+    QByteArray record(ConfigRecord::Length, ' ');
+    ConfigRecord::BackColorName.write(record, QStringLiteral("roxo"));
+    ConfigRecord::ForeColorName.write(record, QStringLiteral("ouro"));
+    ConfigRecord::FontSize.write(record, QStringLiteral("99"));
+    ConfigRecord::FontName.write(record, QStringLiteral("Fonte Inexistente"));
+    ConfigRecord::FontStyle.write(record, QStringLiteral("Normal"));
+    dir.write(QStringLiteral("config.dvn"), record);
+    LiveSettings live;
+    ConfigFile(dir.path()).SETUP(live, {QStringLiteral("Arial")});
+
+    FakeSerialPort port;
+    ScriptedPrompter prompter;
+    Cidcfg settings(live, prompter, port, dir.path(), {QStringLiteral("Arial")});
+    settings.Form_Load();
+    settings.showSettings();
+    settings.Timer5_Timer();
+    auto *preview = settings.findChild<QLabel *>(QStringLiteral("Display1"));
+    ASSERT_NE(preview, nullptr);
+    CallListModel model;
+    CallListView calls;
+    calls.setCallModel(&model);
+    calls.resize(400, 200);
+    calls.applyAppearance(live);
+    PhoneBook book(dir.path());
+    book.open();
+    Funcoes listing(book, live);
+    auto *rows = listing.findChild<QTableView *>(QStringLiteral("ListView1"));
+    ASSERT_NE(rows, nullptr);
+
+    const QPalette system = QApplication::palette();
+    const QColor wind2 = ColorResolver::fromNumber(*ColorNumber::forName(QStringLiteral("wind2")), system);
+    for (QWidget *w : {static_cast<QWidget *>(preview), calls.viewport(), rows->viewport()})
+        EXPECT_EQ(backgroundOf(*w).rgba(), wind2.rgba()) << w->objectName().toStdString();
+    EXPECT_EQ(preview->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(calls.palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(rows->palette().color(QPalette::Text), QColor(Qt::black));
+    for (const QFont &font : {preview->font(), calls.font(), rows->font()}) {
+        EXPECT_EQ(font.pointSize(), 10);
+        EXPECT_EQ(font.family(), preview->font().family());
+    }
+    EXPECT_EQ(calls.columnWidth(CallListModel::Nome), ColorResolver::twipsToPixels(4500, calls.logicalDpiX()))
+        << "the column widths of size 10 too";
 }
 
 } // namespace
