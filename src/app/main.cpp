@@ -1,3 +1,4 @@
+#include "DuvCidVersion.h"
 #include "app/ProgramState.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(ProgramTitle);
     QApplication::setApplicationName(ProgramTitle);
+    QApplication::setApplicationVersion(QString::fromLatin1(DuvCidVersion::Text));
     QApplication::setQuitOnLastWindowClosed(false);
     // Lets the desktop match the window to its menu entry and icon (Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("duvcid"));

@@ -2,6 +2,7 @@
 
 #include "calllog/CallLogMessages.h"
 #include "common/Cp1252.h"
+#include "settings/FontStyles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,11 +39,9 @@ constexpr int pooledColumn(int column)
 
 std::array<int, CallListModel::ColumnCount> DimColunas(const QString &fontSize)
 {
-    bool ok = false;
-    const double size = fontSize.trimmed().toDouble(&ok);
+    // The size the list font gets, so the columns grow with the text they hold.
+    const int size = FontStyles::pointSize(fontSize);
     std::array<int, CallListModel::ColumnCount> widths = BaseWidths;
-    if (!ok || size <= 0 || size > 1000)
-        return widths;
     for (int &w : widths)
         w = qRound(w * size / 10.0);
     return widths;

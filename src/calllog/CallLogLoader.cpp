@@ -187,8 +187,10 @@ const QString &CallLogLoader::numberText(QByteArrayView bytes)
 void CallLogLoader::done()
 {
     close();
-    // File rows come back in file order under their labels; sorting stays on.
-    m_model.sort(CallListModel::Label, Qt::AscendingOrder);
+    // File rows come back in file order under their labels, sorting on; a sort the user chose
+    // while the file was still loading is kept (the model has applied it to every batch).
+    if (!m_model.sortingEnabled())
+        m_model.sort(CallListModel::Label, Qt::AscendingOrder);
     emit finished(m_state.RowCount);
 }
 

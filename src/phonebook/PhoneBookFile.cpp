@@ -177,9 +177,21 @@ bool PhoneBookFile::replace(const QByteArray &content)
     return replaceWith([&content](const Sink &sink) { return sink(content); });
 }
 
-QByteArray PhoneBookFile::readAll()
+std::optional<QByteArray> PhoneBookFile::readAll()
 {
-    if (!ensureOpen() || !m_file.seek(0))
-        return {};
-    return m_file.readAll();
+    // A read-only phone.dat is still open for reading after open() failed for writing.
+    ensureOpen();
+    if (!m_file.isOpen())
+        return std::nullopt;
+    if (!m_file.seek(0)) {
+        m_error = m_file.errorString();
+        return std::nullopt;
+    }
+    const qint64 size = m_file.size();
+    QByteArray content = m_file.readAll();
+    if (m_file.error() != QFileDevice::NoError || content.size() != size) {
+        m_error = m_file.errorString();
+        return std::nullopt;
+    }
+    return content;
 }

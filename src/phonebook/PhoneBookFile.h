@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // phone.dat opened for random access by record number (from 1). Reads past the end give
 // blank records; writes past the end extend the file. Operations that change the file as a
@@ -50,7 +51,9 @@ public:
     // end of the file comes as fewer bytes (or none). Stops when visit returns false.
     bool forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit);
 
-    QByteArray readAll();
+    // The whole file; nothing (and errorString()) when it cannot be read to its end. A file
+    // that did not exist is created and reads as empty.
+    std::optional<QByteArray> readAll();
 
     QString errorString() const { return m_error; }
 

@@ -55,7 +55,13 @@ void PhoneBookTransfer::raise()
 
 void PhoneBookTransfer::Ca_BKU_Click()
 {
-    const QByteArray content = m_book.file().readAll();
+    // A phone book that cannot be read gives no backup at all: an empty one would restore as
+    // an empty phone book.
+    const std::optional<QByteArray> content = m_book.file().readAll();
+    if (!content) {
+        m_prompter.warn(Msg::BackupCannotRead.arg(m_book.file().path(), m_book.file().errorString()));
+        return;
+    }
     m_dialogs.DefaultExt = QStringLiteral(".dat");
     const bool chosen = m_dialogs.SaveFiles(m_prompter, m_book.appDir());
     raise();
@@ -66,7 +72,7 @@ void PhoneBookTransfer::Ca_BKU_Click()
     bool written = false;
     {
         BusyScope scope(busy);
-        written = writer.open() && writer.write(content) && writer.commit();
+        written = writer.open() && writer.write(*content) && writer.commit();
     }
     if (!written)
         m_prompter.warn(Msg::BackupFailed.arg(m_dialogs.TargetFile, writer.errorString()));

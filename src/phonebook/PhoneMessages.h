@@ -36,6 +36,9 @@ inline const QString ImportNoSeparator
     = QStringLiteral("Nenhum caracter separador foi informado.\nA agenda não foi alterada.");
 inline const QString ImportSeparatorTooLong
     = QStringLiteral("Informe um único caracter como separador de campos.\nA agenda não foi alterada.");
+inline const QString ImportSeparatorLetterOrDigit = QStringLiteral(
+    "O caracter separador não pode ser uma letra nem um número: ele dividiria nomes e "
+    "telefones.\nInforme, por exemplo, ; ou | ou uma tabulação.\nA agenda não foi alterada.");
 inline const QString ImportCannotOpen
     = QStringLiteral("Não foi possível abrir o arquivo %1 (%2).\nA agenda não foi alterada.");
 inline const QString ImportCannotRead
@@ -56,6 +59,8 @@ inline const QString ImportCannotWrite
 inline const QString ExportFailed = QStringLiteral("Não foi possível gravar o arquivo 'export.txt' (%1).");
 inline const QString BackupFailed
     = QStringLiteral("Não foi possível gravar o backup %1 (%2).\nO arquivo anterior foi mantido.");
+inline const QString BackupCannotRead
+    = QStringLiteral("Não foi possível ler a agenda %1 (%2).\nNenhum backup foi gravado.");
 inline const QString RestoreCannotRead
     = QStringLiteral("Não foi possível ler o arquivo %1 (%2).\nA agenda não foi alterada.");
 inline const QString RestoreFailed

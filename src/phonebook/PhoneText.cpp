@@ -99,6 +99,9 @@ PhoneText::ImportResult PhoneText::importFrom(
     const QChar sep = separator.front();
     if (sep == u'\r' || sep == u'\n')
         return fail(PhoneBookMessages::ImportSeparatorTooLong);
+    // A letter or a digit would split names and numbers apart.
+    if (sep.isLetterOrNumber())
+        return fail(PhoneBookMessages::ImportSeparatorLetterOrDigit);
 
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
@@ -138,16 +141,18 @@ PhoneText::ImportResult PhoneText::importFrom(
                 continue;
             QString line = utf8 ? utf8Decoder.decode(bytes) : Cp1252::decode(bytes);
             if (firstLine) {
-                leadingSeparator = line.startsWith(sep);
+                firstLine = false;
+                // Only the program's own header says that every line starts with a separator;
+                // any other first line is a contact, whose first field may well be empty.
+                const bool startsWithSep = line.startsWith(sep);
+                if (isHeader((startsWithSep ? line.mid(1) : line).split(sep))) {
+                    leadingSeparator = startsWithSep;
+                    continue;
+                }
             }
             if (leadingSeparator && line.startsWith(sep))
                 line.remove(0, 1);
             const QStringList fields = line.split(sep);
-            if (firstLine) {
-                firstLine = false;
-                if (isHeader(fields))
-                    continue;
-            }
             if (fields.size() > PhoneRecord::FieldCount) {
                 message = PhoneBookMessages::ImportTooManyFields.arg(lineNumber).arg(fields.size());
                 return false;

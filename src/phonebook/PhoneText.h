@@ -30,10 +30,11 @@ struct ImportResult {
     QString error; // the message for the user when !ok
     int contacts = 0; // records written
 };
-// Reads a text file of contacts, fields separated by separator (one character), and
-// replaces phone.dat with them. The program's own export is read back as it was written
-// (header skipped, leading separator dropped). phone.dat is only replaced when the whole
-// file was read without error.
+// Reads a text file of contacts, fields separated by separator (one character that is not a
+// letter or a digit), and replaces phone.dat with them. The program's own export is read back
+// as it was written: its header is skipped, and when the header starts with the separator the
+// leading separator of every line is dropped. phone.dat is only replaced when the whole file
+// was read without error.
 ImportResult importFrom(const QString &sourcePath, const QString &separator, PhoneBookFile &phones);
 
 } // namespace PhoneText

@@ -4,6 +4,7 @@
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogReader.h"
 #include "common/Prompter.h"
+#include "phonebook/PhoneRecord.h"
 #include "printing/ColumnPrinter.h"
 #include "printing/PrintMessages.h"
 #include "printing/PrinterSelection.h"
@@ -26,6 +27,11 @@ enum ReportColumn {
     DurationCol = 60,
     NameCol = 72
 };
+
+// The widest line is a call whose name fills the phone book's name field; a full page is the
+// four heading lines and its calls.
+constexpr ColumnPrinter::PageShape ReportShape {
+    NameCol - 1 + PhoneRecord::Widths[PhoneRecord::Nome], 4 + CallReport::CallsPerPage};
 
 } // namespace
 
@@ -76,13 +82,14 @@ void CallReport::ImprimeRelatorio()
         return;
     if (m_loader && m_loader->isLoading())
         m_loader->finish();
-    m_model.clear();
     if (m_state.ChosenFile.isEmpty()) {
+        m_model.clear();
         m_prompter.warn(PrintMessages::ReadFirst);
         return;
     }
     m_file = std::make_unique<QFile>(m_state.ChosenFile);
     if (!m_file->open(QIODevice::ReadOnly)) {
+        m_model.clear();
         m_prompter.warn(PrintMessages::CannotRead.arg(m_state.ChosenFile, m_file->errorString()));
         closeFile();
         m_state.ChosenFile.clear();
@@ -91,12 +98,22 @@ void CallReport::ImprimeRelatorio()
     QPagedPaintDevice *device = m_printer.ShowPrinter();
     if (!device) {
         // Cancelled: nothing printed, and a new "Ler" is needed before the next try.
+        m_model.clear();
         closeFile();
         m_state.ChosenFile.clear();
         return;
     }
+    auto out = std::make_unique<ColumnPrinter>(device, m_printer.printerFont(), ReportShape);
+    if (!out->isActive()) {
+        // The printer cannot be written (no folder for the PDF, a printer gone): the list and
+        // the chosen file stay as they were, so "Imprimir" can be tried again on another one.
+        closeFile();
+        m_prompter.warn(PrintMessages::PrintFailed);
+        return;
+    }
+    m_model.clear();
     m_reader = std::make_unique<CallLogReader>(m_file.get());
-    m_out = std::make_unique<ColumnPrinter>(device, m_printer.printerFont());
+    m_out = std::move(out);
     m_state.Printing = true;
     m_remaining = m_state.RowCount;
     m_total = m_state.RowCount;
@@ -132,7 +149,7 @@ bool CallReport::renderPreview(PrinterSelection &preview)
     }
     m_previewOnly = true;
     m_reader = std::make_unique<CallLogReader>(m_file.get());
-    m_out = std::make_unique<ColumnPrinter>(device, preview.printerFont());
+    m_out = std::make_unique<ColumnPrinter>(device, preview.printerFont(), ReportShape);
     m_remaining = m_state.RowCount;
     m_total = m_state.RowCount;
     m_pageLines = 0;

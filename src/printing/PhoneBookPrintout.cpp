@@ -1,5 +1,7 @@
 #include "printing/PhoneBookPrintout.h"
 
+#include "calllog/CallLogMessages.h"
+#include "calllog/CallLogState.h"
 #include "common/Prompter.h"
 #include "phonebook/PhoneRecord.h"
 #include "printing/ColumnPrinter.h"
@@ -9,12 +11,13 @@
 
 #include <QFile>
 
-#include <cmath>
-
 namespace {
 
 constexpr int BlockColumn = 10;
 constexpr int RuleWidth = 90;
+// The page is 120 columns wide, the heading centred on it; a full page is the heading and
+// ten six-line blocks.
+constexpr ColumnPrinter::PageShape SheetShape {120, 2 + 6 * PhoneBookPrintout::ContactsPerPage};
 
 } // namespace
 
@@ -22,12 +25,6 @@ PhoneBookPrintout::PhoneBookPrintout(QString phoneDatPath, PrinterSelection &pri
     : m_path(std::move(phoneDatPath))
     , m_printer(printer)
 {
-}
-
-int PhoneBookPrintout::headingColumn()
-{
-    // Rounded half to even, as the old Basic rounded.
-    return int(std::nearbyint((120 - PrintMessages::SummaryHeading.size()) / 2.0));
 }
 
 int PhoneBookPrintout::recordCount() const
@@ -46,7 +43,7 @@ PhoneRecord PhoneBookPrintout::read(int record) const
 void PhoneBookPrintout::printHeading(ColumnPrinter &out) const
 {
     out.setBold(true);
-    out.print(headingColumn(), PrintMessages::SummaryHeading);
+    out.printCentred(PrintMessages::SummaryHeading);
     out.setBold(false);
     out.endLine();
     out.print(BlockColumn, ColumnPrinter::rule(RuleWidth, u'_'));
@@ -82,7 +79,12 @@ int PhoneBookPrintout::ImprimeCadastro1()
     QPagedPaintDevice *device = m_printer.ShowPrinter();
     if (!device)
         return 0;
-    ColumnPrinter out(device, m_printer.printerFont());
+    ColumnPrinter out(device, m_printer.printerFont(), SheetShape);
+    if (!out.isActive()) {
+        // Nothing could be printed: the editor stays on the contact it shows.
+        m_printFailed = true;
+        return 0;
+    }
     const int full = count / ContactsPerPage * ContactsPerPage;
     int last = 1;
     for (int first = 1; first <= full; first += ContactsPerPage) {
@@ -103,38 +105,52 @@ int PhoneBookPrintout::ImprimeCadastro1()
     return last;
 }
 
-bool PhoneBookPrintout::ImprimeCadastro2(int record)
+bool PhoneBookPrintout::ImprimeCadastro2(int record, const PhoneRecord &shown)
 {
     m_printFailed = false;
     QPagedPaintDevice *device = m_printer.ShowPrinter();
     if (!device)
         return false;
-    ColumnPrinter out(device, m_printer.printerFont());
+    ColumnPrinter out(device, m_printer.printerFont(), SheetShape);
     printHeading(out);
-    printBlock(out, record, read(record));
+    printBlock(out, record, shown);
     m_printFailed = !out.endDocument();
     return !m_printFailed;
 }
 
-int PhoneBookPrintout::Imprime1_Click(const LiveSettings &settings, Prompter &prompter)
+bool PhoneBookPrintout::refused(
+    const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter) const
 {
     if (UserLevel::isJunior(settings)) {
         prompter.warn(UserLevel::NoPermission);
-        return 0;
+        return true;
     }
+    // The call report prints in batches on the same printer; a second document on it now
+    // would be painted into the report.
+    if (callLog.Printing) {
+        prompter.warn(CallLogMessages::WaitForPrinting);
+        return true;
+    }
+    return false;
+}
+
+int PhoneBookPrintout::Imprime1_Click(
+    const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter)
+{
+    if (refused(settings, callLog, prompter))
+        return 0;
     const int last = ImprimeCadastro1();
     if (m_printFailed)
         prompter.warn(PrintMessages::PrintFailed);
     return last;
 }
 
-bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, Prompter &prompter, int currentRecord)
+bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, const CallLogState &callLog,
+    Prompter &prompter, int currentRecord, const PhoneRecord &shown)
 {
-    if (UserLevel::isJunior(settings)) {
-        prompter.warn(UserLevel::NoPermission);
+    if (refused(settings, callLog, prompter))
         return false;
-    }
-    const bool printed = ImprimeCadastro2(currentRecord);
+    const bool printed = ImprimeCadastro2(currentRecord, shown);
     if (m_printFailed)
         prompter.warn(PrintMessages::PrintFailed);
     return printed;

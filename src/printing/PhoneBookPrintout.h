@@ -3,6 +3,7 @@
 #include <QString>
 
 class ColumnPrinter;
+struct CallLogState;
 class PrinterSelection;
 class Prompter;
 struct LiveSettings;
@@ -18,18 +19,18 @@ public:
     PhoneBookPrintout(QString phoneDatPath, PrinterSelection &printer);
 
     // Summary: every record 1..RecordCount. Returns the last record printed (the editor then
-    // shows it), 0 when the dialog was cancelled and nothing was printed.
+    // shows it), 0 when the dialog was cancelled or the printer could not be written.
     int ImprimeCadastro1();
-    // The sheet of one record; false when cancelled.
-    bool ImprimeCadastro2(int record);
+    // The sheet of the contact as the editor shows it, under its record number; false when
+    // cancelled.
+    bool ImprimeCadastro2(int record, const PhoneRecord &shown);
 
-    // The editor's menu entries: the level check, then the printout. They return what the
-    // printouts return (0 / false when refused).
-    int Imprime1_Click(const LiveSettings &settings, Prompter &prompter);
-    bool prt_ficha_Click(const LiveSettings &settings, Prompter &prompter, int currentRecord);
-
-    // Column of the centred heading: (120 - its length) / 2, rounded.
-    static int headingColumn();
+    // The editor's menu entries: the level check, a wait while the call report still holds
+    // the printer, then the printout, and a message when it could not be written. They
+    // return what the printouts return (0 / false when refused).
+    int Imprime1_Click(const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter);
+    bool prt_ficha_Click(const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter,
+        int currentRecord, const PhoneRecord &shown);
 
     // Number of records of phone.dat now (at least 1).
     int recordCount() const;
@@ -37,6 +38,7 @@ public:
     bool printFailed() const { return m_printFailed; }
 
 private:
+    bool refused(const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter) const;
     PhoneRecord read(int record) const;
     void printHeading(ColumnPrinter &out) const;
     void printBlock(ColumnPrinter &out, int record, const PhoneRecord &r) const;

@@ -2,6 +2,7 @@
 
 #include "common/ProgramDir.h"
 #include "settings/ConfigRecord.h"
+#include "settings/FontStyles.h"
 #include "settings/GetCor.h"
 #include "settings/LiveSettings.h"
 
@@ -65,10 +66,7 @@ QString ConfigFile::path() const
 
 QStringList ConfigFile::fontSizes()
 {
-    QStringList sizes;
-    for (int size = 6; size <= 14; ++size)
-        sizes.append(QString::number(size));
-    return sizes;
+    return FontStyles::sizes();
 }
 
 QByteArray ConfigFile::readStored(bool *ok, qint64 maxBytes) const

@@ -164,4 +164,37 @@ TEST(CallLogLoader, StoppingALargeFileKeepsEveryRowReadSoFar)
         f.model.text(f.model.rowCount() - 1, CallListModel::Label), QString::number(1000 + f.state.RowCount));
 }
 
+TEST(CallLogLoader, ASortChosenWhileLoadingIsKeptWhenTheLoadEnds)
+{
+    Fixture f;
+    QByteArray bytes;
+    const int records = 20000;
+    for (int i = 0; i < records; ++i)
+        bytes += CallLogRecord {"R", QString::number(i % 40 + 1), "ND", "ND", QString::number(1100000000 + i),
+            "05-Dez", "14:07", "--:--:--", "-"}
+                     .toLine();
+    f.dir.write("big.idc", bytes);
+    f.loader.setBatchMillis(1);
+    ASSERT_TRUE(f.loader.open(f.dir.file("big.idc")));
+    ASSERT_TRUE(f.loader.isLoading());
+    // A click on "Telefone" reverses the order the list had: descending.
+    f.model.ListView1_ColumnClick(CallListModel::Telefone);
+    ASSERT_EQ(f.model.sortOrder(), Qt::DescendingOrder);
+    f.loader.finish();
+
+    ASSERT_EQ(f.model.rowCount(), records);
+    EXPECT_TRUE(f.model.sortingEnabled());
+    EXPECT_EQ(f.model.sortColumn(), CallListModel::Telefone);
+    EXPECT_EQ(f.model.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(f.model.text(0, CallListModel::Telefone), QString::number(1100000000 + records - 1));
+    EXPECT_EQ(f.model.text(records - 1, CallListModel::Telefone), QString::number(1100000000));
+
+    // Without a choice the file order comes back under its labels.
+    ASSERT_TRUE(f.loader.open(f.dir.file("big.idc")));
+    f.loader.finish();
+    EXPECT_EQ(f.model.sortColumn(), CallListModel::Label);
+    EXPECT_EQ(f.model.sortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(f.model.text(0, CallListModel::Label), "1001");
+}
+
 } // namespace

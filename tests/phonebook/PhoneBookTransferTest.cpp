@@ -182,4 +182,28 @@ TEST_F(Transfer, AFailedBackupKeepsTheOldBackup)
     EXPECT_TRUE(prompter.shown.last().text.startsWith("Não foi possível gravar o backup"));
 }
 
+TEST(PhoneBookBackup, AnUnreadablePhoneBookWritesNoBackupAndSaysSo)
+{
+    // phone.dat is there but cannot be read (here: a folder of that name).
+    TempAppDir dir;
+    TempAppDir elsewhere;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("phone.dat"));
+    elsewhere.write("copia.dat", "old backup");
+    PhoneBook book {dir.path()};
+    book.open();
+    ScriptedPrompter prompter;
+    FileDialogState dialogs;
+    PhoneBookTransfer transfer {book, prompter, dialogs};
+    prompter.files.enqueue(elsewhere.file("copia.dat"));
+    prompter.files.enqueue(elsewhere.file("nova.dat"));
+
+    transfer.Ca_BKU_Click();
+    ASSERT_EQ(prompter.shown.size(), 1) << "no file dialog for a backup that cannot be made";
+    EXPECT_TRUE(prompter.shown[0].text.startsWith("Não foi possível ler a agenda " + dir.file("phone.dat")))
+        << prompter.shown[0].text.toStdString();
+    EXPECT_TRUE(prompter.shown[0].text.endsWith("Nenhum backup foi gravado."));
+    EXPECT_EQ(elsewhere.read("copia.dat"), "old backup");
+    EXPECT_FALSE(elsewhere.exists("nova.dat"));
+}
+
 } // namespace

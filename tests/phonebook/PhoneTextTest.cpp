@@ -146,19 +146,54 @@ TEST(PhoneImport, OldExportWithASeparatorInsideANameIsRefusedNotShifted)
     EXPECT_EQ(dir.read("phone.dat"), original);
 }
 
-TEST(PhoneImport, LetterSeparatorGivesASoundResult)
+TEST(PhoneImport, LeadingSeparatorsComeFromTheHeaderOnly)
+{
+    TempAppDir dir;
+    PhoneBook book(dir.path());
+    book.open();
+    const struct {
+        QByteArray text;
+        QStringList nomeContato; // of record 1 and 2
+        const char *why;
+    } cases[] = {
+        {";ANA;Maria\nBIA;Rosa\n", {"", "ANA", "BIA", "Rosa"},
+            "no header: an empty first field stays a column"},
+        {Header + "\r\n;ANA;Maria\r\n;BIA;Rosa\r\n", {"ANA", "Maria", "BIA", "Rosa"},
+            "the program's export: each line's leading separator dropped"},
+        {Header.mid(1) + "\r\nANA;Maria\r\nBIA;Rosa\r\n", {"ANA", "Maria", "BIA", "Rosa"},
+            "a header without the leading separator: lines taken as they are"},
+        {Header + "\r\n;ANA;Maria\r\nBIA;Rosa\r\n", {"ANA", "Maria", "BIA", "Rosa"},
+            "after the export's header a line without it is read the same"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        dir.write("in.txt", c.text);
+        ASSERT_TRUE(book.importText(dir.file("in.txt"), ";").ok);
+        ASSERT_EQ(book.state.RecordCount, 2);
+        EXPECT_EQ(
+            QStringList({book.readRecord(1)[PhoneRecord::Nome], book.readRecord(1)[PhoneRecord::Contato],
+                book.readRecord(2)[PhoneRecord::Nome], book.readRecord(2)[PhoneRecord::Contato]}),
+            c.nomeContato);
+    }
+}
+
+TEST(PhoneImport, ALetterOrDigitSeparatorIsRefused)
 {
     TempAppDir dir;
     dir.write("in.txt", "ANA;1111\nBETO;2222\n");
+    const QByteArray original = phoneDat({contact("ANA")});
+    dir.write("phone.dat", original);
     PhoneBook book(dir.path());
     book.open();
-    // The first line starts with the separator, so it is taken as a leading one:
-    // "ANA;1111" gives "N", ";1111"; "BETO;2222" has no "A" and stays whole.
-    ASSERT_TRUE(book.importText(dir.file("in.txt"), "A").ok);
-    EXPECT_EQ(book.state.RecordCount, 2);
-    EXPECT_EQ(book.readRecord(1)[PhoneRecord::Nome], "N");
-    EXPECT_EQ(book.readRecord(1)[PhoneRecord::Contato], ";1111");
-    EXPECT_EQ(book.readRecord(2)[PhoneRecord::Nome], "BETO;2222");
+    for (const char *separator : {"A", "a", "7", "\xC3\xA7"}) {
+        SCOPED_TRACE(separator);
+        const PhoneText::ImportResult r = book.importText(dir.file("in.txt"), QString::fromUtf8(separator));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, PhoneBookMessages::ImportSeparatorLetterOrDigit);
+        EXPECT_EQ(dir.read("phone.dat"), original);
+    }
+    for (const char *separator : {";", ",", "|", "\t", " "})
+        EXPECT_TRUE(book.importText(dir.file("in.txt"), QString::fromLatin1(separator)).ok) << separator;
 }
 
 } // namespace

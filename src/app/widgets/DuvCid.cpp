@@ -507,14 +507,15 @@ void DuvCid::ListView1_ItemClick(int row, const QString &number)
 void DuvCid::printPhoneBook()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
-    if (const int last = printout.ImprimeCadastro1(); last > 0)
+    if (const int last = printout.Imprime1_Click(m_state.settings, m_state.callLog, m_state.prompter); last > 0)
         editor().openRecord(last);
 }
 
 void DuvCid::printCard()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
-    printout.ImprimeCadastro2(m_state.phoneBook.state.CurrentRecord);
+    printout.prt_ficha_Click(m_state.settings, m_state.callLog, m_state.prompter,
+        m_state.phoneBook.state.CurrentRecord, editor().shownRecord());
 }
 
 void DuvCid::INFO_Click()

@@ -26,11 +26,6 @@ public:
     // After a live call: the top row selected and focused.
     void selectNewest();
 
-    // A colour number as the settings hold it ("255", "-2147483633"): 0x00BBGGRR, or a system
-    // colour 0x800000nn taken from the nearest role of the palette. Invalid when not a number.
-    static QColor colorFromNumber(const QString &number, const QPalette &palette);
-    static int twipsToPixels(int twips, int logicalDpi) { return qRound(twips * logicalDpi / 1440.0); }
-
 signals:
     // ListView1_ItemClick: the clicked row and its number (column "Telefone").
     void rowClicked(int row, const QString &number);

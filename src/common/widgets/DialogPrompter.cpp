@@ -37,10 +37,18 @@ void DialogPrompter::message(const QString &text, Icon icon)
 
 void DialogPrompter::notify(const QString &text, Icon icon)
 {
+    m_notices.removeIf([](const QPointer<QMessageBox> &box) { return box.isNull() || !box->isVisible(); });
+    for (const QPointer<QMessageBox> &shown : std::as_const(m_notices)) {
+        if (shown->text() == text) {
+            shown->raise();
+            return;
+        }
+    }
     auto *box = new QMessageBox(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok, m_parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->open();
+    m_notices.append(box);
 }
 
 bool DialogPrompter::askOkCancel(const QString &text, Icon icon)

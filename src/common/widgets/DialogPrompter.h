@@ -2,13 +2,16 @@
 
 #include "common/Prompter.h"
 
+#include <QList>
 #include <QPointer>
 
+class QMessageBox;
 class QWidget;
 
 // The real Prompter: Qt message boxes, input box and file and print dialogs, each with the
 // program title as caption. notify() shows its box with open() so that the caller (the serial
-// receive path) returns at once and later calls are still read.
+// receive path) returns at once and later calls are still read; a text whose box is still on
+// screen is not shown a second time (line noise can repeat a device answer many times).
 class DialogPrompter final : public Prompter
 {
 public:
@@ -28,4 +31,5 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    QList<QPointer<QMessageBox>> m_notices;
 };

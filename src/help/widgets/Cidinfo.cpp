@@ -1,5 +1,7 @@
 #include "help/widgets/Cidinfo.h"
 
+#include "DuvCidVersion.h"
+
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,15 +9,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QSettings>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace AboutTexts {
 inline const QString Company = QStringLiteral("DuvCid - Identificador de Chamadas");
-inline const QString Web = QStringLiteral("https://duvcid.example");
-inline const QString Mail = QStringLiteral("suporte@duvcid.example");
-inline const QString MadeBy = QStringLiteral("Programa desenvolvido e distribuído pela equipe DuvCid.");
+inline const QString MadeBy = QStringLiteral("Distribuído por %1");
 inline const QString Warning
     = QStringLiteral("Este programa destina-se exclusivamente ao uso com os identificadores de chamadas e os "
                      "gravadores de chamadas compatíveis com ele.");
@@ -81,7 +82,8 @@ QPixmap Cidinfo::logo(int size)
     return pixmap;
 }
 
-Cidinfo::Cidinfo(const QString &appDir, const QString &settingsStore, QWidget *parent)
+Cidinfo::Cidinfo(const QString &appDir, const QString &settingsStore,
+    const HelpFiles::DistributorInfo &distributor, QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Cidinfo"));
@@ -92,34 +94,45 @@ Cidinfo::Cidinfo(const QString &appDir, const QString &settingsStore, QWidget *p
         auto *l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
         l->setWordWrap(true);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+        l->setTextFormat(Qt::PlainText);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setVisible(!text.isEmpty());
         return l;
     };
     Image1 = label("Image1", {});
     Image1->setPixmap(logo(96));
+    Image1->show();
     Image2 = label("Image2", {});
     Image2->setPixmap(signalPicture(64, 40));
+    Image2->show();
     AboutText = label("AboutText", AboutTexts::Company);
     QFont big = AboutText->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     AboutText->setFont(big);
-    AboutText1Web = label("AboutText1", QStringLiteral("<a href=\"%1\">%1</a>").arg(AboutTexts::Web));
-    AboutText1Web->setOpenExternalLinks(true);
-    AboutText1Mail = label("AboutText1", AboutTexts::Mail);
-    Label6 = label("Label6", AboutTexts::MadeBy);
+    // The distributor's texts, as the distributor wrote them: nothing is shown without them.
+    Label6
+        = label("Label6", distributor.name.isEmpty() ? QString() : AboutTexts::MadeBy.arg(distributor.name));
+    AboutText1Web = label("AboutText1Web", distributor.site);
+    if (!distributor.site.isEmpty()) {
+        AboutText1Web->setTextFormat(Qt::RichText);
+        AboutText1Web->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(distributor.site.toHtmlEscaped()));
+        AboutText1Web->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        AboutText1Web->setOpenExternalLinks(true);
+    }
+    AboutText1Mail = label("AboutText1Mail", distributor.mail);
+    lblDistributor = label("lblDistributor", distributor.text);
     lblWarning = label("lblWarning", AboutTexts::Warning);
-    Programador = label("Programador",
-        AboutTexts::Version.arg(QCoreApplication::applicationVersion().isEmpty()
-                ? QStringLiteral("0.1.0")
-                : QCoreApplication::applicationVersion()));
+    Programador = label("Programador", AboutTexts::Version.arg(QLatin1String(DuvCidVersion::Text)));
     dataDir = label("dataDir", AboutTexts::DataDir.arg(appDir, settingsStore));
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("About"));
     auto *texts = new QVBoxLayout(frame);
-    for (QLabel *l : {AboutText, AboutText1Web, AboutText1Mail, Label6, lblWarning, Programador, dataDir})
+    for (QLabel *l :
+        {AboutText, Programador, Label6, AboutText1Web, AboutText1Mail, lblDistributor, lblWarning, dataDir})
         texts->addWidget(l);
+    texts->addStretch();
     auto *pictures = new QVBoxLayout;
     pictures->addWidget(Image1);
     pictures->addWidget(Image2, 0, Qt::AlignHCenter);
@@ -133,8 +146,13 @@ Cidinfo::Cidinfo(const QString &appDir, const QString &settingsStore, QWidget *p
 
 Cidinfo *INFO_Click(const QString &appDir, QWidget *parent)
 {
-    const QString store = QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid")).fileName();
-    auto *window = new Cidinfo(appDir, store, parent);
+    static QPointer<Cidinfo> window;
+    if (!window) {
+        const QString store = QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid")).fileName();
+        window = new Cidinfo(appDir, store, HelpFiles::distributorInfo(appDir), parent);
+    }
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }

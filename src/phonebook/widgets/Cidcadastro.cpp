@@ -363,6 +363,20 @@ void Cidcadastro::CommitCurrentRecord()
     m_book.recount();
 }
 
+bool Cidcadastro::showsUnsavedEdits() const
+{
+    if (!isVisible())
+        return false;
+    // Through the record's bytes, so the boxes compare as they would be stored.
+    return PhoneRecord::fromBytes(shownRecord().toBytes()) != m_book.readRecord(m_book.state.CurrentRecord);
+}
+
+void Cidcadastro::commitShownEdits()
+{
+    if (showsUnsavedEdits())
+        CommitCurrentRecord();
+}
+
 void Cidcadastro::Anterior_Click()
 {
     if (refusedToJunior())
@@ -436,6 +450,7 @@ void Cidcadastro::Resultado_Click(int line)
 {
     if (line < 0 || line >= m_resultRecords.size())
         return;
+    commitShownEdits();
     m_book.state.CurrentRecord = m_resultRecords[line];
     ShowCurrentRecord();
 }
@@ -458,8 +473,10 @@ void Cidcadastro::mnu_List_Click()
 
 void Cidcadastro::Imprime1_Click()
 {
-    if (!refusedToJunior())
-        emit printPhoneBookRequested();
+    if (refusedToJunior())
+        return;
+    commitShownEdits();
+    emit printPhoneBookRequested();
 }
 
 void Cidcadastro::prt_ficha_Click()
@@ -480,6 +497,7 @@ void Cidcadastro::Cadastro_Click()
 
 void Cidcadastro::openRecord(int record)
 {
+    commitShownEdits();
     show();
     raise();
     m_book.state.CurrentRecord = record;
@@ -488,6 +506,7 @@ void Cidcadastro::openRecord(int record)
 
 void Cidcadastro::ListView1_ItemClick(const QString &number)
 {
+    commitShownEdits();
     PhoneBookState &s = m_book.state;
     s.LookupNumber = number;
     m_book.PhoneProcura();

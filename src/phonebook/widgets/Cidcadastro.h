@@ -38,7 +38,8 @@ public:
     // Click on a call: the contact with that number, or a new contact with the number in
     // the first phone box (focus on the name).
     void ListView1_ItemClick(const QString &number);
-    // Shows the editor on a record without saving the one shown (listing, search results).
+    // Shows the editor on a record (listing, search results); edits on screen are committed
+    // first.
     void openRecord(int record);
 
     // The record procedures.
@@ -46,6 +47,8 @@ public:
     void AuxCadastro(const PhoneRecord &record);
     void SaveCurrentRecord();
     void CommitCurrentRecord();
+    // True while the editor is on screen with boxes that differ from the stored contact.
+    bool showsUnsavedEdits() const;
 
     // Buttons and menu items.
     void Anterior_Click();
@@ -73,8 +76,9 @@ public:
     PhoneRecord shownRecord() const;
 
 signals:
-    // "Imprimir Agenda" and "Imprimir Ficha" after the level check; the printouts are done
-    // by the printing side.
+    // "Imprimir Agenda" (after the shown contact is committed) and "Imprimir Ficha" (of the
+    // contact as shownRecord() holds it) after the level check; the printouts are done by the
+    // printing side.
     void printPhoneBookRequested();
     void printCardRequested();
 
@@ -84,6 +88,9 @@ protected:
 
 private:
     bool refusedToJunior();
+    // Before the editor shows another contact or prints the book: edits on screen are
+    // committed as "Anterior" and "Próximo" commit them.
+    void commitShownEdits();
     // Phone boxes and the phone search box take digits only.
     bool isDigitsOnlyBox(const QObject *watched) const;
     static bool swallowsKey(const QKeyEvent &key);

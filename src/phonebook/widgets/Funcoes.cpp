@@ -2,9 +2,9 @@
 
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneListModel.h"
-#include "phonebook/widgets/ListAppearance.h"
 #include "settings/GetCor.h"
 #include "settings/LiveSettings.h"
+#include "settings/widgets/ColorResolver.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -43,9 +43,9 @@ Funcoes::Funcoes(PhoneBook &book, LiveSettings &settings, QWidget *parent)
         [this](const QModelIndex &index) { ListView1_ItemClick(index.row()); });
 
     GetCor(m_settings);
-    ListAppearance::apply(*m_view, m_settings);
+    ColorResolver::applyListAppearance(*m_view, m_settings);
     for (int c = 0; c < PhoneListModel::ColumnCount; ++c)
-        m_view->setColumnWidth(c, ListAppearance::twipsToPixels(*this, PhoneListModel::widthTwips(c)));
+        m_view->setColumnWidth(c, ColorResolver::twipsToPixels(PhoneListModel::widthTwips(c), logicalDpiX()));
     resize(960, 540);
     Report();
 }

@@ -493,10 +493,13 @@ void Cidcfg::cmdOK_Click()
     if (m_settings.PortFailed == 9)
         m_prompter.warn(SettingsMessages::MustRestart);
 
-    if (m_config.SaveCFG(m_settings))
-        emit saved();
-    else
+    if (!m_config.SaveCFG(m_settings)) {
+        // Nothing else is stored either and the window stays open, so Save can be tried again
+        // once the cause is mended; the choices act until the program ends.
         m_prompter.warn(SettingsMessages::SaveFailed.arg(m_config.errorString()));
+        return;
+    }
+    emit saved();
     if (m_settings.modelTalks())
         emit clockSettingsRequested();
 

@@ -4,6 +4,7 @@
 #include "settings/GetCor.h"
 #include "settings/LiveSettings.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QWidget>
 
@@ -86,30 +87,48 @@ SystemRole roleFor(int index)
 
 } // namespace
 
-QColor ColorResolver::fromNumber(qint32 number, const QPalette &palette)
+QColor ColorResolver::fromNumber(qint32 number, const QPalette &system)
 {
     if (ColorNumber::isSystem(number)) {
         const SystemRole r = roleFor(ColorNumber::systemIndex(number));
-        return palette.color(r.group, r.role);
+        return system.color(r.group, r.role);
     }
     const auto n = static_cast<quint32>(number);
-    return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
 }
 
-QColor ColorResolver::fromText(const QString &text, const QPalette &palette, const QColor &fallback)
+QColor ColorResolver::fromText(const QString &text, const QPalette &system, const QColor &fallback)
 {
     const auto number = ColorNumber::fromText(text);
-    return number ? fromNumber(*number, palette) : fallback;
+    return number ? fromNumber(*number, system) : fallback;
+}
+
+namespace {
+
+QColor valueOrDefault(const QString &value, const QString &defaultName)
+{
+    const QPalette system = QApplication::palette();
+    return ColorResolver::fromText(
+        value, system, ColorResolver::fromNumber(ColorNumber::forName(defaultName).value_or(0), system));
+}
+
+} // namespace
+
+QColor ColorResolver::backColor(const LiveSettings &settings)
+{
+    return valueOrDefault(settings.BackColorValue, LiveSettings().BackColorName);
+}
+
+QColor ColorResolver::foreColor(const LiveSettings &settings)
+{
+    return valueOrDefault(settings.ForeColorValue, LiveSettings().ForeColorName);
 }
 
 QFont ColorResolver::listFont(const LiveSettings &settings, QFont base)
 {
-    if (!settings.FontName.isEmpty())
-        base.setFamily(settings.FontName);
-    bool ok = false;
-    const int size = settings.FontSize.trimmed().toInt(&ok);
-    if (ok && size >= 1 && size <= 200)
-        base.setPointSize(size);
+    const QString family = settings.FontName.trimmed();
+    base.setFamily(family.isEmpty() ? LiveSettings().FontName : family);
+    base.setPointSize(FontStyles::pointSize(settings.FontSize));
     base.setBold(FontStyles::isBold(settings.FontStyle));
     base.setItalic(FontStyles::isItalic(settings.FontStyle));
     return base;
@@ -118,14 +137,17 @@ QFont ColorResolver::listFont(const LiveSettings &settings, QFont base)
 void ColorResolver::applyListAppearance(QWidget &widget, const LiveSettings &settings)
 {
     QPalette palette = widget.palette();
-    const QPalette system = QApplication::palette();
-    const QColor back = fromText(settings.BackColorValue, system, palette.color(QPalette::Base));
-    const QColor fore = fromText(settings.ForeColorValue, system, palette.color(QPalette::Text));
-    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
-        palette.setColor(role, back);
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-        palette.setColor(role, fore);
+    const QColor back = backColor(settings);
+    const QColor fore = foreColor(settings);
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Text, fore);
+    // An item view paints its rows with Base and Text; its header and frame keep the style's
+    // colours. Any other widget paints its background and text with Window and WindowText.
+    if (!qobject_cast<QAbstractItemView *>(&widget)) {
+        palette.setColor(QPalette::Window, back);
+        palette.setColor(QPalette::WindowText, fore);
+        widget.setAutoFillBackground(true);
+    }
     widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
     widget.setFont(listFont(settings, widget.font()));
 }

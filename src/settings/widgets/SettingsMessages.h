@@ -7,8 +7,11 @@ namespace SettingsMessages {
 
 inline const QString WindowTitle = QStringLiteral("Configurações");
 inline const QString MustRestart = QStringLiteral("Você deve reinicializar esse Programa");
-inline const QString SaveFailed
-    = QStringLiteral("Não foi possível salvar as configurações em config.dvn:\n%1");
+inline const QString SaveFailed = QStringLiteral(
+    "Não foi possível salvar as configurações em config.dvn:\n%1\n\n"
+    "Nada foi gravado: senha, nível de usuário, linhas, página da internet, tempo de bloqueio, cores, "
+    "fonte e porta serial ficam como estavam no arquivo; as escolhas valem só até o programa ser fechado.\n"
+    "Corrija o problema e clique em Salvar novamente.");
 inline const QString Preview = QStringLiteral("KORVANE");
 
 // The web address template: a mode of the list kept in DuvCid.conf, stored as "Nao" in config.dvn.

@@ -115,3 +115,27 @@ TEST_F(DeviceBoxes, CallDuringTheCommunicationFailureBoxIsListedAndLogged)
     EXPECT_NE(openBox(), nullptr);
     EXPECT_EQ(state->callList.text(0, CallListModel::Telefone), QString("4832221111"));
 }
+
+TEST_F(DeviceBoxes, RepeatedEraseAnswersShowOneBox)
+{
+    const auto eraseBoxes = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                n += box->text().startsWith(QString::fromUtf16(u"!! A MEMÓRIA de chamadas")) ? 1 : 0;
+        return n;
+    };
+    // Line noise forms "@@@" three times while the first box is still open.
+    for (int i = 0; i < 3; ++i)
+        state->device.receive(QByteArray("@@@"));
+    QApplication::processEvents();
+    EXPECT_EQ(eraseBoxes(), 1);
+
+    // Once it is closed, the next erase answer shows its box again.
+    openBox()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(eraseBoxes(), 0);
+    state->device.receive(QByteArray("@@@"));
+    QApplication::processEvents();
+    EXPECT_EQ(eraseBoxes(), 1);
+}

@@ -3,6 +3,7 @@
 #include "app/AppMessages.h"
 #include "app/ProgramState.h"
 #include "app/widgets/DuvCid.h"
+#include "calllog/CallLogRecord.h"
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
 #include "device/CidsimProcess.h"
@@ -10,6 +11,7 @@
 #include "phonebook/PhoneRecord.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
+#include "printing/widgets/PdfText.h"
 #include "settings/ConfigRecord.h"
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
@@ -20,10 +22,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
@@ -189,6 +193,68 @@ TEST_F(MainWindow, AnEditorStillOnScreenSavesItsContactAtExit)
     editor->box(PhoneRecord::Nome)->setText(QStringLiteral("Oficina Ribeiro"));
     window->shutdown();
     EXPECT_EQ(state->phoneBook.readRecord(1)[PhoneRecord::Nome], u"Oficina Ribeiro");
+}
+
+TEST_F(MainWindow, PhoneBookPrintoutsSayWhenTheyFailAndWaitForTheCallReport)
+{
+    start();
+    window->Cadastro_Click();
+    Cidcadastro *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto trigger = [editor](const char *name) {
+        QAction *action = editor->findChild<QAction *>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    };
+    QString pdf;
+    prompter.onPrinter = [&pdf](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    editor->box(PhoneRecord::Nome)->setText(QStringLiteral("Padaria Central"));
+
+    // A printer that cannot be written is said; the shown contact was stored first.
+    pdf = dir.file(QStringLiteral("no-such-folder/agenda.pdf"));
+    prompter.shown.clear();
+    trigger("Imprime1");
+    EXPECT_EQ(prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
+    EXPECT_EQ(state->phoneBook.readRecord(1)[PhoneRecord::Nome], u"Padaria Central");
+
+    // "Imprimir Ficha" prints the boxes as they are, also an edit not stored yet.
+    pdf = dir.file(QStringLiteral("ficha.pdf"));
+    editor->box(PhoneRecord::Cidade)->setText(QStringLiteral("Olinda"));
+    prompter.shown.clear();
+    trigger("prt_ficha");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    const QString sheet = pdfPages(pdf).value(0);
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Padaria Central"))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Olinda"))) << sheet.toStdString();
+
+    // While a long call report still prints in batches, both wait for it.
+    QByteArray calls;
+    for (int i = 0; i < 3000; ++i)
+        calls
+            += CallLogRecord {"R", "1", "ND", "ND", "33334444", "05-Dez", "14:07", "00:00:10", "-"}.toLine();
+    dir.write(QStringLiteral("log1205.idc"), calls);
+    state->callLog.ChosenFile = dir.file(QStringLiteral("log1205.idc"));
+    state->callLog.RowCount = 3000;
+    pdf = dir.file(QStringLiteral("report.pdf"));
+    window->Imprime2_Click();
+    ASSERT_TRUE(state->callLog.Printing);
+    pdf = dir.file(QStringLiteral("agenda.pdf"));
+    prompter.shown.clear();
+    trigger("Imprime1");
+    trigger("prt_ficha");
+    EXPECT_EQ(prompter.texts(),
+        QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
+    EXPECT_FALSE(QFile::exists(pdf));
+    QElapsedTimer wait;
+    wait.start();
+    while (state->callLog.Printing && wait.elapsed() < 120000)
+        QApplication::processEvents();
+    EXPECT_EQ(pdfPages(dir.file(QStringLiteral("report.pdf"))).size(), (3000 + 61) / 62);
+    trigger("Imprime1");
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 // A port problem on the status bar goes once a Save opens a working port.

@@ -108,12 +108,6 @@ TEST(CallListView, WidthsFontAndColoursFromTheSettings)
     EXPECT_EQ(f.view.font().pointSizeF(), 12.0);
     EXPECT_EQ(f.view.palette().color(QPalette::Base), QColor(0xFF, 0x80, 0x00));
     EXPECT_EQ(f.view.palette().color(QPalette::Text), QApplication::palette().color(QPalette::ButtonText));
-
-    // Not a number: the colour stays as it was.
-    EXPECT_FALSE(CallListView::colorFromNumber("azul", QPalette()).isValid());
-    EXPECT_EQ(CallListView::colorFromNumber("16777215", QPalette()), QColor(Qt::white));
-    EXPECT_EQ(CallListView::colorFromNumber(QString::number(qint32(0x80000005)), QApplication::palette()),
-        QApplication::palette().color(QPalette::Base));
 }
 
 } // namespace

@@ -270,18 +270,16 @@ TEST_F(Editor, EnterMovesTheFocusAsTheFormSays)
     EXPECT_EQ(editor->obs()->toPlainText(), "\n") << "Enter starts a new line in obs";
 }
 
-TEST_F(Editor, SearchListsMatchesAndOpensThemWithoutSaving)
+TEST_F(Editor, SearchListsMatchesAndOpensThem)
 {
     open(
         {contact("Padaria Central", "33334444"), contact("Oficina", "5555"), contact("Padaria Sul", "2222")});
-    editor->box(F::Cidade)->setText("não salvo");
     type(editor->NomeSearch(), "padaria");
     press(editor->NomeSearch(), Qt::Key_Return, "\r");
     ASSERT_EQ(editor->Resultado()->count(), 2);
     EXPECT_EQ(editor->Resultado()->item(1)->text(), "Padaria Sul");
     editor->Resultado_Click(1);
     EXPECT_EQ(shownName(), "Padaria Sul");
-    EXPECT_EQ(book.readRecord(1)[F::Cidade], "") << "a result click does not save the contact shown before";
 
     editor->NomeSearch()->setText("nada");
     editor->Pesquisar_Click();
@@ -289,6 +287,62 @@ TEST_F(Editor, SearchListsMatchesAndOpensThemWithoutSaving)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].text, PhoneBookMessages::NothingFound);
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::None);
+}
+
+TEST_F(Editor, EditsOnScreenAreCommittedBeforeAnotherContactIsShownOrTheBookPrinted)
+{
+    const std::pair<const char *, std::function<void(Cidcadastro &)>> actions[] = {
+        {"call row", [](Cidcadastro &e) { e.ListView1_ItemClick("5555"); }},
+        {"search result",
+            [](Cidcadastro &e) {
+                e.NomeSearch()->setText("BIA");
+                e.Pesquisar_Click();
+                e.Resultado_Click(0);
+            }},
+        {"listing row",
+            [](Cidcadastro &e) {
+                e.mnu_List_Click();
+                e.listing()->ListView1_ItemClick(1);
+            }},
+        {"Imprimir Agenda", [](Cidcadastro &e) { e.Imprime1_Click(); }},
+    };
+    for (const auto &[name, run] : actions) {
+        SCOPED_TRACE(name);
+        open({contact("ANA", "33334444"), contact("BIA", "5555")});
+        int printRequests = 0;
+        QObject::connect(editor.get(), &Cidcadastro::printPhoneBookRequested, [&] {
+            // The printout reads phone.dat: the edit is there by then.
+            EXPECT_EQ(book.readRecord(1)[F::Cidade], "Olinda");
+            ++printRequests;
+        });
+        editor->Cadastro_Click();
+        editor->box(F::Cidade)->setText("Olinda");
+        EXPECT_TRUE(editor->showsUnsavedEdits());
+        run(*editor);
+        EXPECT_EQ(book.readRecord(1)[F::Cidade], "Olinda");
+        EXPECT_EQ(names(), "ANA,BIA");
+        EXPECT_EQ(printRequests, name == std::string("Imprimir Agenda") ? 1 : 0);
+
+        // A cleared name is not stored, as "Anterior" and "Próximo" leave it.
+        book.state.CurrentRecord = 1;
+        editor->ShowCurrentRecord();
+        const QByteArray before = dir.read("phone.dat");
+        editor->box(F::Nome)->clear();
+        run(*editor);
+        EXPECT_EQ(dir.read("phone.dat"), before);
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+        editor.reset();
+    }
+
+    // A new contact typed on screen is appended before the call row shows another one.
+    open({contact("ANA", "33334444")});
+    editor->Cadastro_Click();
+    editor->Novo_Click();
+    editor->box(F::Nome)->setText("Novo Cliente");
+    editor->ListView1_ItemClick("33334444");
+    EXPECT_EQ(names(), "ANA,Novo Cliente");
+    EXPECT_EQ(shownName(), "ANA");
+    EXPECT_FALSE(editor->showsUnsavedEdits());
 }
 
 TEST_F(Editor, SearchAreaIsEmptyWhenTheWindowOpensAgain)
@@ -375,7 +429,7 @@ TEST_F(Editor, ListingShowsEveryContactAndOpensThroughTheIndex)
     EXPECT_EQ(shownName(), "ANA");
 
     const int width = listing->ListView1()->columnWidth(PhoneListModel::Reg);
-    EXPECT_EQ(width, 450 * listing->logicalDpiX() / 1440);
+    EXPECT_EQ(width, qRound(450 * listing->logicalDpiX() / 1440.0));
     // The editor still reads and writes after the listing closed its handle.
     editor->box(F::Cidade)->setText("Natal");
     editor->Proximo_Click();

@@ -16,10 +16,18 @@
 
 namespace {
 
+// Names as long as the phone book's name field holds: plain capitals, and the widest letter.
+const QString LongName = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA PEREIRA DA SILVA MOREIRA");
+const QString WidestName = QString(60, u'W');
+
 const QString &lookup(const QString &number)
 {
     static const QString maria = QStringLiteral("Maria Souza");
     static const QString none = QStringLiteral("-");
+    if (number == QStringLiteral("7777777777"))
+        return LongName;
+    if (number == QStringLiteral("8888888888"))
+        return WidestName;
     return number.endsWith(QStringLiteral("33334444")) ? maria : none;
 }
 
@@ -61,6 +69,15 @@ struct Fixture {
         dir.write("calls.idc", bytes);
         state.ChosenFile = dir.file("calls.idc");
         state.RowCount = rowCount < 0 ? count : rowCount;
+    }
+    void setPaper(QPageSize::PageSizeId paper, double marginMm)
+    {
+        prompter.onPrinter = [this, paper, marginMm](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageLayout(QPageLayout(QPageSize(paper), QPageLayout::Portrait,
+                QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter));
+        };
     }
     QStringList print()
     {
@@ -124,6 +141,63 @@ TEST(CallReport, SixtyTwoCallsAPageUnderARepeatedHeading)
     EXPECT_TRUE(f.prompter.texts().isEmpty());
 }
 
+TEST(CallReport, EveryLineStaysInsideThePrintableAreaOfA4AndLetter)
+{
+    const struct {
+        QPageSize::PageSizeId paper;
+        double marginMm;
+    } papers[]
+        = {{QPageSize::A4, 10}, {QPageSize::Letter, 10}, {QPageSize::A4, 25}, {QPageSize::Letter, 19.05}};
+    constexpr double MmToPt = 72 / 25.4;
+    for (const auto &paper : papers) {
+        SCOPED_TRACE(testing::Message() << paper.paper << " margin " << paper.marginMm);
+        Fixture f;
+        f.setPaper(paper.paper, paper.marginMm);
+        // A full page and one more call; the 62nd and 63rd calls carry the longest names.
+        QByteArray bytes;
+        for (int i = 1; i <= 63; ++i) {
+            CallLogRecord rec = call(i);
+            if (i >= 62)
+                rec.number = i == 62 ? QStringLiteral("7777777777") : QStringLiteral("8888888888");
+            bytes += rec.toLine();
+        }
+        f.dir.write("calls.idc", bytes);
+        f.state.ChosenFile = f.dir.file("calls.idc");
+        f.state.RowCount = 63;
+        const QStringList text = f.print();
+        ASSERT_EQ(text.size(), 2) << "62 calls and the headings fill one page";
+        EXPECT_EQ(textLines(text[0]).size(), 4 + 62);
+        EXPECT_TRUE(text[0].contains(LongName));
+
+        const QList<PdfPage> pages = pdfBoxes(f.pdf);
+        ASSERT_EQ(pages.size(), 2);
+        const double margin = paper.marginMm * MmToPt;
+        int words = 0;
+        for (const PdfPage &page : pages) {
+            for (const PdfBox &w : page.words) {
+                ++words;
+                EXPECT_GE(w.xMin, margin - 0.5) << w.text.toStdString();
+                EXPECT_LE(w.xMax, page.width - margin + 0.5) << w.text.toStdString();
+                EXPECT_GE(w.yMin, margin - 2) << w.text.toStdString();
+                EXPECT_LE(w.yMax, page.height - margin + 0.5) << w.text.toStdString();
+            }
+        }
+        EXPECT_GT(words, 60 * 8);
+        // The end of each long name, and the rules, reach to near the right edge: the page
+        // is used, not shrunk to a corner.
+        const auto endOf = [&](int page, const QString &word) {
+            double end = -1;
+            for (const PdfBox &w : pages[page].words)
+                if (w.text == word)
+                    end = std::max(end, w.xMax);
+            return end;
+        };
+        EXPECT_GT(endOf(0, "MOREIRA"), pages[0].width - margin - 60);
+        EXPECT_GT(endOf(1, WidestName), pages[1].width - margin - 5);
+        EXPECT_GT(endOf(0, QString(160, u'-')), pages[0].width / 2);
+    }
+}
+
 TEST(CallReport, FileShorterThanItsCountStopsAtItsLastCall)
 {
     Fixture f;
@@ -134,18 +208,27 @@ TEST(CallReport, FileShorterThanItsCountStopsAtItsLastCall)
     EXPECT_EQ(f.model.rowCount(), 3);
 }
 
-TEST(CallReport, AnUnwritablePrinterIsSaidAndTheListStillFilled)
+TEST(CallReport, AnUnwritablePrinterIsSaidAndNothingElseChanges)
 {
     Fixture f;
     f.read(3);
+    f.model.appendRows({CallListModel::Row {"1001", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"}});
     f.pdf = f.dir.file("no-such-folder/report.pdf");
-    bool reportedOk = true;
-    QObject::connect(&f.report, &CallReport::finished, [&](bool ok, int) { reportedOk = ok; });
+    bool finished = false;
+    QObject::connect(&f.report, &CallReport::finished, [&] { finished = true; });
     f.print();
-    EXPECT_FALSE(reportedOk);
     EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
+    EXPECT_EQ(f.prompter.shown.last().icon, Prompter::Icon::Exclamation);
+    EXPECT_FALSE(f.report.isPrinting());
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(f.model.rowCount(), 1) << "the list is as it was";
+    EXPECT_EQ(f.state.ChosenFile, f.dir.file("calls.idc")) << "Imprimir can be tried again";
+    EXPECT_EQ(f.state.RowCount, 3);
+    EXPECT_FALSE(f.state.Printing);
+
+    f.pdf = f.dir.file("report.pdf");
+    EXPECT_EQ(f.print().size(), 1);
     EXPECT_EQ(f.model.rowCount(), 3);
-    EXPECT_TRUE(f.state.ChosenFile.isEmpty());
 }
 
 TEST(CallReport, NoCallsPrintsTheHeadingOnly)

@@ -75,7 +75,7 @@ TEST(CurrentPrinter, PreviewPaintsThePrintoutOnThePreviewsPrinter)
     current.preview(nullptr, [&](PrinterSelection &selection) {
         QPagedPaintDevice *device = selection.ShowPrinter();
         ASSERT_NE(device, nullptr);
-        ColumnPrinter out(device, selection.printerFont());
+        ColumnPrinter out(device, selection.printerFont(), {120, 62});
         out.print(10, QStringLiteral("Visualização"));
         EXPECT_TRUE(out.endDocument());
         ++painted;

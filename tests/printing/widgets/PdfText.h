@@ -77,6 +77,39 @@ inline QList<QList<PdfLine>> pdfWordLines(const QString &pdf)
     return pages;
 }
 
+// The words of each PDF page with their boxes in points (origin top left), and the page size.
+struct PdfBox {
+    double xMin, yMin, xMax, yMax;
+    QString text;
+};
+struct PdfPage {
+    double width = 0, height = 0;
+    QList<PdfBox> words;
+};
+
+inline QList<PdfPage> pdfBoxes(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression item(
+        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([0-9.]+)\" "
+                       "yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PdfPage> pages;
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.append(PdfPage {m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
+        } else if (!pages.isEmpty()) {
+            pages.last().words.append(PdfBox {m.captured(3).toDouble(), m.captured(4).toDouble(),
+                m.captured(5).toDouble(), m.captured(6).toDouble(), m.captured(7)});
+        }
+    }
+    return pages;
+}
+
 // Start positions of the given texts, searched one after the other along the line; -1 for
 // a text that does not follow the previous one.
 inline QList<int> positionsOf(const QString &line, const QStringList &texts)

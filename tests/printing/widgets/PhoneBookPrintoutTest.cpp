@@ -1,6 +1,7 @@
 #include "printing/PhoneBookPrintout.h"
 
 #include "PdfText.h"
+#include "calllog/CallLogState.h"
 #include "phonebook/PhoneRecord.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "settings/LiveSettings.h"
@@ -33,6 +34,7 @@ PhoneRecord contact(int n)
 struct Fixture {
     TempAppDir dir;
     LiveSettings settings;
+    CallLogState callLog;
     ScriptedPrompter prompter;
     CurrentPrinter printer {prompter};
     QString pdf = dir.file("agenda.pdf");
@@ -105,7 +107,7 @@ TEST(PhoneBookPrintout, BlockLinesAndBoldCentredHeading)
 {
     Fixture f;
     f.contacts(3);
-    ASSERT_TRUE(f.printout.ImprimeCadastro2(2));
+    ASSERT_TRUE(f.printout.ImprimeCadastro2(2, contact(2)));
     keepPdf(f.pdf, "phone-book-sheet.pdf");
     const QStringList pages = pdfPages(f.pdf);
     ASSERT_EQ(pages.size(), 1);
@@ -118,8 +120,7 @@ TEST(PhoneBookPrintout, BlockLinesAndBoldCentredHeading)
     EXPECT_EQ(simplified(lines[5]), "Telefones: 1133334402 - 2244 - - - -");
     EXPECT_EQ(simplified(lines[6]), QString(90, u'_'));
 
-    // The heading starts at column 39 (the rule at column 10), in bold.
-    EXPECT_EQ(PhoneBookPrintout::headingColumn(), 39);
+    // The heading starts right of the rule (at column 10), in bold.
     const QList<PdfLine> words = pdfWordLines(f.pdf).value(0);
     ASSERT_GE(words.size(), 2);
     const double rule = words[1][0].x;
@@ -133,6 +134,61 @@ TEST(PhoneBookPrintout, BlockLinesAndBoldCentredHeading)
     EXPECT_TRUE(fonts.readAllStandardOutput().contains("Bold"));
 }
 
+TEST(PhoneBookPrintout, CentredHeadingAndFullFieldsFitA4AndLetter)
+{
+    const struct {
+        QPageSize::PageSizeId paper;
+        double marginMm;
+    } papers[]
+        = {{QPageSize::A4, 10}, {QPageSize::Letter, 10}, {QPageSize::A4, 25}, {QPageSize::Letter, 19.05}};
+    constexpr double MmToPt = 72 / 25.4;
+    // Every field the block prints filled to its width.
+    PhoneRecord full;
+    for (int f = PhoneRecord::Nome; f < PhoneRecord::Obs; ++f)
+        full.fields[f] = QString(PhoneRecord::Widths[f], QChar(char16_t(u'0' + f % 10)));
+    full[PhoneRecord::Nome] = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA PEREIRA DA SILVA MOREIRA");
+    for (const auto &paper : papers) {
+        SCOPED_TRACE(testing::Message() << paper.paper << " margin " << paper.marginMm);
+        Fixture f;
+        f.prompter.onPrinter = [&](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(f.pdf);
+            p.setPageLayout(QPageLayout(QPageSize(paper.paper), QPageLayout::Portrait,
+                QMarginsF(paper.marginMm, paper.marginMm, paper.marginMm, paper.marginMm),
+                QPageLayout::Millimeter));
+        };
+        QByteArray bytes;
+        for (int n = 1; n <= 10; ++n)
+            bytes += full.toBytes();
+        f.dir.write("phone.dat", bytes);
+        EXPECT_EQ(f.printout.ImprimeCadastro1(), 10);
+        // Ten full blocks on the first page, the last page's heading alone on the second.
+        ASSERT_EQ(blocksOn(pdfPages(f.pdf).value(0)).size(), 10);
+
+        const QList<PdfPage> pages = pdfBoxes(f.pdf);
+        ASSERT_EQ(pages.size(), 2);
+        const double margin = paper.marginMm * MmToPt;
+        for (const PdfPage &page : pages) {
+            for (const PdfBox &w : page.words) {
+                EXPECT_GE(w.xMin, margin - 0.5) << w.text.toStdString();
+                EXPECT_LE(w.xMax, page.width - margin + 0.5) << w.text.toStdString();
+                EXPECT_LE(w.yMax, page.height - margin + 0.5) << w.text.toStdString();
+            }
+            // The heading is the page's first line: its centre within 5 mm of the page's.
+            const double top = page.words.value(0).yMin;
+            double left = page.width, right = 0;
+            for (const PdfBox &w : page.words) {
+                if (std::abs(w.yMin - top) < 0.5) {
+                    left = std::min(left, w.xMin);
+                    right = std::max(right, w.xMax);
+                }
+            }
+            EXPECT_EQ(page.words.value(0).text, "DUVANO");
+            EXPECT_NEAR((left + right) / 2, page.width / 2, 5 * MmToPt);
+        }
+    }
+}
+
 TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
 {
     Fixture f;
@@ -140,15 +196,45 @@ TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
     f.prompter.answers.enqueue(false);
     EXPECT_EQ(f.printout.ImprimeCadastro1(), 0);
     f.prompter.answers.enqueue(false);
-    EXPECT_FALSE(f.printout.ImprimeCadastro2(1));
+    EXPECT_FALSE(f.printout.ImprimeCadastro2(1, contact(1)));
     EXPECT_FALSE(QFile::exists(f.pdf));
 
     f.settings.CbUser = "Junior";
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 0);
-    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.prompter, 1));
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0);
+    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 1, contact(1)));
     EXPECT_EQ(f.prompter.texts(),
         QStringList(2, QString::fromUtf8("Usuário sem permissão para executar essa tarefa")));
     EXPECT_FALSE(QFile::exists(f.pdf));
+}
+
+TEST(PhoneBookPrintout, BothWaitWhileTheCallReportHoldsThePrinter)
+{
+    Fixture f;
+    f.contacts(3);
+    f.callLog.Printing = true;
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0);
+    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 1, contact(1)));
+    EXPECT_EQ(f.prompter.texts(),
+        QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
+    for (const auto &shown : f.prompter.shown)
+        EXPECT_NE(shown.kind, "printer") << "no print dialog while the report prints";
+    EXPECT_FALSE(QFile::exists(f.pdf));
+
+    f.callLog.Printing = false;
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 3);
+    EXPECT_TRUE(QFile::exists(f.pdf));
+}
+
+TEST(PhoneBookPrintout, TheSheetShowsTheContactAsTheEditorHoldsIt)
+{
+    Fixture f;
+    f.contacts(3);
+    PhoneRecord shown = contact(2);
+    shown[PhoneRecord::Nome] = QStringLiteral("Nome Ainda Não Gravado");
+    ASSERT_TRUE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 2, shown));
+    const QStringList lines = textLines(pdfPages(f.pdf).value(0));
+    EXPECT_EQ(lines.value(2).simplified(), QString::fromUtf8("2 Nome Ainda Não Gravado - Pessoa"));
+    EXPECT_TRUE(f.prompter.texts().isEmpty());
 }
 
 TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
@@ -159,7 +245,8 @@ TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(f.dir.file("no-such-folder/agenda.pdf"));
     };
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 2);
+    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0)
+        << "the editor stays where it is";
     EXPECT_TRUE(f.printout.printFailed());
     EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
 }

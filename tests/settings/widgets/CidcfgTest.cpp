@@ -206,6 +206,44 @@ TEST_F(SettingsWindow, RecordIsWrittenEvenWhenThePortPartFails)
     EXPECT_TRUE(readStore(QStringLiteral("CommPort")).isEmpty());
 }
 
+TEST_F(SettingsWindow, AFailedSaveKeepsTheWindowOpenAndSaysWhatWasNotStored)
+{
+    Cidcfg &w = window(prompter);
+    EXPECT_EQ(w.Serial1(), PortSetup::Serial1Outcome::Opened);
+    // config.dvn cannot be written (here: a folder of that name).
+    QFile::remove(dir.file(QStringLiteral("config.dvn")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("config.dvn")));
+    int saved = 0;
+    QObject::connect(&w, &Cidcfg::saved, [&saved] { ++saved; });
+    w.mnu_Par_Click();
+    port.events.clear();
+    choose(child<QComboBox>("CbUser"), QStringLiteral("Senior"));
+    child<QComboBox>("cboPort")->setCurrentIndex(3);
+    child<QPushButton>("cmdOK")->click();
+
+    ASSERT_EQ(prompter.texts().size(), 1);
+    const QString text = prompter.texts()[0];
+    EXPECT_TRUE(text.startsWith("Não foi possível salvar as configurações em config.dvn:"))
+        << text.toStdString();
+    for (const char *item : {"senha", "nível de usuário", "cores", "fonte", "porta serial"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(item))) << item;
+    EXPECT_FALSE(text.contains("Reinicialize"));
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Exclamation);
+    EXPECT_TRUE(w.isVisible()) << "the window stays open to try again";
+    EXPECT_EQ(saved, 0);
+    EXPECT_TRUE(port.events.isEmpty()) << "the port is left as it was";
+    EXPECT_TRUE(readStore(QStringLiteral("CommPort")).isEmpty());
+
+    // Once the cause is gone the same Save stores everything.
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("config.dvn")));
+    prompter.shown.clear();
+    child<QPushButton>("cmdOK")->click();
+    EXPECT_EQ(ConfigRecord::UserLevel.read(record()), u"Senior");
+    EXPECT_EQ(readStore(QStringLiteral("CommPort")), u"4");
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(SettingsWindow, ChangedPortIsStoredAndReopened)
 {
     Cidcfg &w = window(prompter);
