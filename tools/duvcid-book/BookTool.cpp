@@ -268,7 +268,14 @@ int BookTool::backup(const QString &appDir, const QString &path)
         return usageError(Msg::SameFile.arg(path));
     PhoneBook book(appDir);
     book.open();
-    const QByteArray content = book.file().readAll();
+    // A phone book that cannot be read makes no backup: an empty one would restore as an empty
+    // phone book.
+    const std::optional<QByteArray> read = book.file().readAll();
+    if (!read) {
+        m_err << Msg::BackupFailed.arg(path, book.file().errorString()) << '\n';
+        return Refused;
+    }
+    const QByteArray &content = *read;
     AtomicFileWriter writer(path);
     if (!(writer.open() && writer.write(content) && writer.commit())) {
         m_err << Msg::BackupFailed.arg(path, writer.errorString()) << '\n';
