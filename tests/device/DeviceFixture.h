@@ -85,7 +85,7 @@ protected:
         for (char c : text)
             device->MSComm1_OnComm(c);
     }
-    QString buffer() const { return device->state().RxBuffer; }
+    QString buffer() const { return device->receiveBuffer(); }
     QStringList notices() const
     {
         QStringList out;

@@ -156,15 +156,15 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
 
     // The clock and settings sequence sets the device; its parameters then show them.
     settings.CbLinhas = QStringLiteral("08");
-    real.Relogio_Click();
+    real.setDeviceClock();
     ASSERT_TRUE(waitUntil([&] { return !real.Timer1().isActive(); }));
-    real.GetPar1_Click();
+    real.requestParameters();
     ASSERT_TRUE(waitUntil([&] { return !listed.isEmpty(); }));
     EXPECT_EQ(listed[0].mid(4, 3), (QStringList {"Flash = 32 / 08 Linhas", "05-Dez", "14:07"}));
 
     // A download at the line's pace: five records, one file.
     prompter.answers << true;
-    real.DownER_Click();
+    real.startDownload();
     ASSERT_TRUE(waitUntil([&] { return noticeCount() == 1; }));
     EXPECT_EQ(notices()[0], QStringLiteral("Download Finalizado\nGravado no Arquivo : 05121407.idc"));
     EXPECT_EQ(appDir.read("05121407.idc").count("\r\n"), 5);
@@ -174,7 +174,7 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     clock.advanceSecs(60);
     sim.command("stall 2");
     prompter.answers << true;
-    real.DownER_Click();
+    real.startDownload();
     ASSERT_TRUE(waitUntil([&] { return real.state().DownloadProgress == 9; }));
     ASSERT_TRUE(real.TimerDown().isActive());
     real.TimerDown_Timer();
@@ -185,7 +185,7 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     sim.command("version");
     ASSERT_TRUE(waitUntil([&] { return !real.state().DeviceVersion.isEmpty(); }));
     prompter.answers << true;
-    real.Apagar2_Click();
+    real.eraseMemory();
     ASSERT_TRUE(waitUntil([&] { return noticeCount() == 3; }));
     EXPECT_TRUE(notices().last().endsWith(QStringLiteral("é: V3.07b")));
     EXPECT_TRUE(sim.received().endsWith("d"));
@@ -205,7 +205,7 @@ TEST_F(DeviceFixture, DownloadOfAPreloadedMemoryGivesTheExpectedCallLog)
     QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
 
     prompter.answers << true;
-    real.DownER_Click();
+    real.startDownload();
     ASSERT_TRUE(waitUntil([&] { return !notices().isEmpty(); }));
     EXPECT_EQ(appDir.read("05121407.idc"), TempAppDir::fixture("device/memory-download.idc"));
 }

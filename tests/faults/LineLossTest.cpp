@@ -47,18 +47,18 @@ TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
 
     sim.command("stall 2");
     prompter.answers << true;
-    device.DownER_Click();
+    device.startDownload();
     ASSERT_TRUE(waitUntil([&] { return device.state().DownloadProgress == 9; })) << sim.log().toStdString();
     sim.command("unplug");
     ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }));
-    EXPECT_EQ(device.state().DownloadMark, u"/");
+    EXPECT_TRUE(device.downloading());
     ASSERT_TRUE(device.TimerDown().isActive());
 
     device.TimerDown_Timer();
     EXPECT_EQ(prompter.shown.last().text, DeviceMessages::CommFailure);
     EXPECT_EQ(cursor, (QList<bool> {true, false}));
-    EXPECT_TRUE(device.state().DownloadMark.isEmpty());
-    EXPECT_TRUE(device.state().RxBuffer.isEmpty());
+    EXPECT_FALSE(device.downloading());
+    EXPECT_TRUE(device.receiveBuffer().isEmpty());
     EXPECT_TRUE(QDir(appDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(appDir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 

@@ -145,7 +145,7 @@ const Operation Operations[] = {
             NullOutput output;
             DeviceController device(
                 settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), dir, output);
-            device.DownER_Click();
+            device.startDownload();
             QByteArray stream = "/";
             // Few records: they all wait in the file's buffer until the end.
             for (int n = 0; n < 3; ++n)

@@ -197,10 +197,10 @@ void DuvCid::buildStatusBar()
 void DuvCid::connectState()
 {
     DeviceController &device = m_state.device;
-    connect(Relogio, &QAction::triggered, &device, &DeviceController::Relogio_Click);
-    connect(DownER, &QAction::triggered, &device, &DeviceController::DownER_Click);
-    connect(Apagar2, &QAction::triggered, &device, &DeviceController::Apagar2_Click);
-    connect(GetPar1, &QAction::triggered, &device, &DeviceController::GetPar1_Click);
+    connect(Relogio, &QAction::triggered, &device, &DeviceController::setDeviceClock);
+    connect(DownER, &QAction::triggered, &device, &DeviceController::startDownload);
+    connect(Apagar2, &QAction::triggered, &device, &DeviceController::eraseMemory);
+    connect(GetPar1, &QAction::triggered, &device, &DeviceController::requestParameters);
 
     connect(&device, &DeviceController::clockMenuVisible, Relogio, &QAction::setVisible);
     connect(&device, &DeviceController::downloadProgress, ProgressBar1, &QProgressBar::setValue);
@@ -297,7 +297,7 @@ void DuvCid::Form_Load()
     // 13. Status bar.
     Rodape();
     // 14. Every start sets the device clock.
-    m_state.device.Relogio_Click();
+    m_state.device.setDeviceClock();
 }
 
 void DuvCid::applyMenusForModel()
