@@ -12,6 +12,7 @@
 #include "calllog/CallListModel.h"
 #include "common/Clock.h"
 #include "device/DeviceController.h"
+#include "device/WebPageDestination.h"
 #include "settings/LiveSettings.h"
 
 #include <QDateTime>
@@ -110,14 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::NullOutput output;
     CallListModel list;
     DeviceController device(
-        settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), fuzz::scratchDir(), output);
+        settings, clock, prompter, NameLookup::emptyPhoneBook(), fuzz::scratchDir(), output);
+    WebPageDestination webPage(settings, opener);
+    QObject::connect(&device, &DeviceController::frameWithoutNumber,
+        [&webPage](const CallEvent &frame) { FUZZ_CHECK(webPage.deliver(frame)); });
 
     bool busy = false;
     QObject::connect(&device, &DeviceController::busyCursor, [&busy](bool on) {
         FUZZ_CHECK(on != busy); // always balanced
         busy = on;
     });
-    QObject::connect(&device, &DeviceController::callEvent, [&list](const CallLogRecord &record) {
+    QObject::connect(&device, &DeviceController::callEvent, [&list, &webPage](const CallEvent &call) {
+        const CallLogRecord &record = call.record;
         FUZZ_CHECK(record.direction == u"R" || record.direction == u"E");
         FUZZ_CHECK(!record.number.isEmpty());
         // Line noise never reaches the day's log: no control or non-ASCII byte in a number.
@@ -126,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(record.line.toInt() >= 0 && record.line.toInt() <= 9 * 4 + 9);
         list.Report(record);
         FUZZ_CHECK(record.toLine().endsWith("\r\n"));
+        FUZZ_CHECK(webPage.deliver(call));
     });
     QObject::connect(&device, &DeviceController::listRow, [&list](const QStringList &texts) {
         FUZZ_CHECK(texts.size() == CallListModel::ColumnCount);

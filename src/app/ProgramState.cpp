@@ -1,5 +1,9 @@
 #include "app/ProgramState.h"
 
+#include "calllog/CallListDestination.h"
+#include "calllog/DailyLogDestination.h"
+#include "device/WebPageDestination.h"
+
 ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRef, UrlOpener &opener)
     : AppDir(std::move(appDir))
     , clock(clockRef)
@@ -7,14 +11,19 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     , phoneBook(AppDir)
     , dailyLog(AppDir, clock)
     , serial()
-    , device(settings, clock, prompter, opener, phoneBook.nameLookup(), AppDir, serial)
+    , device(settings, clock, prompter, phoneBook.contactLookup(), AppDir, serial)
     , callLogLoader(callList, callLog, settings, prompter, phoneBook.nameLookup(), AppDir)
 {
     phoneBook.open();
     phoneBook.startIndex();
     connect(&serial, &SerialLink::received, &device, &DeviceController::receive);
     device.setUnreadInputCheck([this] { return serial.hasUnreadInput(); });
-    connect(&device, &DeviceController::callEvent, this, &ProgramState::Report);
+    assembleCallPipeline(opener);
+    connect(&device, &DeviceController::callEvent, &callPipeline, &CallPipeline::deliver);
+    connect(&callPipeline, &CallPipeline::delivered, this, &ProgramState::reported);
+    connect(&callPipeline, &CallPipeline::destinationFailed, this, &ProgramState::destinationFailed);
+    connect(&device, &DeviceController::frameWithoutNumber, this,
+        [this](const CallEvent &frame) { m_webPage->deliver(frame); });
     connect(&device, &DeviceController::listRow, this, [this](const QStringList &texts) {
         CallListModel::Row row;
         for (int i = 0; i < CallListModel::ColumnCount && i < texts.size(); ++i)
@@ -25,9 +34,12 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     connect(&dailyLog, &DailyLog::recovered, this, &ProgramState::logRecovered);
 }
 
-void ProgramState::Report(const CallLogRecord &call)
+void ProgramState::assembleCallPipeline(UrlOpener &opener)
 {
-    callList.Report(call);
-    dailyLog.append(call);
-    Q_EMIT reported();
+    // One line per destination, in the order a call reaches them.
+    callPipeline.add(std::make_unique<CallListDestination>(callList));
+    callPipeline.add(std::make_unique<DailyLogDestination>(dailyLog));
+    auto webPage = std::make_unique<WebPageDestination>(settings, opener);
+    m_webPage = webPage.get();
+    callPipeline.add(std::move(webPage));
 }

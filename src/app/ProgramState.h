@@ -3,6 +3,7 @@
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogState.h"
+#include "calllog/CallPipeline.h"
 #include "calllog/DailyLog.h"
 #include "device/DeviceController.h"
 #include "device/SerialLink.h"
@@ -15,6 +16,7 @@
 class Clock;
 class Prompter;
 class UrlOpener;
+class WebPageDestination;
 
 // The program-wide state: one instance, owned by main and passed by reference. Each
 // subsystem keeps its documented variables in its own part; this object builds them in the
@@ -38,14 +40,21 @@ public:
     SerialLink serial;
     DeviceController device;
     CallLogLoader callLogLoader;
-
-    // A live call: the row at the top of the call list, then the daily log and temp.txt.
-    void Report(const CallLogRecord &call);
+    // Where each live call goes, in order (assembleCallPipeline).
+    CallPipeline callPipeline;
 
 Q_SIGNALS:
-    // After Report: the window selects the new row and gives the list the focus.
+    // A live call reached every destination: the window selects the new row and gives the
+    // list the focus.
     void reported();
+    // A destination could not take a call (the daily log also says so through logProblem).
+    void destinationFailed(const QString &destination, const QString &reason);
     // The daily log could not be written (once per run of failures) and when it works again.
     void logProblem(const QString &message);
     void logRecovered();
+
+private:
+    void assembleCallPipeline(UrlOpener &opener);
+
+    WebPageDestination *m_webPage = nullptr;
 };

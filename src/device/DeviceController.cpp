@@ -16,7 +16,7 @@ const QString NoAuxCode = QStringLiteral("FFFFFFFFFF");
 } // namespace
 
 DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter,
-    UrlOpener &opener, NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent)
+    ContactLookup lookup, QString appDir, DeviceOutput &output, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_clock(clock)
@@ -24,7 +24,6 @@ DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompte
     , m_lookup(std::move(lookup))
     , m_appDir(std::move(appDir))
     , m_output(output)
-    , m_web(opener)
     , m_download(clock, prompter, m_appDir)
 {
     m_timer1.setObjectName(QStringLiteral("Timer1"));
@@ -179,38 +178,32 @@ void DeviceController::onTimer3()
 
 void DeviceController::callFrame(const DeviceEvent &event)
 {
-    const bool received = event.kind == DeviceEvent::Kind::ReceivedCall;
+    const QDateTime now = m_clock.now();
+    CallEvent call;
+    call.record.direction
+        = event.kind == DeviceEvent::Kind::ReceivedCall ? QStringLiteral("R") : QStringLiteral("E");
+    call.record.line = event.line;
+    call.record.number = event.number;
+    call.record.date = callDate(now);
+    call.record.time = callTime(now);
+    call.record.duration = QStringLiteral("--:--:--");
+    call.frameCopy = event.text;
+    call.when = now;
     const QString &number = event.number;
-    if (!number.isEmpty()) {
-        m_state.CallLine = event.line;
-        QString name = m_lookup ? m_lookup(number) : QString();
-        if (name.isEmpty())
-            name = QStringLiteral("-");
-        m_state.CallNumber = number;
-        if (number.size() > 8) {
-            m_state.CallLocal = number.right(8);
-            m_state.CallPrefix = number.left(number.size() - 8);
-        }
-        const QDateTime now = m_clock.now();
-        CallLogRecord record;
-        record.direction = received ? QStringLiteral("R") : QStringLiteral("E");
-        record.line = event.line;
-        record.number = number;
-        record.date = callDate(now);
-        record.time = callTime(now);
-        record.duration = QStringLiteral("--:--:--");
-        record.name = name;
-        emit callEvent(record);
+    if (number.isEmpty()) {
+        emit frameWithoutNumber(call);
+        return;
     }
-    // A frame without a number is no call to report, but its page still opens (Sim2 excepted).
-    if (received)
-        GATEURL(number, event.text);
-}
-
-void DeviceController::GATEURL(const QString &number, const QString &frameCopy)
-{
-    // Sim2 gets only this frame's number: after a frame without one it opens nothing.
-    m_web.GATEURL(m_settings.CbURL, m_settings.SiteBox, number, frameCopy);
+    m_state.CallLine = event.line;
+    m_state.CallNumber = number;
+    if (number.size() > 8) {
+        m_state.CallLocal = number.right(8);
+        m_state.CallPrefix = number.left(number.size() - 8);
+    }
+    ContactMatch contact = m_lookup ? m_lookup(number) : ContactMatch {};
+    call.phoneRecord = contact.record;
+    call.record.name = contact.name.isEmpty() ? QStringLiteral("-") : std::move(contact.name);
+    emit callEvent(call);
 }
 
 void DeviceController::DecodeGFrame(const QString &frame)

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "calllog/CallLogRecord.h"
-#include "common/NameLookup.h"
+#include "calllog/CallEvent.h"
+#include "common/ContactLookup.h"
 #include "device/ClockSequence.h"
 #include "device/DownloadSession.h"
 #include "device/FrameDispatcher.h"
 #include "device/LinePanelState.h"
-#include "device/WebPageLauncher.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -17,7 +16,6 @@
 class Clock;
 class DeviceOutput;
 class Prompter;
-class UrlOpener;
 struct LiveSettings;
 
 // Program-wide state of the device link, under the names the rest of the program knows.
@@ -48,8 +46,8 @@ public:
     // The poll "h" goes out after this much quiet on the line.
     static constexpr int PollMs = 2000;
 
-    DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, UrlOpener &opener,
-        NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent = nullptr);
+    DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, ContactLookup lookup,
+        QString appDir, DeviceOutput &output, QObject *parent = nullptr);
 
     DeviceState &state() { return m_state; }
     const DeviceState &state() const { return m_state; }
@@ -98,9 +96,12 @@ public:
     void stopClockSequence();
 
 signals:
-    // A live call event (Report): the window lists it at the top and appends it to the daily
-    // log. The web page for the call is opened right after this returns.
-    void callEvent(const CallLogRecord &record);
+    // A live call, with the contact found for its number: ProgramState hands it to the call
+    // pipeline (the list, the daily log, the web page, ...).
+    void callEvent(const CallEvent &call);
+    // A call frame without a number: no call to list or log, but the web page still sees a
+    // received one.
+    void frameWithoutNumber(const CallEvent &frame);
     // Eight texts for a row at the top of the call list (parameters, erase in progress).
     void listRow(const QStringList &texts);
     // Line 1..40 shown (busy) or hidden.
@@ -123,10 +124,7 @@ private:
     // The timers are not restarted for every read: a tick that comes before the line has been
     // quiet for quietMs starts the timer again for the rest and returns true.
     bool waitForQuiet(QTimer &timer, int quietMs);
-    // A call frame: the event of its call (none when its number is empty), then the web page
-    // for a received one.
     void callFrame(const DeviceEvent &event);
-    void GATEURL(const QString &number, const QString &frameCopy);
     void DecodeGFrame(const QString &frame);
     void onDownloadFinished();
     void onDownloadTimedOut();
@@ -136,10 +134,9 @@ private:
     LiveSettings &m_settings;
     Clock &m_clock;
     Prompter &m_prompter;
-    NameLookup m_lookup;
+    ContactLookup m_lookup;
     QString m_appDir;
     DeviceOutput &m_output;
-    WebPageLauncher m_web;
     DeviceState m_state;
     LinePanelState m_panel;
     ClockSequence m_clockSequence;

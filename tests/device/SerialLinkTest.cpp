@@ -119,11 +119,11 @@ TEST_F(DeviceFixture, CallFromTheSimulatorReachesTheCallListThroughTheRealPort)
         << sim.errorString().toStdString();
     SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
     ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    DeviceController real(settings, clock, prompter, NameLookup(), appDir.path(), link);
     QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
     QList<CallLogRecord> got;
     QList<int> busy;
-    QObject::connect(&real, &DeviceController::callEvent, [&](const CallLogRecord &r) { got.append(r); });
+    QObject::connect(&real, &DeviceController::callEvent, [&](const CallEvent &c) { got.append(c.record); });
     QObject::connect(&real, &DeviceController::lineStateChanged, [&](int line, bool on) {
         if (on)
             busy.append(line);
@@ -148,7 +148,7 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
     ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
     settings.DeviceModel = QStringLiteral("Vanta ID");
-    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    DeviceController real(settings, clock, prompter, NameLookup(), appDir.path(), link);
     QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
     QList<QStringList> listed;
     QObject::connect(&real, &DeviceController::listRow, [&](const QStringList &r) { listed.append(r); });
@@ -201,7 +201,7 @@ TEST_F(DeviceFixture, DownloadOfAPreloadedMemoryGivesTheExpectedCallLog)
     SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
     ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
     settings.DeviceModel = QStringLiteral("Norvi CID G");
-    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    DeviceController real(settings, clock, prompter, NameLookup(), appDir.path(), link);
     QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
 
     prompter.answers << true;
@@ -219,11 +219,11 @@ TEST_F(DeviceFixture, FloodOfCallsArrivesWholeAndInOrder)
     SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
     ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
     settings.DeviceModel = QStringLiteral("Norvi CID G");
-    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    DeviceController real(settings, clock, prompter, NameLookup(), appDir.path(), link);
     QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
     QStringList numbers;
     QObject::connect(
-        &real, &DeviceController::callEvent, [&](const CallLogRecord &r) { numbers.append(r.number); });
+        &real, &DeviceController::callEvent, [&](const CallEvent &c) { numbers.append(c.record.number); });
 
     sim.command("flood 3000");
     ASSERT_TRUE(waitUntil([&] { return numbers.size() >= 3000; }, 20000)) << numbers.size();

@@ -96,9 +96,8 @@ bool runDownload(const QString &dir)
     LiveSettings settings;
     FixedClock clock(DownloadTime);
     ScriptedPrompter prompter;
-    NullOpener opener;
     NullOutput output;
-    DeviceController device(settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), dir, output);
+    DeviceController device(settings, clock, prompter, NameLookup::emptyPhoneBook(), dir, output);
     bool saved = false;
     QObject::connect(&device, &DeviceController::downloadSaved, [&saved](const QString &) { saved = true; });
     device.startDownload();

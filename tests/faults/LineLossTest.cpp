@@ -33,9 +33,8 @@ TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
     settings.DeviceModel = QStringLiteral("Vanta ID");
     FixedClock clock(QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30)));
     ScriptedPrompter prompter;
-    NullOpener opener;
     TempAppDir appDir;
-    DeviceController device(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    DeviceController device(settings, clock, prompter, NameLookup(), appDir.path(), link);
     QObject::connect(&link, &SerialLink::received, &device, &DeviceController::receive);
     QStringList lost, restored;
     QList<bool> cursor;
@@ -43,7 +42,7 @@ TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
     QObject::connect(&link, &SerialLink::lost, [&](const QString &m) { lost.append(m); });
     QObject::connect(&link, &SerialLink::restored, [&](const QString &m) { restored.append(m); });
     QObject::connect(&device, &DeviceController::busyCursor, [&](bool on) { cursor.append(on); });
-    QObject::connect(&device, &DeviceController::callEvent, [&](const CallLogRecord &r) { calls.append(r); });
+    QObject::connect(&device, &DeviceController::callEvent, [&](const CallEvent &c) { calls.append(c.record); });
 
     sim.command("stall 2");
     prompter.answers << true;

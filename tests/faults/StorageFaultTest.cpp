@@ -141,10 +141,8 @@ const Operation Operations[] = {
             LiveSettings settings;
             FixedClock clock(Now);
             ScriptedPrompter prompter;
-            NullOpener opener;
             NullOutput output;
-            DeviceController device(
-                settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), dir, output);
+            DeviceController device(settings, clock, prompter, NameLookup::emptyPhoneBook(), dir, output);
             device.startDownload();
             QByteArray stream = "/";
             // Few records: they all wait in the file's buffer until the end.
