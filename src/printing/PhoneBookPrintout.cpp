@@ -116,7 +116,7 @@ bool PhoneBookPrintout::ImprimeCadastro2(int record)
     return !m_printFailed;
 }
 
-int PhoneBookPrintout::Imprime1_Click(const LiveSettings &settings, Prompter &prompter)
+int PhoneBookPrintout::printPhoneBook(const LiveSettings &settings, Prompter &prompter)
 {
     if (UserLevel::isJunior(settings)) {
         prompter.warn(UserLevel::NoPermission);
@@ -128,7 +128,7 @@ int PhoneBookPrintout::Imprime1_Click(const LiveSettings &settings, Prompter &pr
     return last;
 }
 
-bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, Prompter &prompter, int currentRecord)
+bool PhoneBookPrintout::printRecordSheet(const LiveSettings &settings, Prompter &prompter, int currentRecord)
 {
     if (UserLevel::isJunior(settings)) {
         prompter.warn(UserLevel::NoPermission);

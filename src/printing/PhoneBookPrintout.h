@@ -25,8 +25,8 @@ public:
 
     // The editor's menu entries: the level check, then the printout. They return what the
     // printouts return (0 / false when refused).
-    int Imprime1_Click(const LiveSettings &settings, Prompter &prompter);
-    bool prt_ficha_Click(const LiveSettings &settings, Prompter &prompter, int currentRecord);
+    int printPhoneBook(const LiveSettings &settings, Prompter &prompter);
+    bool printRecordSheet(const LiveSettings &settings, Prompter &prompter, int currentRecord);
 
     // Column of the centred heading: (120 - its length) / 2, rounded.
     static int headingColumn();

@@ -384,7 +384,7 @@ void DuvCid::Ler1_Click()
 
 void DuvCid::Limpa1_Click()
 {
-    m_state.callLogLoader.Limpa1_Click();
+    m_state.callLogLoader.clearList();
 }
 
 void DuvCid::Produtos_Click()
@@ -399,12 +399,12 @@ void DuvCid::mnu_Par_Click()
 
 void DuvCid::Image7_Click()
 {
-    m_state.callList.Image7_Click();
+    m_state.callList.insertMakerRows();
 }
 
 void DuvCid::Imprime2_Click()
 {
-    m_callReport->Imprime2_Click();
+    m_callReport->printReport();
 }
 
 void DuvCid::Visualizar_Click()

@@ -178,7 +178,7 @@ TEST(CallReport, CancelPrintsNothingAndTheNextTryAsksForAFile)
 
     f.read(5);
     f.settings.CbUser = "Junior";
-    f.report.Imprime2_Click();
+    f.report.printReport();
     EXPECT_EQ(
         f.prompter.texts().last(), QString::fromUtf8("Usuário sem permissão para executar essa tarefa"));
     EXPECT_FALSE(QFile::exists(f.pdf));
@@ -205,7 +205,7 @@ TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
     // Reading another file or clearing the list waits for the report.
     f.prompter.files.enqueue(f.state.ChosenFile);
     loader.ReadCallLog();
-    loader.Limpa1_Click();
+    loader.clearList();
     EXPECT_EQ(f.prompter.texts(),
         QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
     QElapsedTimer wait;

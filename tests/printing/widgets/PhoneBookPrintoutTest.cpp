@@ -144,8 +144,8 @@ TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
     EXPECT_FALSE(QFile::exists(f.pdf));
 
     f.settings.CbUser = "Junior";
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 0);
-    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.prompter, 1));
+    EXPECT_EQ(f.printout.printPhoneBook(f.settings, f.prompter), 0);
+    EXPECT_FALSE(f.printout.printRecordSheet(f.settings, f.prompter, 1));
     EXPECT_EQ(f.prompter.texts(),
         QStringList(2, QString::fromUtf8("Usuário sem permissão para executar essa tarefa")));
     EXPECT_FALSE(QFile::exists(f.pdf));
@@ -159,7 +159,7 @@ TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(f.dir.file("no-such-folder/agenda.pdf"));
     };
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.prompter), 2);
+    EXPECT_EQ(f.printout.printPhoneBook(f.settings, f.prompter), 2);
     EXPECT_TRUE(f.printout.printFailed());
     EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
 }
