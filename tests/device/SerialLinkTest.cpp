@@ -1,7 +1,7 @@
 #include "device/SerialLink.h"
-#include "CidsimProcess.h"
 #include "DeviceFixture.h"
 #include "device/SerialSettings.h"
+#include "support/SimulatedDevice.h"
 
 #include <QThread>
 
@@ -114,13 +114,11 @@ TEST(SerialLinkOnSimulator, BytesBothWaysThenLossIsReportedOnceAndTheLinkComesBa
 
 TEST_F(DeviceFixture, CallFromTheSimulatorReachesTheCallListThroughTheRealPort)
 {
-    CidsimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Norvi CID T")}))
-        << sim.errorString().toStdString();
-    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
-    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    DeviceController real(settings, clock, prompter, NameLookup(), appDir.path(), link);
-    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    SimulatedDevice simulated;
+    ASSERT_TRUE(simulated.start(settings, clock, prompter, appDir.path(), QStringLiteral("Norvi CID T")))
+        << simulated.error.toStdString();
+    CidsimProcess &sim = simulated.sim;
+    DeviceController &real = *simulated.controller;
     QList<CallLogRecord> got;
     QList<int> busy;
     QObject::connect(&real, &DeviceController::callEvent, [&](const CallEvent &c) { got.append(c.record); });
@@ -141,15 +139,12 @@ TEST_F(DeviceFixture, CallFromTheSimulatorReachesTheCallListThroughTheRealPort)
 
 TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
 {
-    CidsimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Vanta ID"), QStringLiteral("--random"),
-        QStringLiteral("5")}))
-        << sim.errorString().toStdString();
-    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
-    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    settings.DeviceModel = QStringLiteral("Vanta ID");
-    DeviceController real(settings, clock, prompter, NameLookup(), appDir.path(), link);
-    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    SimulatedDevice simulated;
+    ASSERT_TRUE(simulated.start(settings, clock, prompter, appDir.path(), QStringLiteral("Vanta ID"),
+        {QStringLiteral("--random"), QStringLiteral("5")}))
+        << simulated.error.toStdString();
+    CidsimProcess &sim = simulated.sim;
+    DeviceController &real = *simulated.controller;
     QList<QStringList> listed;
     QObject::connect(&real, &DeviceController::listRow, [&](const QStringList &r) { listed.append(r); });
     const auto noticeCount = [&] { return notices().size(); };
@@ -194,15 +189,11 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
 TEST_F(DeviceFixture, DownloadOfAPreloadedMemoryGivesTheExpectedCallLog)
 {
     // Four good records, one with a two-digit number (dropped), one dated day 63 (kept).
-    CidsimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Norvi CID G"),
-        QStringLiteral("--memory"), QStringLiteral(DUVCID_FIXTURES_DIR "/device/memory.txt")}))
-        << sim.errorString().toStdString();
-    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
-    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    settings.DeviceModel = QStringLiteral("Norvi CID G");
-    DeviceController real(settings, clock, prompter, NameLookup(), appDir.path(), link);
-    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    SimulatedDevice simulated;
+    ASSERT_TRUE(simulated.start(settings, clock, prompter, appDir.path(), QStringLiteral("Norvi CID G"),
+        {QStringLiteral("--memory"), QStringLiteral(DUVCID_FIXTURES_DIR "/device/memory.txt")}))
+        << simulated.error.toStdString();
+    DeviceController &real = *simulated.controller;
 
     prompter.answers << true;
     real.startDownload();
@@ -212,15 +203,12 @@ TEST_F(DeviceFixture, DownloadOfAPreloadedMemoryGivesTheExpectedCallLog)
 
 TEST_F(DeviceFixture, FloodOfCallsArrivesWholeAndInOrder)
 {
-    CidsimProcess sim;
-    ASSERT_TRUE(
-        sim.start({QStringLiteral("--fast"), QStringLiteral("--model"), QStringLiteral("Norvi CID G")}))
-        << sim.errorString().toStdString();
-    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
-    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    settings.DeviceModel = QStringLiteral("Norvi CID G");
-    DeviceController real(settings, clock, prompter, NameLookup(), appDir.path(), link);
-    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    SimulatedDevice simulated;
+    ASSERT_TRUE(simulated.start(
+        settings, clock, prompter, appDir.path(), QStringLiteral("Norvi CID G"), {QStringLiteral("--fast")}))
+        << simulated.error.toStdString();
+    CidsimProcess &sim = simulated.sim;
+    DeviceController &real = *simulated.controller;
     QStringList numbers;
     QObject::connect(
         &real, &DeviceController::callEvent, [&](const CallEvent &c) { numbers.append(c.record.number); });

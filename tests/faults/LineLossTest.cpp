@@ -3,7 +3,7 @@
 // file and gives the cursor back, and once the device is back the next call is reported.
 
 #include "FaultSupport.h"
-#include "device/CidsimProcess.h"
+#include "support/CidsimProcess.h"
 
 #include "common/Clock.h"
 #include "device/DeviceController.h"

@@ -6,7 +6,7 @@
 #include "common/TimeStamps.h"
 #include "common/UrlOpener.h"
 #include "common/widgets/DialogPrompter.h"
-#include "device/CidsimProcess.h"
+#include "support/CidsimProcess.h"
 #include "settings/PortPaths.h"
 #include "support/TempAppDir.h"
 

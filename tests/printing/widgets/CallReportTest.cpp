@@ -5,6 +5,7 @@
 #include "calllog/CallLogLoader.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "settings/LiveSettings.h"
+#include "support/PdfPrinter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
@@ -45,12 +46,7 @@ struct Fixture {
 
     Fixture()
     {
-        prompter.onPrinter = [this](QPrinter &p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(pdf);
-            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        };
+        prompter.onPrinter = [this](QPrinter &p) { printToPdf(p, pdf); };
     }
     // A call-log file of calls 1..count, as "Ler" leaves it.
     void read(int count, int rowCount = -1)

@@ -4,6 +4,7 @@
 #include "phonebook/PhoneRecord.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "settings/LiveSettings.h"
+#include "support/PdfPrinter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
@@ -40,12 +41,7 @@ struct Fixture {
 
     Fixture()
     {
-        prompter.onPrinter = [this](QPrinter &p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(pdf);
-            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        };
+        prompter.onPrinter = [this](QPrinter &p) { printToPdf(p, pdf); };
     }
     void contacts(int count)
     {
