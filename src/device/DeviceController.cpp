@@ -71,7 +71,7 @@ void DeviceController::receive(const QByteArray &bytes)
     emit serialActivity();
     if (!m_settings.modelTalks()) {
         // These models report nothing the program reads.
-        if (m_settings.model() == u"GDuv1")
+        if (m_settings.deviceModel() == DeviceModel::GDuv1)
             m_timer3.stop();
         m_download.watchdog().stop();
         return;
@@ -252,8 +252,7 @@ void DeviceController::Timer1_Timer()
     if (!tick.finished)
         return;
     m_timer1.stop();
-    const QString model = m_settings.model();
-    if (model == u"GDuv1" || model == u"Norvi CID Mini")
+    if (DeviceModels::silent(m_settings.deviceModel()))
         return; // these models have no clock entry in the menu
     if (!m_settings.modelTalks())
         m_state.LinkActivity = 0;

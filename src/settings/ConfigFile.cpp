@@ -107,11 +107,9 @@ void ConfigFile::applyRecord(
     namespace R = ConfigRecord;
     QByteArray record = recordOf(stored);
 
-    static const QStringList knownModels = {QStringLiteral("GDuv1"), QStringLiteral("Norvi CID G"),
-        QStringLiteral("Norvi CID T"), QStringLiteral("Norvi CID Mini"), QStringLiteral("Vanta ID")};
     s.DeviceModel = loadTrim(R::Model, record);
-    if (!knownModels.contains(s.DeviceModel))
-        s.DeviceModel = QStringLiteral("Norvi CID T");
+    if (!DeviceModels::names().contains(s.DeviceModel))
+        s.DeviceModel = DeviceModels::name(DeviceModels::Default);
 
     // A blank or control character first means no password, whatever follows.
     s.SettingsPassword
@@ -183,7 +181,7 @@ bool ConfigFile::SaveCFG(LiveSettings &s)
     }
     QByteArray record = recordOf(stored);
 
-    s.DeviceModel = QStringLiteral("Norvi CID T");
+    s.DeviceModel = DeviceModels::name(DeviceModels::Default);
     R::Model.write(record, s.DeviceModel);
     R::Password.write(record, s.SettingsPassword);
     R::UrlAddress.write(record, s.SiteBox);

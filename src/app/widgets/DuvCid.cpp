@@ -302,12 +302,11 @@ void DuvCid::Form_Load()
 
 void DuvCid::applyMenusForModel()
 {
-    const QString model = m_state.settings.model();
     const bool talks = m_state.settings.modelTalks();
     Apagar2->setVisible(talks);
     DownER->setVisible(talks);
     Relogio->setVisible(talks);
-    if (model == u"GDuv1" || model == u"Norvi CID Mini")
+    if (DeviceModels::silent(m_state.settings.deviceModel()))
         GetPar1->setVisible(false);
     updateLineSlots();
 }
