@@ -13,6 +13,8 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     , serial()
     , device(settings, clock, prompter, phoneBook.contactLookup(), AppDir, serial)
     , callLogLoader(callList, callLog, settings, prompter, phoneBook.nameLookup(), AppDir)
+    , config(AppDir)
+    , portSetup(serial, prompter, settings)
 {
     phoneBook.open();
     phoneBook.startIndex();
@@ -32,6 +34,16 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     });
     connect(&dailyLog, &DailyLog::failed, this, &ProgramState::logProblem);
     connect(&dailyLog, &DailyLog::recovered, this, &ProgramState::logRecovered);
+}
+
+void ProgramState::loadSettings(const QStringList &fontFamilies)
+{
+    config.SETUP(settings, fontFamilies);
+}
+
+PortSetup::Serial1Outcome ProgramState::openPort()
+{
+    return portSetup.Serial1();
 }
 
 void ProgramState::assembleCallPipeline(UrlOpener &opener)

@@ -9,7 +9,9 @@
 #include "device/SerialLink.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/SharedFileDialogs.h"
+#include "settings/ConfigFile.h"
 #include "settings/LiveSettings.h"
+#include "settings/PortSetup.h"
 
 #include <QString>
 
@@ -42,6 +44,14 @@ public:
     CallLogLoader callLogLoader;
     // Where each live call goes, in order (assembleCallPipeline).
     CallPipeline callPipeline;
+    // config.dvn and the serial port's settings store; the settings window edits them.
+    ConfigFile config;
+    PortSetup portSetup;
+
+    // Start-up, step by step as the main window runs them: config.dvn into the live settings
+    // (created when missing), then the serial port opened from its settings store.
+    void loadSettings(const QStringList &fontFamilies);
+    PortSetup::Serial1Outcome openPort();
 
 Q_SIGNALS:
     // A live call reached every destination: the window selects the new row and gives the

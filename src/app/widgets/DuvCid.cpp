@@ -65,7 +65,7 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_st
 
     // The settings window is created with the main window and lives, hidden, to the end: its
     // fields are the live settings the rest of the program reads.
-    m_cidcfg = new Cidcfg(m_state.settings, m_state.prompter, m_state.serial, m_state.AppDir,
+    m_cidcfg = new Cidcfg(m_state.settings, m_state.prompter, m_state.serial, m_state.config, m_state.portSetup,
                           Cidcfg::screenFonts(), nullptr);
     m_cidcfg->setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -256,7 +256,7 @@ void DuvCid::connectState()
 
 void DuvCid::SETUP()
 {
-    m_cidcfg->configFile().SETUP(m_state.settings, Cidcfg::screenFonts());
+    m_state.loadSettings(Cidcfg::screenFonts());
     m_cidcfg->Form_Load();
     m_listView->applyAppearance(m_state.settings);
 }
@@ -293,7 +293,7 @@ void DuvCid::Form_Load()
     // 11. Display timer.
     m_timer5.start();
     // 12. Serial port; after a failure the user may go straight to the settings.
-    m_cidcfg->Serial1();
+    m_cidcfg->portOpened(m_state.openPort());
     // 13. Status bar.
     Rodape();
     // 14. Every start sets the device clock.
@@ -322,7 +322,7 @@ void DuvCid::updateLineSlots()
 
 void DuvCid::Rodape()
 {
-    const RodapeTexts texts = m_cidcfg->portSetup().Rodape();
+    const RodapeTexts texts = m_state.portSetup.Rodape();
     m_panelSettings->setText(texts.settings);
     m_panelModel->setText(texts.model);
     m_panelRecDir->setText(texts.recDir);

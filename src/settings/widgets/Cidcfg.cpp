@@ -30,14 +30,33 @@ using namespace SettingsLists;
 #include <QShortcut>
 #include <QVBoxLayout>
 
+Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, ConfigFile &config,
+    PortSetup &portSetup, const QStringList &fontFamilies, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_port(port)
+    , m_config(config)
+    , m_portSetup(portSetup)
+{
+    init(fontFamilies);
+}
+
 Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, const QString &appDir,
     const QStringList &fontFamilies, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_settings(settings)
     , m_prompter(prompter)
     , m_port(port)
-    , m_config(appDir)
-    , m_portSetup(port, prompter, settings)
+    , m_ownConfig(std::make_unique<ConfigFile>(appDir))
+    , m_ownPortSetup(std::make_unique<PortSetup>(port, prompter, settings))
+    , m_config(*m_ownConfig)
+    , m_portSetup(*m_ownPortSetup)
+{
+    init(fontFamilies);
+}
+
+void Cidcfg::init(const QStringList &fontFamilies)
 {
     setObjectName(QStringLiteral("Cidcfg"));
     setWindowTitle(SettingsMessages::WindowTitle);
@@ -304,12 +323,17 @@ void Cidcfg::choosePortDevice()
 PortSetup::Serial1Outcome Cidcfg::Serial1()
 {
     const PortSetup::Serial1Outcome outcome = m_portSetup.Serial1();
+    portOpened(outcome);
+    return outcome;
+}
+
+void Cidcfg::portOpened(PortSetup::Serial1Outcome outcome)
+{
     m_portSetup.PortSettings = m_port.settings();
     fillPortLists(m_portSetup.ShowPortSettings());
     // Through the password like the menu: otherwise unplugging the device would be a way past it.
     if (outcome == PortSetup::Serial1Outcome::ConfigureNewPort)
         mnu_Par_Click();
-    return outcome;
 }
 
 void Cidcfg::mnu_Par_Click()
