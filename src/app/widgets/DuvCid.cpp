@@ -341,7 +341,7 @@ void DuvCid::showStatusProblem(const QString &text, bool aboutPort)
 
 void DuvCid::Timer5_Timer()
 {
-    m_cidcfg->Timer5_Timer();
+    // The settings window's preview follows its lists by itself.
     updateActivity();
 }
 

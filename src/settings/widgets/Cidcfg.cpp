@@ -246,7 +246,7 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
         m_settings.SiteBox = UrlAddressText;
     });
     for (QComboBox *list : {cboCor1, cboCor2, cboFont, cboSize, cboTipo})
-        connect(list, &QComboBox::currentIndexChanged, this, &Cidcfg::Timer5_Timer);
+        connect(list, &QComboBox::currentIndexChanged, this, &Cidcfg::refreshPreview);
     connect(cboPort, &QComboBox::currentIndexChanged, this, &Cidcfg::refreshPortCaptions);
     connect(portDevice, &QPushButton::clicked, this, &Cidcfg::choosePortDevice);
     connect(Limpar, &QPushButton::clicked, this, &Cidcfg::Limpar_Click);
@@ -273,6 +273,7 @@ void Cidcfg::Form_Load()
         SiteBox->setText(m_settings.SiteBox);
     }
     UrlAddressText = m_settings.SiteBox.trimmed();
+    refreshPreview(); // a stored text outside a list changes no index
 }
 
 void Cidcfg::fillPortLists(const PortLists &lists)
@@ -371,7 +372,7 @@ void Cidcfg::showSettings()
 void Cidcfg::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Timer5_Timer();
+    refreshPreview();
 }
 
 void Cidcfg::closeEvent(QCloseEvent *event)
@@ -429,7 +430,7 @@ void Cidcfg::updatePreview()
     ColorResolver::applyListAppearance(*Display1, m_settings);
 }
 
-void Cidcfg::Timer5_Timer()
+void Cidcfg::refreshPreview()
 {
     if (!isVisible())
         return;

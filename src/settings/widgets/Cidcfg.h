@@ -53,9 +53,9 @@ public:
 
     // Puts the live settings into the lists (Form_Load); SETUP has filled them.
     void Form_Load();
-    // Preview part of the display timer: while visible, copies the five appearance lists into
-    // the live settings and shows the combination in Display1. Call it from Timer5.
-    void Timer5_Timer();
+    // While visible, copies the five appearance lists into the live settings and shows the
+    // combination in Display1. Runs when one of those lists changes and when the window shows.
+    void refreshPreview();
 
     void cmdOK_Click();
     void cmdCancel_Click();
