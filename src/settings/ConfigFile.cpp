@@ -4,6 +4,7 @@
 #include "settings/ConfigRecord.h"
 #include "settings/GetCor.h"
 #include "settings/LiveSettings.h"
+#include "settings/UserLevel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -154,9 +155,7 @@ void ConfigFile::applyRecord(
     s.CbLinhas
         = (linesFirst < '0' || linesFirst > '4') ? QStringLiteral("40") : loadTrim(R::LineCount, record);
 
-    s.CbUser = loadTrim(R::UserLevel, record);
-    if (s.CbUser != u"Senior" && s.CbUser != u"Junior")
-        s.CbUser = QStringLiteral("Master");
+    s.CbUser = UserLevel::name(UserLevel::parse(loadTrim(R::UserLevel, record)));
 
     // The size and font lists take the stored texts only when they hold such an entry;
     // otherwise they keep the values validated above.
