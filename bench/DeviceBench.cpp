@@ -1,8 +1,8 @@
 #include "common/Clock.h"
 #include "common/Prompter.h"
-#include "common/UrlOpener.h"
 #include "device/DeviceController.h"
 #include "device/DeviceOutput.h"
+#include "device/FrameDispatcher.h"
 #include "settings/LiveSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -24,12 +24,6 @@ public:
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     bool choosePrinter(QPrinter &) override { return false; }
-};
-
-class NullOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
 };
 
 class NullOutput final : public DeviceOutput
@@ -82,21 +76,48 @@ void BM_DeviceDispatch(benchmark::State &state)
     settings.CbURL = QStringLiteral("Nao");
     FixedClock clock(QDateTime(QDate(2026, 12, 5), QTime(14, 7)));
     NullPrompter prompter;
-    NullOpener opener;
     NullOutput output;
-    DeviceController device(
-        settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), QString(), output);
+    DeviceController device(settings, clock, prompter, NameLookup::emptyPhoneBook(), QString(), output);
     qint64 calls = 0;
-    QObject::connect(&device, &DeviceController::callEvent, [&](const CallLogRecord &) { ++calls; });
+    QObject::connect(&device, &DeviceController::callEvent, [&](const CallEvent &) { ++calls; });
+    // Reads of this many bytes: one per character at the slowest, or 4096 as the serial link
+    // hands over what piled up while the program was busy.
+    const qsizetype chunk = state.range(1);
     for (auto _ : state) {
-        // One communication event per character, as the port reports them.
-        for (char c : data)
-            device.MSComm1_OnComm(c);
+        for (qsizetype at = 0; at < data.size(); at += chunk)
+            device.receive(data.mid(at, chunk));
     }
     benchmark::DoNotOptimize(calls);
     state.SetBytesProcessed(state.iterations() * data.size());
 }
-BENCHMARK(BM_DeviceDispatch)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceDispatch)
+    ->ArgNames({"bytes", "chunk"})
+    ->Args({1 << 20, 1})
+    ->Args({1 << 20, 4096})
+    ->Args({4 << 20, 1})
+    ->Args({4 << 20, 4096})
+    ->Unit(benchmark::kMillisecond);
+
+// The frame dispatcher alone, without the controller's signals and timers.
+void BM_FrameDispatcher(benchmark::State &state)
+{
+    const QByteArray data = mixedFrames(state.range(0));
+    const qsizetype chunk = state.range(1);
+    QList<DeviceEvent> events;
+    for (auto _ : state) {
+        FrameDispatcher dispatcher;
+        events.clear();
+        for (qsizetype at = 0; at < data.size(); at += chunk)
+            dispatcher.feed(QByteArrayView(data).sliced(at, qMin(chunk, data.size() - at)), true, 0, events);
+        benchmark::DoNotOptimize(events.size());
+    }
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_FrameDispatcher)
+    ->ArgNames({"bytes", "chunk"})
+    ->Args({1 << 20, 1})
+    ->Args({1 << 20, 4096})
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: one memchr pass over the same bytes, counting the frame ends.
 void BM_MemchrFrameEnds(benchmark::State &state)

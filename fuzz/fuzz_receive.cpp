@@ -5,16 +5,19 @@
 // Input: byte 0 chooses the settings (model, user level, web-page mode, line panel switch),
 // byte 1 the monitored line count; the rest is what the port receives. Byte 0xFF is an escape:
 // 0xFF 0xFF is a received 0xFF, 0xFF n runs action n % 10 (a timer tick or a menu entry).
-// Bytes between escapes arrive as one read of the port.
+// Bytes between escapes arrive as one read of the port, cut in random pieces.
 
 #include "FuzzSupport.h"
 
 #include "calllog/CallListModel.h"
 #include "common/Clock.h"
 #include "device/DeviceController.h"
+#include "device/WebPageDestination.h"
 #include "settings/LiveSettings.h"
 
 #include <QDateTime>
+
+#include <random>
 
 namespace {
 
@@ -45,16 +48,16 @@ void act(DeviceController &device, uint8_t action)
         device.TimerDown_Timer();
         break;
     case 3:
-        device.GetPar1_Click();
+        device.requestParameters();
         break;
     case 4:
-        device.DownER_Click();
+        device.startDownload();
         break;
     case 5:
-        device.Apagar2_Click();
+        device.eraseMemory();
         break;
     case 6:
-        device.Relogio_Click();
+        device.setDeviceClock();
         break;
     case 7:
         device.startSettingsCommand();
@@ -108,14 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::NullOutput output;
     CallListModel list;
     DeviceController device(
-        settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), fuzz::scratchDir(), output);
+        settings, clock, prompter, NameLookup::emptyPhoneBook(), fuzz::scratchDir(), output);
+    WebPageDestination webPage(settings, opener);
+    QObject::connect(&device, &DeviceController::frameWithoutNumber,
+        [&webPage](const CallEvent &frame) { FUZZ_CHECK(webPage.deliver(frame)); });
 
     bool busy = false;
     QObject::connect(&device, &DeviceController::busyCursor, [&busy](bool on) {
         FUZZ_CHECK(on != busy); // always balanced
         busy = on;
     });
-    QObject::connect(&device, &DeviceController::callEvent, [&list](const CallLogRecord &record) {
+    QObject::connect(&device, &DeviceController::callEvent, [&list, &webPage](const CallEvent &call) {
+        const CallLogRecord &record = call.record;
         FUZZ_CHECK(record.direction == u"R" || record.direction == u"E");
         FUZZ_CHECK(!record.number.isEmpty());
         // Line noise never reaches the day's log: no control or non-ASCII byte in a number.
@@ -124,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(record.line.toInt() >= 0 && record.line.toInt() <= 9 * 4 + 9);
         list.Report(record);
         FUZZ_CHECK(record.toLine().endsWith("\r\n"));
+        FUZZ_CHECK(webPage.deliver(call));
     });
     QObject::connect(&device, &DeviceController::listRow, [&list](const QStringList &texts) {
         FUZZ_CHECK(texts.size() == CallListModel::ColumnCount);
@@ -137,11 +145,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     device.startTimers();
     QByteArray chunk;
+    // Each read is cut in random pieces, as a serial port may deliver it: the pieces are drawn
+    // from the input itself, so a crash replays.
+    std::minstd_rand pieces(
+        uint32_t(qHash(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)))));
     auto flush = [&] {
-        if (!chunk.isEmpty())
-            device.receive(chunk);
+        for (qsizetype at = 0; at < chunk.size();) {
+            const qsizetype piece = 1 + qsizetype(pieces() % 16);
+            device.receive(chunk.mid(at, piece));
+            at += piece;
+        }
         chunk.clear();
-        FUZZ_CHECK(device.state().RxBuffer.size() <= DeviceController::RxBufferLimit);
+        FUZZ_CHECK(device.receiveBuffer().size() <= DeviceController::RxBufferLimit);
     };
     for (size_t i = 2; i < size; ++i) {
         if (data[i] != 0xFF) {
@@ -163,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // unfinished download leaves no file behind.
     device.TimerDown_Timer();
     FUZZ_CHECK(!busy);
-    FUZZ_CHECK(device.state().DownloadMark.isEmpty());
+    FUZZ_CHECK(!device.downloading());
     FUZZ_CHECK(!hasTemporaryFiles());
     for (int r = 0; r < list.rowCount(); ++r)
         (void)list.rowTexts(r);

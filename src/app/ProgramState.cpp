@@ -1,8 +1,10 @@
 #include "app/ProgramState.h"
 
+#include "calllog/CallListDestination.h"
+#include "calllog/DailyLogDestination.h"
 #include "common/Clock.h"
+#include "device/WebPageDestination.h"
 #include "history/HistoryDestination.h"
-#include "notify/CallerContact.h"
 #include "notify/CommandDestination.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/WebTemplateDestination.h"
@@ -17,8 +19,10 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     , phoneBook(AppDir)
     , dailyLog(AppDir, clock)
     , serial()
-    , device(settings, clock, prompter, opener, phoneBook.nameLookup(), AppDir, serial)
+    , device(settings, clock, prompter, phoneBook.contactLookup(), AppDir, serial)
     , callLogLoader(callList, callLog, settings, prompter, phoneBook.nameLookup(), AppDir)
+    , config(AppDir)
+    , portSetup(serial, prompter, settings)
     , alerts(NotifySettings::load())
     , commands(AppDir, clock)
 {
@@ -26,7 +30,24 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     phoneBook.startIndex();
     connect(&serial, &SerialLink::received, &device, &DeviceController::receive);
     device.setUnreadInputCheck([this] { return serial.hasUnreadInput(); });
-    connect(&device, &DeviceController::callEvent, this, &ProgramState::Report);
+    history.load(AppDir, clock.now().date());
+    assembleCallPipeline(opener);
+    connect(&device, &DeviceController::callEvent, &callPipeline, &CallPipeline::deliver);
+    connect(&callPipeline, &CallPipeline::delivered, this, &ProgramState::reported);
+    connect(&callPipeline, &CallPipeline::destinationFailed, this, &ProgramState::destinationFailed);
+    connect(&callPipeline, &CallPipeline::destinationFailed, this,
+        [this](const QString &destination, const QString &reason) {
+            // The daily log says so through logProblem, once per run of failures.
+            if (destination != DailyLogDestination::Name)
+                Q_EMIT alertProblem(destination + QStringLiteral(": ") + reason);
+        });
+    connect(&callPipeline, &CallPipeline::delivered, this, [this](const CallEvent &call) {
+        if (alerts.openCardEachCall && call.received())
+            Q_EMIT callerCardRequested(call.record.number);
+    });
+    connect(&commands, &CommandRunner::problem, this, &ProgramState::alertProblem);
+    connect(&device, &DeviceController::frameWithoutNumber, this,
+        [this](const CallEvent &frame) { m_webPage->deliver(frame); });
     connect(&device, &DeviceController::listRow, this, [this](const QStringList &texts) {
         CallListModel::Row row;
         for (int i = 0; i < CallListModel::ColumnCount && i < texts.size(); ++i)
@@ -35,35 +56,30 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     });
     connect(&dailyLog, &DailyLog::failed, this, &ProgramState::logProblem);
     connect(&dailyLog, &DailyLog::recovered, this, &ProgramState::logRecovered);
-
-    // pipeline glue
-    history.load(AppDir, clock.now().date());
-    alertPipeline.add(std::make_unique<HistoryDestination>(history));
-    alertPipeline.add(std::make_unique<WebTemplateDestination>(alerts, opener));
-    auto desktop = std::make_unique<DesktopNotifier>(alerts, QDBusConnection::sessionBus());
-    notifier = desktop.get();
-    alertPipeline.add(std::move(desktop));
-    alertPipeline.add(std::make_unique<CommandDestination>(alerts, commands));
-    connect(&commands, &CommandRunner::problem, this, &ProgramState::alertProblem);
-    connect(&alertPipeline, &CallPipeline::destinationFailed, this,
-        [this](const QString &destination, const QString &reason) {
-            Q_EMIT alertProblem(destination + QStringLiteral(": ") + reason);
-        });
 }
 
-void ProgramState::Report(const CallLogRecord &call)
+void ProgramState::loadSettings(const QStringList &fontFamilies)
 {
-    callList.Report(call);
-    dailyLog.append(call);
-    Q_EMIT reported();
+    config.SETUP(settings, fontFamilies);
+}
 
-    // pipeline glue
-    CallEvent event;
-    event.record = call;
-    event.phoneRecord = call.name == u"-" ? 0 : CallerContact::find(phoneBook, call.number).record;
-    event.frameCopy = device.state().FrameCopy;
-    event.when = clock.now();
-    alertPipeline.deliver(event);
-    if (alerts.openCardEachCall && event.received())
-        Q_EMIT callerCardRequested(call.number);
+PortSetup::Serial1Outcome ProgramState::openPort()
+{
+    return portSetup.Serial1();
+}
+
+void ProgramState::assembleCallPipeline(UrlOpener &opener)
+{
+    // One line per destination, in the order a call reaches them.
+    callPipeline.add(std::make_unique<CallListDestination>(callList));
+    callPipeline.add(std::make_unique<DailyLogDestination>(dailyLog));
+    auto webPage = std::make_unique<WebPageDestination>(settings, opener);
+    m_webPage = webPage.get();
+    callPipeline.add(std::move(webPage));
+    callPipeline.add(std::make_unique<HistoryDestination>(history));
+    callPipeline.add(std::make_unique<WebTemplateDestination>(alerts, opener));
+    auto desktop = std::make_unique<DesktopNotifier>(alerts, QDBusConnection::sessionBus());
+    notifier = desktop.get();
+    callPipeline.add(std::move(desktop));
+    callPipeline.add(std::make_unique<CommandDestination>(alerts, commands));
 }

@@ -12,7 +12,9 @@
 #include "notify/NotifySettings.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/SharedFileDialogs.h"
+#include "settings/ConfigFile.h"
 #include "settings/LiveSettings.h"
+#include "settings/PortSetup.h"
 
 #include <QString>
 
@@ -20,6 +22,7 @@ class Clock;
 class DesktopNotifier;
 class Prompter;
 class UrlOpener;
+class WebPageDestination;
 
 // The program-wide state: one instance, owned by main and passed by reference. Each
 // subsystem keeps its documented variables in its own part; this object builds them in the
@@ -44,26 +47,38 @@ public:
     SerialLink serial;
     DeviceController device;
     CallLogLoader callLogLoader;
-
-    // pipeline glue: the call alerts and the history, handed each call after the list and the log.
+    // Where each live call goes, in order (assembleCallPipeline).
+    CallPipeline callPipeline;
+    // config.dvn and the serial port's settings store; the settings window edits them.
+    ConfigFile config;
+    PortSetup portSetup;
+    // The call alerts and the history; their destinations follow the web page in the pipeline.
     NotifySettings alerts;
     HistoryIndex history;
     CommandRunner commands;
-    CallPipeline alertPipeline;
-    DesktopNotifier *notifier = nullptr; // owned by alertPipeline
+    DesktopNotifier *notifier = nullptr; // owned by callPipeline
 
-    // A live call: the row at the top of the call list, then the daily log and temp.txt, then
-    // the history, the web address template, the notification and the command.
-    void Report(const CallLogRecord &call);
+    // Start-up, step by step as the main window runs them: config.dvn into the live settings
+    // (created when missing), then the serial port opened from its settings store.
+    void loadSettings(const QStringList &fontFamilies);
+    PortSetup::Serial1Outcome openPort();
 
 Q_SIGNALS:
-    // After Report: the window selects the new row and gives the list the focus.
+    // A live call reached every destination: the window selects the new row and gives the
+    // list the focus.
     void reported();
+    // A destination could not take a call (the daily log also says so through logProblem).
+    void destinationFailed(const QString &destination, const QString &reason);
     // The daily log could not be written (once per run of failures) and when it works again.
     void logProblem(const QString &message);
     void logRecovered();
-    // pipeline glue: a call alert could not do its job (status bar text).
+    // A call alert could not do its job (status bar text).
     void alertProblem(const QString &message);
     // The caller card of a number should open (setting "abrir a ficha a cada chamada").
     void callerCardRequested(const QString &number);
+
+private:
+    void assembleCallPipeline(UrlOpener &opener);
+
+    WebPageDestination *m_webPage = nullptr;
 };

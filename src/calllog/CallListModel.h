@@ -48,7 +48,7 @@ public:
     // Empties the list; the sort state stays.
     void clear();
     // The maker's contact rows: the e-mail row on top of the name row.
-    void Image7_Click();
+    void insertMakerRows();
     // Header click: sort key = that column, the order reversed, sorting on.
     void ListView1_ColumnClick(int column);
 
@@ -79,6 +79,24 @@ signals:
 
 private:
     enum Pooled { PTip, PLT, PData, PHora, PDuracao, PooledCount };
+    // The pooled slot of a column, -1 for the columns kept otherwise.
+    static constexpr int pooledColumn(int column)
+    {
+        switch (column) {
+        case Tip:
+            return PTip;
+        case LT:
+            return PLT;
+        case Data:
+            return PData;
+        case Hora:
+            return PHora;
+        case Duracao:
+            return PDuracao;
+        default:
+            return -1;
+        }
+    }
     // Small repeated texts are stored once in m_pool and referenced by index; the numbers,
     // nearly all different, are kept back to back in m_numbers. A million rows thus cost a
     // few allocations instead of millions.

@@ -209,7 +209,7 @@ void CallLogLoader::cancel()
     }
 }
 
-void CallLogLoader::Limpa1_Click()
+void CallLogLoader::clearList()
 {
     // The report is refilling the list from the file; it empties ChosenFile when it ends.
     if (m_state.Printing) {

@@ -33,7 +33,7 @@ public:
     // cannot be opened.
     bool open(const QString &path);
     // Menu "Limpa": no file open any more, no rows.
-    void Limpa1_Click();
+    void clearList();
 
     bool isLoading() const { return m_file != nullptr; }
     // One batch of rows; public so a test can drive the reading without an event loop.

@@ -17,8 +17,8 @@ QByteArray ClockSequence::byteOfValue(const QString &text)
 ClockSequence::Tick ClockSequence::step(
     const QString &model, const QDateTime &now, const QString &CbLinhas, const QString &CbGRV3)
 {
-    const QString m = model.trimmed();
-    if (m == u"GDuv1" || m == u"Norvi CID Mini") {
+    const DeviceModel m = DeviceModels::parse(model);
+    if (DeviceModels::silent(m)) {
         ClockStep = 1;
         return {{}, true};
     }
@@ -49,7 +49,7 @@ ClockSequence::Tick ClockSequence::step(
     else if (ClockStep >= 8 && ClockStep <= 11)
         tick.sent = byteOfValue(pieces[ClockStep - 8]);
     if (ClockStep == 12) {
-        if (LiveSettings::isTalkingModel(m)) {
+        if (DeviceModels::talks(m)) {
             ClockStep = 97;
         } else {
             ClockStep = 1;

@@ -18,8 +18,8 @@ public:
 
     int ClockStep = 1;
 
-    // One tick for the given model. Models "GDuv1" and "Norvi CID Mini" take no commands:
-    // the tick sends nothing and the sequence ends.
+    // One tick for the given model. The silent models (DeviceModels::silent) take no
+    // commands: the tick sends nothing and the sequence ends.
     Tick step(const QString &model, const QDateTime &now, const QString &CbLinhas, const QString &CbGRV3);
 
     // The single byte whose value is the number written in the text ("05" -> 0x05, "40" ->

@@ -3,15 +3,11 @@
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "common/TimeStamps.h"
-#include "device/CallFrame.h"
 #include "device/DeviceMessages.h"
 #include "device/DeviceOutput.h"
-#include "device/DownloadRecord.h"
 #include "device/ParamsFrame.h"
 #include "settings/LiveSettings.h"
 #include "settings/UserLevel.h"
-
-#include <QDir>
 
 namespace {
 
@@ -20,7 +16,7 @@ const QString NoAuxCode = QStringLiteral("FFFFFFFFFF");
 } // namespace
 
 DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter,
-    UrlOpener &opener, NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent)
+    ContactLookup lookup, QString appDir, DeviceOutput &output, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_clock(clock)
@@ -28,35 +24,43 @@ DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompte
     , m_lookup(std::move(lookup))
     , m_appDir(std::move(appDir))
     , m_output(output)
-    , m_web(opener)
+    , m_download(clock, prompter, m_appDir)
 {
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer3.setObjectName(QStringLiteral("Timer3"));
-    m_timerDown.setObjectName(QStringLiteral("TimerDown"));
     m_timerREC.setObjectName(QStringLiteral("TimerREC"));
     m_timer1.setInterval(5);
     m_timer3.setInterval(m_pollMs);
-    m_timerDown.setInterval(2000);
     m_timerREC.setInterval(250);
+    m_sinceStart.start();
     connect(&m_timer1, &QTimer::timeout, this, &DeviceController::Timer1_Timer);
     connect(&m_timer3, &QTimer::timeout, this, &DeviceController::onTimer3);
-    connect(&m_timerDown, &QTimer::timeout, this, &DeviceController::TimerDown_Timer);
     m_frameGap.setSingleShot(true);
     connect(&m_frameGap, &QTimer::timeout, this, &DeviceController::onFrameGap);
     // TimerREC has no tick of its own: its running state is the switch that turns the line panel off.
+
+    connect(&m_download, &DownloadSession::busy, this, &DeviceController::setBusy);
+    connect(&m_download, &DownloadSession::progressChanged, this, [this](int value) {
+        m_state.DownloadProgress = value;
+        emit downloadProgress(value);
+    });
+    connect(&m_download, &DownloadSession::progressVisible, this, &DeviceController::downloadProgressVisible);
+    connect(&m_download, &DownloadSession::saved, this, &DeviceController::downloadSaved);
+    connect(&m_download, &DownloadSession::finished, this, &DeviceController::onDownloadFinished);
+    connect(&m_download, &DownloadSession::timedOut, this, &DeviceController::onDownloadTimedOut);
 }
 
 void DeviceController::startTimers()
 {
-    m_timerDown.stop();
-    m_timerDown.setInterval(2000);
+    m_download.resetWatchdog();
+    m_dispatcher.rearmDownloadWatch();
     m_timer1.stop();
     m_timer1.setInterval(5);
     m_timerREC.stop();
     m_timerREC.setInterval(250);
     if (m_settings.AuxCodeAtStart != NoAuxCode)
         m_timerREC.start();
-    m_state.RxBuffer.clear();
+    m_dispatcher.dropUnfinishedFrame();
     m_timer3.start(m_pollMs);
 }
 
@@ -67,12 +71,11 @@ void DeviceController::receive(const QByteArray &bytes)
     emit serialActivity();
     if (!m_settings.modelTalks()) {
         // These models report nothing the program reads.
-        if (m_settings.model() == u"GDuv1")
+        if (m_settings.deviceModel() == DeviceModel::GDuv1)
             m_timer3.stop();
-        m_timerDown.stop();
+        m_download.watchdog().stop();
         return;
     }
-    m_lastReceive.start();
     if (m_dispatching) {
         // A slot ran a nested event loop and more bytes came: they wait their turn, in order.
         m_held += bytes;
@@ -85,23 +88,65 @@ void DeviceController::receive(const QByteArray &bytes)
         m_timer3.start(m_pollMs);
     QByteArray work = bytes;
     while (!work.isEmpty()) {
-        for (char byte : std::as_const(work))
-            DispatchFrame(QChar(uchar(byte)));
+        m_events.clear();
+        m_dispatcher.feed(work, m_settings.reportsLineStates(), m_sinceStart.elapsed(), m_events);
+        m_state.LinkActivity = 2;
+        // A handler may feed more bytes (they are held): the events of this read go first.
+        const QList<DeviceEvent> events = std::exchange(m_events, {});
+        for (const DeviceEvent &event : events)
+            handle(event);
         work = std::exchange(m_held, QByteArray());
     }
     m_dispatching = false;
     // A frame arrives whole within milliseconds: what is left unfinished once the line has
     // been quiet for a while is noise (onFrameGap). Like the poll, the timer is not restarted
     // for every read; its tick looks at how long the line has been quiet.
-    if (!m_state.RxBuffer.isEmpty() && !m_frameGap.isActive())
+    if (!m_dispatcher.buffer().isEmpty() && !m_frameGap.isActive())
         m_frameGap.start(m_frameGapMs);
+}
+
+void DeviceController::handle(const DeviceEvent &event)
+{
+    using Kind = DeviceEvent::Kind;
+    switch (event.kind) {
+    case Kind::ReceivedCall:
+    case Kind::MadeCall:
+        callFrame(event);
+        break;
+    case Kind::NoiseDropped:
+        ++m_state.NoiseFramesDropped;
+        break;
+    case Kind::LineStates:
+        DecodeGFrame(event.text);
+        break;
+    case Kind::Parameters:
+        emit listRow(ShowParams(event.text));
+        break;
+    case Kind::Version:
+        m_state.DeviceVersion = event.text;
+        break;
+    case Kind::EraseConfirmed:
+        m_prompter.notify(DeviceMessages::EraseConfirmed + m_state.DeviceVersion, Prompter::Icon::None);
+        break;
+    case Kind::DownloadAwaited:
+        m_download.await();
+        break;
+    case Kind::DownloadStarted:
+        m_download.begin();
+        break;
+    case Kind::DownloadRecord:
+        m_download.record(event.text);
+        break;
+    case Kind::DownloadEnded:
+        m_download.end();
+        break;
+    }
 }
 
 void DeviceController::onFrameGap()
 {
     // Kept, the rest of a cut frame would swallow the next frame. Downloads have their watchdog.
-    const bool downloading = downloadExpected() && m_state.RxBuffer.contains(u'/');
-    if (m_state.RxBuffer.isEmpty() || downloading)
+    if (!m_dispatcher.holdsUnfinishedFrame())
         return;
     if (waitForQuiet(m_frameGap, m_frameGapMs))
         return;
@@ -109,13 +154,13 @@ void DeviceController::onFrameGap()
         m_frameGap.start(m_frameGapMs); // the rest may be waiting to be read
         return;
     }
-    m_state.RxBuffer.clear();
-    m_state.RxChunk.clear();
+    m_dispatcher.dropUnfinishedFrame();
 }
 
 bool DeviceController::waitForQuiet(QTimer &timer, int quietMs)
 {
-    const qint64 quiet = m_lastReceive.isValid() ? m_lastReceive.elapsed() : quietMs;
+    const qint64 sinceLastByte = m_dispatcher.quietMs(m_sinceStart.elapsed());
+    const qint64 quiet = sinceLastByte < 0 ? quietMs : sinceLastByte;
     if (quiet >= quietMs)
         return false;
     timer.start(int(quietMs - quiet));
@@ -131,224 +176,66 @@ void DeviceController::onTimer3()
     Timer3_Timer();
 }
 
-bool DeviceController::downloadExpected() const
+void DeviceController::callFrame(const DeviceEvent &event)
 {
-    // A "/" that no download request asked for is line noise: taken as a download it would
-    // swallow the calls that follow until the watchdog fires.
-    return m_downloadRequested || m_state.DownloadMark == u"/";
-}
-
-void DeviceController::DispatchFrame(QChar c)
-{
-    QString &buffer = m_state.RxBuffer;
-    if (buffer.size() >= RxBufferLimit)
-        buffer.clear();
-    m_state.RxChunk = c;
-    buffer += c;
-    m_state.LinkActivity = 2;
-
-    if (buffer.contains(u'/') && downloadExpected()) {
-        if (!m_timerDown.isActive())
-            m_timerDown.start();
-        if (buffer.contains(u'E') || buffer.contains(u"***"))
-            ReceiveDownload();
+    const QDateTime now = m_clock.now();
+    CallEvent call;
+    call.record.direction
+        = event.kind == DeviceEvent::Kind::ReceivedCall ? QStringLiteral("R") : QStringLiteral("E");
+    call.record.line = event.line;
+    call.record.number = event.number;
+    call.record.date = callDate(now);
+    call.record.time = callTime(now);
+    call.record.duration = QStringLiteral("--:--:--");
+    call.frameCopy = event.text;
+    call.when = now;
+    const QString &number = event.number;
+    if (number.isEmpty()) {
+        emit frameWithoutNumber(call);
         return;
     }
-    if (buffer.contains(u'G')) {
-        if (buffer.size() > 4)
-            buffer.clear();
-        if (buffer.size() == 3 && m_settings.reportsLineStates()) {
-            DecodeGFrame();
-            buffer.clear();
-        }
-        return;
-    }
-    if (buffer.contains(u'H')) {
-        if (buffer.size() >= 24) {
-            emit listRow(ShowParams(buffer));
-            buffer.clear();
-        }
-        return;
-    }
-    if (buffer.contains(u'@')) {
-        if (buffer.size() > 3)
-            buffer.clear();
-        if (buffer.contains(u"@@@")) {
-            buffer.clear();
-            m_prompter.notify(DeviceMessages::EraseConfirmed + m_state.DeviceVersion, Prompter::Icon::None);
-        }
-        return;
-    }
-    if (buffer.contains(u'V')) {
-        if (buffer.size() > 5) {
-            m_state.DeviceVersion = buffer;
-            buffer.clear();
-        }
-        return;
-    }
-    if (buffer.contains(u'A') || buffer.contains(u'B')) {
-        if (buffer.contains(u'E')) {
-            // The frame is the one that ends at the first "E"; its own marker says its direction.
-            const auto frame = CallFrame::find(buffer);
-            if (frame && frame->isNoise()) {
-                // Taken as a call it would go into the day's log for good and could open the
-                // web page.
-                ++m_state.NoiseFramesDropped;
-                buffer.clear();
-                m_state.RxChunk.clear();
-            } else if (frame && frame->marker == u'B') {
-                MadeCallFrame();
-            } else if (frame) {
-                ReceivedCallFrame();
-                GATEURL();
-            } else {
-                buffer.clear(); // an "E" before any marker can never complete
-            }
-        }
-        return;
-    }
-    m_state.DownloadMark.clear();
-    buffer.clear();
-}
-
-void DeviceController::ReceivedCallFrame()
-{
-    BuildCallEvent(QStringLiteral("R"));
-}
-
-void DeviceController::MadeCallFrame()
-{
-    BuildCallEvent(QStringLiteral("E"));
-}
-
-void DeviceController::BuildCallEvent(const QString &CallDir)
-{
-    const auto frame = CallFrame::find(m_state.RxBuffer);
-    m_state.FrameCopy = m_state.RxBuffer;
-    m_frameNumber.clear();
-    if (!frame || frame->LookupNumber.isEmpty()) {
-        // No call to report; the frame goes, so that it cannot hide the frames after it.
-        m_state.RxBuffer.clear();
-        m_state.RxChunk.clear();
-        return;
-    }
-
-    m_state.CallLine = frame->CallLine;
-    const QString number = frame->LookupNumber;
-    QString name = m_lookup ? m_lookup(number) : QString();
-    if (name.isEmpty())
-        name = QStringLiteral("-");
-    m_frameNumber = number;
+    m_state.CallLine = event.line;
     m_state.CallNumber = number;
     if (number.size() > 8) {
         m_state.CallLocal = number.right(8);
         m_state.CallPrefix = number.left(number.size() - 8);
     }
-    const QDateTime now = m_clock.now();
-    CallLogRecord record;
-    record.direction = CallDir;
-    record.line = frame->CallLine;
-    record.number = number;
-    record.date = callDate(now);
-    record.time = callTime(now);
-    record.duration = QStringLiteral("--:--:--");
-    record.name = name;
-
-    m_state.DownloadMark.clear();
-    m_state.RxBuffer.clear();
-    m_state.RxChunk.clear();
-    emit callEvent(record);
+    ContactMatch contact = m_lookup ? m_lookup(number) : ContactMatch {};
+    call.phoneRecord = contact.record;
+    call.record.name = contact.name.isEmpty() ? QStringLiteral("-") : std::move(contact.name);
+    emit callEvent(call);
 }
 
-void DeviceController::GATEURL()
-{
-    // Sim2 gets only this frame's number: after a frame without one it opens nothing.
-    m_web.GATEURL(m_settings.CbURL, m_settings.SiteBox, m_frameNumber, m_state.FrameCopy);
-    m_state.FrameCopy.clear();
-}
-
-void DeviceController::DecodeGFrame()
+void DeviceController::DecodeGFrame(const QString &frame)
 {
     if (m_timerREC.isActive())
         return;
-    const QList<int> changed = m_panel.DecodeGFrame(m_state.RxBuffer, m_settings.CbLinhas);
+    const QList<int> changed = m_panel.DecodeGFrame(frame, m_settings.CbLinhas);
     for (int line : changed)
         emit lineStateChanged(line, m_panel.isShown(line));
 }
 
-void DeviceController::ReceiveDownload()
+void DeviceController::onDownloadFinished()
 {
-    if (m_state.DownloadMark != u"/") {
-        m_state.DownloadMark = QStringLiteral("/");
-        m_state.DownloadProgress = 1;
-        setBusy(true);
-        m_state.TargetFile = auxD1(m_clock.now()).TimeStamp + QStringLiteral(".idc");
-        m_download.begin(m_appDir, m_state.TargetFile);
-    }
-    m_timerDown.setInterval(10000);
-    m_timerDown.stop();
-
-    if (m_state.RxBuffer.contains(u'E')) {
-        emit downloadProgressVisible(true);
-        m_state.DownloadProgress += 4;
-        if (m_state.DownloadProgress > 801)
-            m_state.DownloadProgress = 3;
-        emit downloadProgress(m_state.DownloadProgress);
-        if (m_state.RxBuffer.size() > 21)
-            WriteIdcRecord();
-        m_state.RxChunk.clear();
-        m_state.RxBuffer = QStringLiteral("/");
-        m_timerDown.start();
-    } else if (m_state.RxBuffer.contains(u"***")) {
-        const bool saved = m_download.finish();
-        setBusy(false);
-        m_state.RxChunk.clear();
-        m_state.RxBuffer.clear();
-        if (saved) {
-            m_prompter.notify(DeviceMessages::DownloadDone + m_state.TargetFile, Prompter::Icon::None);
-            emit downloadSaved(QDir(m_appDir).filePath(m_state.TargetFile));
-        } else {
-            m_prompter.notify(
-                DeviceMessages::DownloadNotSaved.arg(m_state.TargetFile, m_download.errorString()),
-                Prompter::Icon::Exclamation);
-        }
-        m_state.DownloadProgress = 1;
-        emit downloadProgress(m_state.DownloadProgress);
-        m_state.DownloadMark.clear();
-        m_downloadRequested = false;
-        m_settingsCommandWaiting = false;
-        Relogio_Click();
-        m_timerDown.stop();
-    }
+    m_settingsCommandWaiting = false;
+    setDeviceClock();
 }
 
-void DeviceController::WriteIdcRecord()
+void DeviceController::onDownloadTimedOut()
 {
-    if (const auto record = parseDownloadRecord(m_state.RxBuffer))
-        m_download.append(*record);
-    m_timerDown.setInterval(10000);
-    m_timerDown.start();
-}
-
-void DeviceController::TimerDown_Timer()
-{
-    setBusy(false);
-    m_timerDown.stop();
-    m_download.discard();
-    m_state.RxChunk.clear();
-    m_state.RxBuffer.clear();
-    m_state.DownloadMark.clear();
-    m_downloadRequested = false;
-    m_state.DownloadProgress = 1;
-    emit downloadProgress(m_state.DownloadProgress);
-    m_prompter.notify(DeviceMessages::CommFailure, Prompter::Icon::Exclamation);
+    m_dispatcher.abandonDownload();
     if (std::exchange(m_settingsCommandWaiting, false))
         startSettingsCommand();
 }
 
+void DeviceController::TimerDown_Timer()
+{
+    m_download.giveUp();
+}
+
 void DeviceController::Timer3_Timer()
 {
-    if (m_state.DownloadMark == u"/")
+    if (m_dispatcher.downloading())
         return;
     if (m_timer1.isActive())
         return;
@@ -365,17 +252,16 @@ void DeviceController::Timer1_Timer()
     if (!tick.finished)
         return;
     m_timer1.stop();
-    const QString model = m_settings.model();
-    if (model == u"GDuv1" || model == u"Norvi CID Mini")
+    if (DeviceModels::silent(m_settings.deviceModel()))
         return; // these models have no clock entry in the menu
     if (!m_settings.modelTalks())
         m_state.LinkActivity = 0;
     emit clockMenuVisible(true);
 }
 
-void DeviceController::Relogio_Click()
+void DeviceController::setDeviceClock()
 {
-    if (m_state.DownloadMark == u"/")
+    if (m_dispatcher.downloading())
         return;
     emit clockMenuVisible(false);
     m_clockSequence.ClockStep = 1;
@@ -385,7 +271,7 @@ void DeviceController::Relogio_Click()
 
 void DeviceController::startSettingsCommand()
 {
-    if (m_state.DownloadMark == u"/") {
+    if (m_dispatcher.downloading()) {
         m_settingsCommandWaiting = true;
         return;
     }
@@ -405,14 +291,14 @@ void DeviceController::stopClockSequence()
         emit clockMenuVisible(true);
 }
 
-void DeviceController::GetPar1_Click()
+void DeviceController::requestParameters()
 {
     if (m_timer1.isActive())
         return;
     send(QByteArrayLiteral("l"));
 }
 
-void DeviceController::DownER_Click()
+void DeviceController::startDownload()
 {
     if (m_timer1.isActive())
         return;
@@ -422,11 +308,11 @@ void DeviceController::DownER_Click()
     }
     if (!m_prompter.askOkCancel(DeviceMessages::DownloadQuestion))
         return;
-    m_downloadRequested = true;
+    m_dispatcher.setDownloadRequested(true);
     send(QByteArrayLiteral("b"));
 }
 
-void DeviceController::Apagar2_Click()
+void DeviceController::eraseMemory()
 {
     if (m_timer1.isActive())
         return;

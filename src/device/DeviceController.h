@@ -1,11 +1,11 @@
 #pragma once
 
-#include "calllog/CallLogRecord.h"
-#include "common/NameLookup.h"
+#include "calllog/CallEvent.h"
+#include "common/ContactLookup.h"
 #include "device/ClockSequence.h"
-#include "device/DownloadFile.h"
+#include "device/DownloadSession.h"
+#include "device/FrameDispatcher.h"
 #include "device/LinePanelState.h"
-#include "device/WebPageLauncher.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -16,29 +16,23 @@
 class Clock;
 class DeviceOutput;
 class Prompter;
-class UrlOpener;
 struct LiveSettings;
 
 // Program-wide state of the device link, under the names the rest of the program knows.
 struct DeviceState {
-    QString RxBuffer; // text received since a rule or handler last emptied it (bounded)
-    QString RxChunk; // the last character read
-    QString DownloadMark; // "/" while a memory download runs
     QString DeviceVersion; // last "V" frame, whole
-    QString FrameCopy; // the buffer at the last call frame (web page mode "Sim3")
     QString CallLine; // last call's line number
     QString CallNumber; // last call's number
     QString CallLocal; // its last 8 characters, when longer than 8
     QString CallPrefix; // the characters in front of them
-    QString TargetFile; // name of the download file
     int LinkActivity = 0; // 0 idle, 1 sent, 2 received; lowered by the display tick
     int DownloadProgress = 1;
     int NoiseFramesDropped = 0; // call frames made of line noise, dropped since the start
 };
 
-// The device side of the main window: the receive loop fed one character at a time, the
-// frame dispatch, the call frames, the line panel state, the poll, the memory download with
-// its watchdog, the erase and parameter commands and the clock-setting sequence.
+// The device side of the main window: the reads of the port handed to the frame dispatcher,
+// what its events mean (calls, line panel, parameters, erase, the download session), the
+// poll, the erase and parameter commands and the clock-setting sequence.
 // Everything the window shows comes out as signals (direct connections keep their order);
 // messages raised by device traffic go through Prompter::notify, which never blocks.
 class DeviceController final : public QObject
@@ -46,14 +40,14 @@ class DeviceController final : public QObject
     Q_OBJECT
 public:
     // The buffer is emptied before a character that would make it longer than this.
-    static constexpr int RxBufferLimit = 1024;
+    static constexpr int RxBufferLimit = FrameDispatcher::BufferLimit;
     // An unfinished frame is dropped after this much silence on the line.
     static constexpr int DefaultFrameGapMs = 1000;
     // The poll "h" goes out after this much quiet on the line.
     static constexpr int PollMs = 2000;
 
-    DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, UrlOpener &opener,
-        NameLookup lookup, QString appDir, DeviceOutput &output, QObject *parent = nullptr);
+    DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, ContactLookup lookup,
+        QString appDir, DeviceOutput &output, QObject *parent = nullptr);
 
     DeviceState &state() { return m_state; }
     const DeviceState &state() const { return m_state; }
@@ -67,7 +61,7 @@ public:
 
     QTimer &Timer1() { return m_timer1; }
     QTimer &Timer3() { return m_timer3; }
-    QTimer &TimerDown() { return m_timerDown; }
+    QTimer &TimerDown() { return m_download.watchdog(); }
     QTimer &TimerREC() { return m_timerREC; }
 
     // Start-up: sets the timers as the window's start does (TimerREC on when the configuration
@@ -77,18 +71,24 @@ public:
     // Bytes from the port (connect SerialLink::received here); each is one communication event.
     void receive(const QByteArray &bytes);
     void MSComm1_OnComm(char byte) { receive(QByteArray::fromRawData(&byte, 1)); }
+    // Text received that no frame has taken yet (bounded by RxBufferLimit).
+    const QString &receiveBuffer() const { return m_dispatcher.buffer(); }
+    // A memory download's records are arriving.
+    bool downloading() const { return m_dispatcher.downloading(); }
+    QString downloadFileName() const { return m_download.targetFile(); }
 
     void Timer1_Timer();
     void Timer3_Timer();
     void TimerDown_Timer();
 
-    // Menu entries of the device menu.
-    void GetPar1_Click();
-    void DownER_Click();
-    void Apagar2_Click();
+    // The device menu: ask for the parameters ("l"), download the call memory ("b", after the
+    // user's yes), erase it ("d", after the user's yes).
+    void requestParameters();
+    void startDownload();
+    void eraseMemory();
     // Starts the clock-setting sequence (at start, from the menu, after a download). Ignored
     // while a download runs: its bytes would fall between the download's records.
-    void Relogio_Click();
+    void setDeviceClock();
     // The settings window's Save: only the settings command ("j", lines, block time).
     void startSettingsCommand();
     // The settings window's port change: the sequence stops where it is (ClockStep 1, Timer1
@@ -96,9 +96,12 @@ public:
     void stopClockSequence();
 
 signals:
-    // A live call event (Report): the window lists it at the top and appends it to the daily
-    // log. The web page for the call is opened right after this returns.
-    void callEvent(const CallLogRecord &record);
+    // A live call, with the contact found for its number: ProgramState hands it to the call
+    // pipeline (the list, the daily log, the web page, ...).
+    void callEvent(const CallEvent &call);
+    // A call frame without a number: no call to list or log, but the web page still sees a
+    // received one.
+    void frameWithoutNumber(const CallEvent &frame);
     // Eight texts for a row at the top of the call list (parameters, erase in progress).
     void listRow(const QStringList &texts);
     // Line 1..40 shown (busy) or hidden.
@@ -115,36 +118,31 @@ signals:
     void downloadSaved(const QString &path);
 
 private:
-    void DispatchFrame(QChar c);
+    void handle(const DeviceEvent &event);
     void onTimer3();
     void onFrameGap();
     // The timers are not restarted for every read: a tick that comes before the line has been
     // quiet for quietMs starts the timer again for the rest and returns true.
     bool waitForQuiet(QTimer &timer, int quietMs);
-    void ReceivedCallFrame();
-    void MadeCallFrame();
-    // The call event of the frame that ends at the buffer's first "E" (none when its number is empty).
-    void BuildCallEvent(const QString &CallDir);
-    void GATEURL();
-    void DecodeGFrame();
-    void ReceiveDownload();
-    void WriteIdcRecord();
-    bool downloadExpected() const;
+    void callFrame(const DeviceEvent &event);
+    void DecodeGFrame(const QString &frame);
+    void onDownloadFinished();
+    void onDownloadTimedOut();
     void send(const QByteArray &bytes);
     void setBusy(bool on);
 
     LiveSettings &m_settings;
     Clock &m_clock;
     Prompter &m_prompter;
-    NameLookup m_lookup;
+    ContactLookup m_lookup;
     QString m_appDir;
     DeviceOutput &m_output;
-    WebPageLauncher m_web;
     DeviceState m_state;
     LinePanelState m_panel;
     ClockSequence m_clockSequence;
-    DownloadFile m_download;
-    bool m_downloadRequested = false;
+    FrameDispatcher m_dispatcher;
+    DownloadSession m_download;
+    QList<DeviceEvent> m_events;
     // A settings command asked for during a download waits for its end: the clock sequence
     // after a finished download carries it, a failed one sends it on its own.
     bool m_settingsCommandWaiting = false;
@@ -154,12 +152,10 @@ private:
     QTimer m_frameGap;
     std::function<bool()> m_unreadInput;
     int m_pollMs = PollMs;
-    QElapsedTimer m_lastReceive;
+    QElapsedTimer m_sinceStart; // the time of each read, for the dispatcher
     QByteArray m_held;
-    QString m_frameNumber; // number of the last call frame, empty when it had none
 
     QTimer m_timer1;
     QTimer m_timer3;
-    QTimer m_timerDown;
     QTimer m_timerREC;
 };

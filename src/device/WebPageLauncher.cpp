@@ -1,6 +1,7 @@
 #include "device/WebPageLauncher.h"
 
 #include "common/UrlOpener.h"
+#include "settings/WebPageMode.h"
 
 QUrl WebPageLauncher::buildAddress(const QString &site, const QString &appended)
 {
@@ -16,17 +17,22 @@ QUrl WebPageLauncher::buildAddress(const QString &site, const QString &appended)
 void WebPageLauncher::GATEURL(
     const QString &CbURL, const QString &SiteBox, const QString &CallNumber, const QString &FrameCopy)
 {
-    const QString mode = CbURL.trimmed();
-    if (mode == u"Nao")
+    switch (WebPageModes::parse(CbURL)) {
+    case WebPageMode::Off:
         return;
-    if (mode == u"Sim1") {
+    case WebPageMode::Address:
         m_address = buildAddress(SiteBox, {});
-    } else if (mode == u"Sim3") {
+        break;
+    case WebPageMode::Frame:
         m_address = buildAddress(SiteBox, FrameCopy);
-    } else if (mode == u"Sim2") {
+        break;
+    case WebPageMode::Number:
         if (CallNumber.isEmpty())
             return;
         m_address = buildAddress(SiteBox, CallNumber.right(CallNumber.size() > 11 ? 11 : 10));
+        break;
+    case WebPageMode::Unknown:
+        break;
     }
     if (m_address.isValid() && !m_address.isEmpty())
         m_opener.open(m_address);

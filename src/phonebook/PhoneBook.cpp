@@ -155,6 +155,18 @@ NameLookup PhoneBook::nameLookup()
     return [this](const QString &number) -> const QString & { return lookupName(number); };
 }
 
+ContactMatch PhoneBook::findContact(const QString &number)
+{
+    ensureIndexFollows();
+    PhoneIndex::Answer answer = m_index.lookup(number, state.RecordCount);
+    return {answer.record <= state.RecordCount ? answer.record : 0, std::move(answer.name)};
+}
+
+ContactLookup PhoneBook::contactLookup()
+{
+    return ContactLookup::fromFind([this](const QString &number) { return findContact(number); });
+}
+
 PhoneSearch::Result PhoneBook::Pesquisar(const QString &nomeSearch, const QString &foneSearch)
 {
     const int count = state.RecordCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ContactLookup.h"
 #include "common/NameLookup.h"
 #include "phonebook/PhoneBookFile.h"
 #include "phonebook/PhoneBookState.h"
@@ -61,6 +62,9 @@ public:
     // lookup or GeraRef.
     const QString &lookupName(const QString &number);
     NameLookup nameLookup();
+    // The same answer with its record (0 when none): a live call's one lookup.
+    ContactMatch findContact(const QString &number);
+    ContactLookup contactLookup();
 
     // The editor's search over phone.dat as it is now; leaves ScanRecord past the end.
     PhoneSearch::Result Pesquisar(const QString &nomeSearch, const QString &foneSearch);

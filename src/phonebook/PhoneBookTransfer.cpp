@@ -53,7 +53,7 @@ void PhoneBookTransfer::raise()
         raiseWindow();
 }
 
-void PhoneBookTransfer::Ca_BKU_Click()
+void PhoneBookTransfer::saveBackup()
 {
     // A phone book that cannot be read gives no backup at all: an empty one would restore as
     // an empty phone book.
@@ -78,7 +78,7 @@ void PhoneBookTransfer::Ca_BKU_Click()
         m_prompter.warn(Msg::BackupFailed.arg(m_dialogs.TargetFile, writer.errorString()));
 }
 
-void PhoneBookTransfer::Ca_Ler_Click()
+void PhoneBookTransfer::restoreBackup()
 {
     const bool ok = m_prompter.askOkCancel(Msg::RestoreQuestion, Prompter::Icon::None);
     m_dialogs.DialogResult = ok ? QStringLiteral("1") : QStringLiteral("2");
@@ -114,7 +114,7 @@ void PhoneBookTransfer::Ca_Ler_Click()
     show();
 }
 
-void PhoneBookTransfer::ExportCSV_Click()
+void PhoneBookTransfer::exportText()
 {
     bool exported = false;
     {
@@ -128,7 +128,7 @@ void PhoneBookTransfer::ExportCSV_Click()
     m_prompter.warn(Msg::Exported);
 }
 
-void PhoneBookTransfer::LerImport_Click()
+void PhoneBookTransfer::importText()
 {
     const bool ok = m_prompter.askOkCancel(Msg::ImportQuestion, Prompter::Icon::None);
     m_dialogs.DialogResult = ok ? QStringLiteral("1") : QStringLiteral("2");

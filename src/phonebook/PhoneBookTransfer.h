@@ -24,10 +24,10 @@ public:
     // phone book), so the window can show it is busy; optional.
     std::function<void(bool)> busy;
 
-    void Ca_BKU_Click(); // "Salvar backup"
-    void Ca_Ler_Click(); // "Ler backup"
-    void ExportCSV_Click(); // "Exportar"
-    void LerImport_Click(); // "Importar "
+    void saveBackup(); // "Salvar backup"
+    void restoreBackup(); // "Ler backup"
+    void exportText(); // "Exportar"
+    void importText(); // "Importar "
 
 private:
     void show();

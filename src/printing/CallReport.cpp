@@ -67,7 +67,7 @@ QString CallReport::title(const QString &chosenFile)
     return PrintMessages::ReportTitle + QStringLiteral("....") + chosenFile.right(40);
 }
 
-void CallReport::Imprime2_Click()
+void CallReport::printReport()
 {
     if (UserLevel::isJunior(m_settings)) {
         m_prompter.warn(UserLevel::NoPermission);

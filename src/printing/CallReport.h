@@ -36,7 +36,7 @@ public:
     void setLoader(CallLogLoader *loader) { m_loader = loader; }
 
     // Menu "Imprimir": level check, then ImprimeRelatorio.
-    void Imprime2_Click();
+    void printReport();
     // Starts the printout; it goes on from the timer (or finish()).
     void ImprimeRelatorio();
 

@@ -134,7 +134,7 @@ bool PhoneBookPrintout::refused(
     return false;
 }
 
-int PhoneBookPrintout::Imprime1_Click(
+int PhoneBookPrintout::printPhoneBook(
     const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter)
 {
     if (refused(settings, callLog, prompter))
@@ -145,7 +145,7 @@ int PhoneBookPrintout::Imprime1_Click(
     return last;
 }
 
-bool PhoneBookPrintout::prt_ficha_Click(const LiveSettings &settings, const CallLogState &callLog,
+bool PhoneBookPrintout::printRecordSheet(const LiveSettings &settings, const CallLogState &callLog,
     Prompter &prompter, int currentRecord, const PhoneRecord &shown)
 {
     if (refused(settings, callLog, prompter))

@@ -28,8 +28,8 @@ public:
     // The editor's menu entries: the level check, a wait while the call report still holds
     // the printer, then the printout, and a message when it could not be written. They
     // return what the printouts return (0 / false when refused).
-    int Imprime1_Click(const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter);
-    bool prt_ficha_Click(const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter,
+    int printPhoneBook(const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter);
+    bool printRecordSheet(const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter,
         int currentRecord, const PhoneRecord &shown);
 
     // Number of records of phone.dat now (at least 1).

@@ -5,6 +5,7 @@
 #include "settings/FontStyles.h"
 #include "settings/GetCor.h"
 #include "settings/LiveSettings.h"
+#include "settings/UserLevel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,11 +106,9 @@ void ConfigFile::applyRecord(
     namespace R = ConfigRecord;
     QByteArray record = recordOf(stored);
 
-    static const QStringList knownModels = {QStringLiteral("GDuv1"), QStringLiteral("Norvi CID G"),
-        QStringLiteral("Norvi CID T"), QStringLiteral("Norvi CID Mini"), QStringLiteral("Vanta ID")};
     s.DeviceModel = loadTrim(R::Model, record);
-    if (!knownModels.contains(s.DeviceModel))
-        s.DeviceModel = QStringLiteral("Norvi CID T");
+    if (!DeviceModels::names().contains(s.DeviceModel))
+        s.DeviceModel = DeviceModels::name(DeviceModels::Default);
 
     // A blank or control character first means no password, whatever follows.
     s.SettingsPassword
@@ -154,9 +153,7 @@ void ConfigFile::applyRecord(
     s.CbLinhas
         = (linesFirst < '0' || linesFirst > '4') ? QStringLiteral("40") : loadTrim(R::LineCount, record);
 
-    s.CbUser = loadTrim(R::UserLevel, record);
-    if (s.CbUser != u"Senior" && s.CbUser != u"Junior")
-        s.CbUser = QStringLiteral("Master");
+    s.CbUser = UserLevel::name(UserLevel::parse(loadTrim(R::UserLevel, record)));
 
     // The size and font lists take the stored texts only when they hold such an entry;
     // otherwise they keep the values validated above.
@@ -181,7 +178,7 @@ bool ConfigFile::SaveCFG(LiveSettings &s)
     }
     QByteArray record = recordOf(stored);
 
-    s.DeviceModel = QStringLiteral("Norvi CID T");
+    s.DeviceModel = DeviceModels::name(DeviceModels::Default);
     R::Model.write(record, s.DeviceModel);
     R::Password.write(record, s.SettingsPassword);
     R::UrlAddress.write(record, s.SiteBox);

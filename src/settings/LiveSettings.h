@@ -1,12 +1,14 @@
 #pragma once
 
+#include "settings/DeviceModel.h"
+
 #include <QString>
 
 // The settings in force for this run. Loaded from config.dvn at start; the settings window
 // edits this object directly, so a change (user level, web-page mode and address, line count,
 // block time, colours, font, password) acts at once, before it is saved.
 struct LiveSettings {
-    QString DeviceModel = QStringLiteral("Norvi CID T");
+    QString DeviceModel = DeviceModels::name(DeviceModels::Default);
     QString SettingsPassword = QStringLiteral("nosenha");
     QString AuxCode = QStringLiteral("FFFFFFFFFF");
     QString AuxCodeAtStart = QStringLiteral("FFFFFFFFFF");
@@ -36,12 +38,9 @@ struct LiveSettings {
     // The device model trimmed of blanks, as every comparison takes it.
     QString model() const { return DeviceModel.trimmed(); }
     // Models that report calls and take the clock and settings commands.
-    bool modelTalks() const { return isTalkingModel(model()); }
-    static bool isTalkingModel(QStringView trimmedModel)
-    {
-        return trimmedModel == u"Vanta ID" || trimmedModel == u"Norvi CID T"
-            || trimmedModel == u"Norvi CID G";
-    }
+    bool modelTalks() const { return DeviceModels::talks(deviceModel()); }
     // The one model that reports busy lines ("G" frames, answering the poll).
-    bool reportsLineStates() const { return model() == u"Norvi CID T"; }
+    bool reportsLineStates() const { return DeviceModels::reportsLineStates(deviceModel()); }
+    // The model the stored text names.
+    ::DeviceModel deviceModel() const { return DeviceModels::parse(DeviceModel); }
 };

@@ -2,7 +2,16 @@
 
 #include "settings/LiveSettings.h"
 
+UserLevel::Level UserLevel::parse(const QString &text)
+{
+    if (text == Junior)
+        return Level::Junior;
+    if (text == Senior)
+        return Level::Senior;
+    return Level::Master;
+}
+
 bool UserLevel::isJunior(const LiveSettings &settings)
 {
-    return settings.CbUser == Junior;
+    return parse(settings.CbUser) == Level::Junior;
 }

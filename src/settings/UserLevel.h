@@ -10,6 +10,16 @@ inline const QString Master = QStringLiteral("Master");
 inline const QString Senior = QStringLiteral("Senior");
 inline const QString Junior = QStringLiteral("Junior");
 
+enum class Level { Master, Senior, Junior };
+
+// The level a stored text names: exactly "Senior" or "Junior" (case-sensitive, untrimmed);
+// any other text is Master, as config.dvn is read.
+Level parse(const QString &text);
+inline const QString &name(Level level)
+{
+    return level == Level::Junior ? Junior : level == Level::Senior ? Senior : Master;
+}
+
 // Refusal shown by every guarded action to a "Junior" user.
 inline const QString NoPermission = QStringLiteral("Usuário sem permissão para executar essa tarefa");
 

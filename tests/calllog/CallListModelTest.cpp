@@ -148,7 +148,7 @@ TEST(CallListModel, LogoRowsAndClear)
     CallListModel m;
     ModelSignals watch(m);
     m.appendRows({fileRow(1001, "Ana")});
-    m.Image7_Click();
+    m.insertMakerRows();
     ASSERT_EQ(m.rowCount(), 3);
     EXPECT_EQ(m.rowTexts(0), (Row {"1", " ", " ", "E-Mail:", "contato@korvane.com.br", " ", " ", " "}));
     EXPECT_EQ(m.rowTexts(1), (Row {"1", " ", " ", "KORVANE LTDA", "www.korvane.com.br", " ", " ", " "}));

@@ -64,7 +64,7 @@ TEST(CallLogLoader, ReadsRowsInFileOrderWithNamesRefreshed)
     // The file is only read.
     EXPECT_EQ(f.dir.read("three.idc"), TempAppDir::fixture("calllog/three.idc"));
 
-    f.loader.Limpa1_Click();
+    f.loader.clearList();
     EXPECT_EQ(f.model.rowCount(), 0);
     EXPECT_TRUE(f.state.ChosenFile.isEmpty());
 }

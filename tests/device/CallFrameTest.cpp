@@ -132,7 +132,7 @@ TEST_F(DeviceFixture, BytesArrivingWhileACallIsReportedKeepTheirOrder)
 {
     // A slot that runs a nested event loop lets the port deliver the next read meanwhile.
     bool nested = false;
-    QObject::connect(device.get(), &DeviceController::callEvent, [&](const CallLogRecord &) {
+    QObject::connect(device.get(), &DeviceController::callEvent, [&](const CallEvent &) {
         if (!nested) {
             nested = true;
             device->receive("A025552222E");

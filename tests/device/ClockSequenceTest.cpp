@@ -19,7 +19,7 @@ TEST_F(DeviceFixture, ClockSequenceSendsDateTimeTwiceThenSettings)
 {
     settings.CbLinhas = QStringLiteral("40");
     settings.CbGRV3 = QStringLiteral("0");
-    device->Relogio_Click();
+    device->setDeviceClock();
     EXPECT_EQ(clockMenu, QList<bool> {false});
     EXPECT_EQ(device->Timer1().interval(), 5);
     EXPECT_EQ(runClock(*device), 14);
@@ -31,7 +31,7 @@ TEST_F(DeviceFixture, ClockSequenceSendsDateTimeTwiceThenSettings)
 TEST_F(DeviceFixture, ClockIsReadAfreshAtEveryTick)
 {
     clock.set(QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59)));
-    device->Relogio_Click();
+    device->setDeviceClock();
     for (int i = 0; i < 6; ++i)
         device->Timer1_Timer();
     clock.set(QDateTime(QDate(2026, 2, 1), QTime(0, 0, 0)));
@@ -63,7 +63,7 @@ TEST_F(DeviceFixture, ClockSequenceVariants)
         if (c.startStep == 97)
             device->startSettingsCommand();
         else
-            device->Relogio_Click();
+            device->setDeviceClock();
         runClock(*device);
         EXPECT_EQ(output.sent.toHex(' '), QByteArray(c.sentHex)) << c.why;
         EXPECT_FALSE(device->Timer1().isActive()) << c.why;
@@ -72,14 +72,14 @@ TEST_F(DeviceFixture, ClockSequenceVariants)
 
 TEST_F(DeviceFixture, MenuCommandsWaitForTheClockSequence)
 {
-    device->Relogio_Click();
-    device->GetPar1_Click();
-    device->DownER_Click();
-    device->Apagar2_Click();
+    device->setDeviceClock();
+    device->requestParameters();
+    device->startDownload();
+    device->eraseMemory();
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_EQ(output.sent, QByteArray());
     runClock(*device);
     output.sent.clear();
-    device->GetPar1_Click();
+    device->requestParameters();
     EXPECT_EQ(output.sent, QByteArray("l"));
 }

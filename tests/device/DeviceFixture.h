@@ -5,6 +5,7 @@
 #include "common/UrlOpener.h"
 #include "device/DeviceController.h"
 #include "device/DeviceOutput.h"
+#include "device/WebPageDestination.h"
 #include "settings/LiveSettings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
@@ -46,6 +47,7 @@ protected:
     QHash<QString, QString> phoneBook;
     const QString notInPhoneBook = QStringLiteral("-");
     std::unique_ptr<DeviceController> device;
+    WebPageDestination webPage {settings, opener};
 
     QList<CallLogRecord> calls;
     QList<QStringList> rows;
@@ -59,14 +61,19 @@ protected:
     void makeDevice()
     {
         device = std::make_unique<DeviceController>(
-            settings, clock, prompter, opener,
+            settings, clock, prompter,
             [this](const QString &number) -> const QString & {
                 const auto found = phoneBook.constFind(number);
                 return found == phoneBook.cend() ? notInPhoneBook : *found;
             },
             appDir.path(), output);
-        QObject::connect(
-            device.get(), &DeviceController::callEvent, [this](const CallLogRecord &r) { calls.append(r); });
+        // As the program's call pipeline: the call list first, the web page last.
+        QObject::connect(device.get(), &DeviceController::callEvent, [this](const CallEvent &call) {
+            calls.append(call.record);
+            webPage.deliver(call);
+        });
+        QObject::connect(device.get(), &DeviceController::frameWithoutNumber,
+            [this](const CallEvent &frame) { webPage.deliver(frame); });
         QObject::connect(
             device.get(), &DeviceController::listRow, [this](const QStringList &r) { rows.append(r); });
         QObject::connect(device.get(), &DeviceController::lineStateChanged, [this](int line, bool on) {
@@ -85,7 +92,7 @@ protected:
         for (char c : text)
             device->MSComm1_OnComm(c);
     }
-    QString buffer() const { return device->state().RxBuffer; }
+    QString buffer() const { return device->receiveBuffer(); }
     QStringList notices() const
     {
         QStringList out;

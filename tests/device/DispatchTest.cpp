@@ -9,71 +9,59 @@
 
 namespace {
 
-struct DispatchCase {
+// The frame rules themselves are FrameDispatcherTest's; here the model decides what is read.
+struct ModelCase {
     const char *why;
     const char *model;
     const char *input;
     const char *bufferAfter;
     int calls;
     int lineChanges;
-    int rows;
-    const char *version; // DeviceVersion afterwards
 };
 
-const DispatchCase dispatchCases[] = {
-    {"T: G and two more decode once", "Norvi CID T", "G0F", "", 0, 4, 0, ""},
-    {"T: G and one more waits", "Norvi CID T", "G0", "G0", 0, 0, 0, ""},
-    {"T: a G frame behind a partial frame is cut", "Norvi CID T", "A1G0F", "", 0, 0, 0, ""},
-    {"Vanta: three-character G frame stays", "Vanta ID", "G0F", "G0F", 0, 0, 0, ""},
-    {"Vanta: longer than four empties", "Vanta ID", "G0F12", "", 0, 0, 0, ""},
-    {"G model never decodes", "Norvi CID G", "G0F", "G0F", 0, 0, 0, ""},
-    {"model text is trimmed", "  Norvi CID T ", "G0F", "", 0, 4, 0, ""},
-    {"A with line digits waits", "Vanta ID", "A23", "A23", 0, 0, 0, ""},
-    {"A frame with E makes one call", "Vanta ID", "A231133334444E", "", 1, 0, 0, ""},
-    {"B frame with E makes one call", "Norvi CID G", "B011133334444E", "", 1, 0, 0, ""},
-    {"V with three more waits", "Vanta ID", "V123", "V123", 0, 0, 0, ""},
-    {"V with five more is the version", "Vanta ID", "V1A2B3", "", 0, 0, 0, "V1A2B3"},
-    {"H shorter than 24 waits", "Vanta ID", "H0C0C0E070000280A00311A", "H0C0C0E070000280A00311A", 0, 0, 0,
-        ""},
-    {"H of 24 shows the parameters", "Vanta ID", "H0C0C0E070000280A00311A0", "", 0, 0, 1, ""},
-    {"@@@ behind a partial frame is lost", "Vanta ID", "A23@@@", "@@", 0, 0, 0, ""},
-    {"stray characters are dropped at once", "Vanta ID", "xyz123E", "", 0, 0, 0, ""},
-    {"markers are case-sensitive", "Vanta ID", "a231133334444e", "", 0, 0, 0, ""},
-    {"unrequested / is no download", "Vanta ID", "/", "", 0, 0, 0, ""},
-    {"GDuv1 reads nothing", "GDuv1", "A231133334444E", "", 0, 0, 0, ""},
-    {"binary bytes as the number are noise", "Vanta ID", "R\",\"0\",A01\f\333\255\001E", "", 0, 0, 0, ""},
-    {"a letter in the number is noise", "Norvi CID T", "A0111x3334444E", "", 0, 0, 0, ""},
-    {"a line code with a blank is noise", "Vanta ID", "A 11133334444E", "", 0, 0, 0, ""},
-    {"a line code cut short is noise", "Vanta ID", "A2E", "", 0, 0, 0, ""},
-    {"symbols devices send make a call", "Vanta ID", "A01*21#+55 (11) 3333-4444.E", "", 1, 0, 0, ""},
-    {"Mini reads nothing", "Norvi CID Mini", "G0F", "", 0, 0, 0, ""},
+const ModelCase modelCases[] = {
+    {"T decodes G frames", "Norvi CID T", "G0F", "", 0, 4},
+    {"model text is trimmed", "  Norvi CID T ", "G0F", "", 0, 4},
+    {"Vanta keeps a three-character G frame", "Vanta ID", "G0F", "G0F", 0, 0},
+    {"G model never decodes", "Norvi CID G", "G0F", "G0F", 0, 0},
+    {"Vanta reads calls", "Vanta ID", "A231133334444E", "", 1, 0},
+    {"G model reads made calls", "Norvi CID G", "B011133334444E", "", 1, 0},
+    {"GDuv1 reads nothing", "GDuv1", "A231133334444E", "", 0, 0},
+    {"Mini reads nothing", "Norvi CID Mini", "G0F", "", 0, 0},
 };
 
 } // namespace
 
-class DispatchTable : public DeviceFixture, public ::testing::WithParamInterface<DispatchCase>
+class ModelTable : public DeviceFixture, public ::testing::WithParamInterface<ModelCase>
 {
 };
 
-TEST_P(DispatchTable, RowDecides)
+TEST_P(ModelTable, ModelDecides)
 {
-    const DispatchCase &c = GetParam();
+    const ModelCase &c = GetParam();
     settings.DeviceModel = QString::fromLatin1(c.model);
     feed(c.input);
     EXPECT_EQ(buffer(), QLatin1String(c.bufferAfter));
     EXPECT_EQ(calls.size(), c.calls);
     EXPECT_EQ(lineChanges.size(), c.lineChanges);
-    EXPECT_EQ(rows.size(), c.rows);
-    EXPECT_EQ(device->state().DeviceVersion, QLatin1String(c.version));
     EXPECT_TRUE(notices().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DispatchTable, ::testing::ValuesIn(dispatchCases), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Models, ModelTable, ::testing::ValuesIn(modelCases), [](const auto &info) {
     std::string name;
     for (const char *p = info.param.why; *p; ++p)
         name += std::isalnum(uchar(*p)) ? *p : '_';
     return name;
 });
+
+TEST_F(DeviceFixture, VersionAndParametersReachTheWindow)
+{
+    settings.DeviceModel = QStringLiteral("Vanta ID");
+    feed("V1A2B3");
+    EXPECT_EQ(device->state().DeviceVersion, QStringLiteral("V1A2B3"));
+    feed("H0C0C0E070000280A00311A0");
+    EXPECT_EQ(rows.size(), 1);
+}
 
 TEST_F(DeviceFixture, EraseConfirmationNamesTheVersionWithoutBlocking)
 {
@@ -102,15 +90,19 @@ TEST_F(DeviceFixture, PollSendsHOnlyForTModelWhenIdle)
     EXPECT_EQ(device->state().LinkActivity, 1);
 
     output.sent.clear();
-    device->Relogio_Click(); // clock being set
+    device->setDeviceClock(); // clock being set
     device->Timer3_Timer();
     EXPECT_EQ(output.sent, QByteArray());
     device->stopClockSequence();
 
-    device->state().DownloadMark = QStringLiteral("/");
+    output.sent.clear();
+    prompter.answers << true;
+    device->startDownload();
+    feed("/A231133334444C05121407000130E"); // records arriving
+    output.sent.clear();
     device->Timer3_Timer();
     EXPECT_EQ(output.sent, QByteArray());
-    device->state().DownloadMark.clear();
+    device->TimerDown_Timer();
 
     for (const char *model : {"Vanta ID", "Norvi CID G", "GDuv1", "Norvi CID Mini"}) {
         settings.DeviceModel = QString::fromLatin1(model);
@@ -221,7 +213,7 @@ TEST_F(DeviceFixture, UnfinishedFrameIsDroppedAfterASilenceButNotDuringADownload
     feed("B01"); // left over when the download is asked for: it must not spoil the first record
     idle(60);
     prompter.answers << true;
-    device->DownER_Click();
+    device->startDownload();
     feed("/A231133334444C051214");
     idle(60);
     feed("07000130E***");

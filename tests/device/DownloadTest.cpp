@@ -71,7 +71,7 @@ protected:
     void requestDownload()
     {
         prompter.answers.enqueue(true);
-        device->DownER_Click();
+        device->startDownload();
     }
     QStringList files() const { return QDir(appDir.path()).entryList(QDir::Files | QDir::Hidden); }
 };
@@ -87,7 +87,7 @@ TEST_F(Download, ThreeRecordsThenEndMakeAFileOfThreeLinesAndSetTheClock)
     EXPECT_TRUE(device->TimerDown().isActive());
     feed("A231133334444C05121407000130E");
     EXPECT_EQ(device->TimerDown().interval(), 10000);
-    EXPECT_EQ(device->state().DownloadMark, QStringLiteral("/"));
+    EXPECT_TRUE(device->downloading());
     EXPECT_EQ(cursor, QList<bool> {true});
     feed("B0155512345C04121010000005E");
     feed("A9455599C03120909000010E");
@@ -106,7 +106,7 @@ TEST_F(Download, ThreeRecordsThenEndMakeAFileOfThreeLinesAndSetTheClock)
     EXPECT_EQ(cursor, (QList<bool> {true, false}));
     EXPECT_EQ(progress.first(), 5);
     EXPECT_EQ(progress.last(), 1);
-    EXPECT_EQ(device->state().DownloadMark, QString());
+    EXPECT_FALSE(device->downloading());
     EXPECT_FALSE(device->TimerDown().isActive());
     EXPECT_TRUE(device->Timer1().isActive()); // the clock is set after every download
 
@@ -138,7 +138,7 @@ TEST_F(Download, WatchdogDropsTheUnfinishedFileAndReports)
     EXPECT_EQ(appDir.read("05121407.idc"), before); // the old file as it was, nothing else
     EXPECT_EQ(files(), QStringList {"05121407.idc"});
     EXPECT_EQ(buffer(), QString());
-    EXPECT_EQ(device->state().DownloadMark, QString());
+    EXPECT_FALSE(device->downloading());
     EXPECT_EQ(cursor, (QList<bool> {true, false}));
     EXPECT_FALSE(device->TimerDown().isActive());
 
@@ -207,7 +207,7 @@ TEST_F(Download, UnwritableDirectoryIsReportedNotCalledSuccess)
 {
     const QString missing = appDir.file("gone");
     device = std::make_unique<DeviceController>(
-        settings, clock, prompter, opener, NameLookup(), missing, output);
+        settings, clock, prompter, NameLookup(), missing, output);
     requestDownload();
     feed("/A231133334444C05121407000130E***");
     ASSERT_EQ(notices().size(), 1);
@@ -218,13 +218,13 @@ TEST_F(Download, UnwritableDirectoryIsReportedNotCalledSuccess)
 TEST_F(DeviceFixture, GuardedCommandsAskFirstAndRefuseJunior)
 {
     prompter.answers << false << false;
-    device->DownER_Click();
-    device->Apagar2_Click();
+    device->startDownload();
+    device->eraseMemory();
     EXPECT_EQ(output.sent, QByteArray());
     EXPECT_TRUE(rows.isEmpty());
 
     prompter.answers << true;
-    device->Apagar2_Click();
+    device->eraseMemory();
     EXPECT_EQ(prompter.shown.last().text,
         QStringLiteral(
             "VAI APAGAR A MEMÓRIA DAS\nCHAMADAS DO IDENTIFICADOR !\nTem certeza que quer continuar???"));
@@ -234,9 +234,9 @@ TEST_F(DeviceFixture, GuardedCommandsAskFirstAndRefuseJunior)
     settings.CbUser = UserLevel::Junior;
     output.sent.clear();
     prompter.shown.clear();
-    device->DownER_Click();
-    device->Apagar2_Click();
-    device->GetPar1_Click();
+    device->startDownload();
+    device->eraseMemory();
+    device->requestParameters();
     EXPECT_EQ(output.sent, QByteArray("l"));
     ASSERT_EQ(prompter.shown.size(), 2);
     for (const auto &s : prompter.shown) {
@@ -247,7 +247,7 @@ TEST_F(DeviceFixture, GuardedCommandsAskFirstAndRefuseJunior)
 
 TEST_F(DeviceFixture, ParameterFrameAddsARow)
 {
-    device->GetPar1_Click();
+    device->requestParameters();
     EXPECT_EQ(output.sent, QByteArray("l"));
     feed("H1F0C0E0700280A003.1a000");
     ASSERT_EQ(rows.size(), 1);

@@ -1,7 +1,7 @@
 #include "device/SerialLink.h"
-#include "CidsimProcess.h"
 #include "DeviceFixture.h"
 #include "device/SerialSettings.h"
+#include "support/SimulatedDevice.h"
 
 #include <QThread>
 
@@ -114,16 +114,14 @@ TEST(SerialLinkOnSimulator, BytesBothWaysThenLossIsReportedOnceAndTheLinkComesBa
 
 TEST_F(DeviceFixture, CallFromTheSimulatorReachesTheCallListThroughTheRealPort)
 {
-    CidsimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Norvi CID T")}))
-        << sim.errorString().toStdString();
-    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
-    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
-    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    SimulatedDevice simulated;
+    ASSERT_TRUE(simulated.start(settings, clock, prompter, appDir.path(), QStringLiteral("Norvi CID T")))
+        << simulated.error.toStdString();
+    CidsimProcess &sim = simulated.sim;
+    DeviceController &real = *simulated.controller;
     QList<CallLogRecord> got;
     QList<int> busy;
-    QObject::connect(&real, &DeviceController::callEvent, [&](const CallLogRecord &r) { got.append(r); });
+    QObject::connect(&real, &DeviceController::callEvent, [&](const CallEvent &c) { got.append(c.record); });
     QObject::connect(&real, &DeviceController::lineStateChanged, [&](int line, bool on) {
         if (on)
             busy.append(line);
@@ -141,30 +139,27 @@ TEST_F(DeviceFixture, CallFromTheSimulatorReachesTheCallListThroughTheRealPort)
 
 TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
 {
-    CidsimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Vanta ID"), QStringLiteral("--random"),
-        QStringLiteral("5")}))
-        << sim.errorString().toStdString();
-    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
-    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    settings.DeviceModel = QStringLiteral("Vanta ID");
-    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
-    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    SimulatedDevice simulated;
+    ASSERT_TRUE(simulated.start(settings, clock, prompter, appDir.path(), QStringLiteral("Vanta ID"),
+        {QStringLiteral("--random"), QStringLiteral("5")}))
+        << simulated.error.toStdString();
+    CidsimProcess &sim = simulated.sim;
+    DeviceController &real = *simulated.controller;
     QList<QStringList> listed;
     QObject::connect(&real, &DeviceController::listRow, [&](const QStringList &r) { listed.append(r); });
     const auto noticeCount = [&] { return notices().size(); };
 
     // The clock and settings sequence sets the device; its parameters then show them.
     settings.CbLinhas = QStringLiteral("08");
-    real.Relogio_Click();
+    real.setDeviceClock();
     ASSERT_TRUE(waitUntil([&] { return !real.Timer1().isActive(); }));
-    real.GetPar1_Click();
+    real.requestParameters();
     ASSERT_TRUE(waitUntil([&] { return !listed.isEmpty(); }));
     EXPECT_EQ(listed[0].mid(4, 3), (QStringList {"Flash = 32 / 08 Linhas", "05-Dez", "14:07"}));
 
     // A download at the line's pace: five records, one file.
     prompter.answers << true;
-    real.DownER_Click();
+    real.startDownload();
     ASSERT_TRUE(waitUntil([&] { return noticeCount() == 1; }));
     EXPECT_EQ(notices()[0], QStringLiteral("Download Finalizado\nGravado no Arquivo : 05121407.idc"));
     EXPECT_EQ(appDir.read("05121407.idc").count("\r\n"), 5);
@@ -174,7 +169,7 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     clock.advanceSecs(60);
     sim.command("stall 2");
     prompter.answers << true;
-    real.DownER_Click();
+    real.startDownload();
     ASSERT_TRUE(waitUntil([&] { return real.state().DownloadProgress == 9; }));
     ASSERT_TRUE(real.TimerDown().isActive());
     real.TimerDown_Timer();
@@ -185,7 +180,7 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     sim.command("version");
     ASSERT_TRUE(waitUntil([&] { return !real.state().DeviceVersion.isEmpty(); }));
     prompter.answers << true;
-    real.Apagar2_Click();
+    real.eraseMemory();
     ASSERT_TRUE(waitUntil([&] { return noticeCount() == 3; }));
     EXPECT_TRUE(notices().last().endsWith(QStringLiteral("é: V3.07b")));
     EXPECT_TRUE(sim.received().endsWith("d"));
@@ -194,36 +189,29 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
 TEST_F(DeviceFixture, DownloadOfAPreloadedMemoryGivesTheExpectedCallLog)
 {
     // Four good records, one with a two-digit number (dropped), one dated day 63 (kept).
-    CidsimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Norvi CID G"),
-        QStringLiteral("--memory"), QStringLiteral(DUVCID_FIXTURES_DIR "/device/memory.txt")}))
-        << sim.errorString().toStdString();
-    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
-    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    settings.DeviceModel = QStringLiteral("Norvi CID G");
-    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
-    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    SimulatedDevice simulated;
+    ASSERT_TRUE(simulated.start(settings, clock, prompter, appDir.path(), QStringLiteral("Norvi CID G"),
+        {QStringLiteral("--memory"), QStringLiteral(DUVCID_FIXTURES_DIR "/device/memory.txt")}))
+        << simulated.error.toStdString();
+    DeviceController &real = *simulated.controller;
 
     prompter.answers << true;
-    real.DownER_Click();
+    real.startDownload();
     ASSERT_TRUE(waitUntil([&] { return !notices().isEmpty(); }));
     EXPECT_EQ(appDir.read("05121407.idc"), TempAppDir::fixture("device/memory-download.idc"));
 }
 
 TEST_F(DeviceFixture, FloodOfCallsArrivesWholeAndInOrder)
 {
-    CidsimProcess sim;
-    ASSERT_TRUE(
-        sim.start({QStringLiteral("--fast"), QStringLiteral("--model"), QStringLiteral("Norvi CID G")}))
-        << sim.errorString().toStdString();
-    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
-    ASSERT_EQ(link.open(), SerialPortControl::OpenResult::Opened);
-    settings.DeviceModel = QStringLiteral("Norvi CID G");
-    DeviceController real(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
-    QObject::connect(&link, &SerialLink::received, &real, &DeviceController::receive);
+    SimulatedDevice simulated;
+    ASSERT_TRUE(simulated.start(
+        settings, clock, prompter, appDir.path(), QStringLiteral("Norvi CID G"), {QStringLiteral("--fast")}))
+        << simulated.error.toStdString();
+    CidsimProcess &sim = simulated.sim;
+    DeviceController &real = *simulated.controller;
     QStringList numbers;
     QObject::connect(
-        &real, &DeviceController::callEvent, [&](const CallLogRecord &r) { numbers.append(r.number); });
+        &real, &DeviceController::callEvent, [&](const CallEvent &c) { numbers.append(c.record.number); });
 
     sim.command("flood 3000");
     ASSERT_TRUE(waitUntil([&] { return numbers.size() >= 3000; }, 20000)) << numbers.size();

@@ -57,9 +57,9 @@ public:
     bool startSimulator(const QStringList &extraArgs = {})
     {
         m_sim.setProgram(QStringLiteral(DUVCID_BUILD_DIR "/cidsim"));
-        m_sim.setArguments(QStringList{QStringLiteral("--fast"), QStringLiteral("--link"), ttyLink(),
-                                       QStringLiteral("--log"), simLog()}
-                           + extraArgs);
+        m_sim.setArguments(QStringList {QStringLiteral("--fast"), QStringLiteral("--link"), ttyLink(),
+                               QStringLiteral("--log"), simLog()}
+            + extraArgs);
         m_sim.start();
         if (!m_sim.waitForStarted(5000))
             return false;
@@ -103,6 +103,12 @@ public:
     QProcess &secondApp() { return m_app2; }
     QProcess &simulator() { return m_sim; }
 
+    QByteArray readSimLog() const
+    {
+        QFile f(simLog());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     // Bytes the simulator received, in order, from its log lines "<time> rx <hex>".
     QByteArray simReceived() const
     {
@@ -116,6 +122,25 @@ public:
                 out += QByteArray::fromHex(parts[2]);
         }
         return out;
+    }
+
+    // The day's log the program writes: the log<MMdd>.idc found in its directory (the newest
+    // when a run crossed midnight), else the one of today's date.
+    QString dailyLogName() const
+    {
+        const QFileInfoList logs
+            = QDir(appDir()).entryInfoList({QStringLiteral("log????.idc")}, QDir::Files, QDir::Time);
+        if (!logs.isEmpty())
+            return logs.first().fileName();
+        return QStringLiteral("log%1.idc").arg(QDate::currentDate().toString(QStringLiteral("MMdd")));
+    }
+
+    // Waits until the program has sent the poll "h" this many times after the simulator had
+    // received `before` bytes. The poll only goes out after two seconds of quiet on the line,
+    // so the second one means all that was sent before has been read and a silence followed.
+    bool waitForPolls(qsizetype before, int polls, int ms) const
+    {
+        return waitFor([&] { return simReceived().mid(before).count('h') >= polls; }, ms);
     }
 
     static bool waitFor(const std::function<bool()> &done, int ms)

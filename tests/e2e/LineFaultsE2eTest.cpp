@@ -10,11 +10,6 @@
 
 namespace {
 
-QString dailyLogName()
-{
-    return QStringLiteral("log%1.idc").arg(auxD1(QDateTime::currentDateTime()).DayStamp);
-}
-
 void startBoth(E2eHarness &h)
 {
     ASSERT_TRUE(h.startSimulator());
@@ -36,12 +31,13 @@ TEST(LineFaultsE2e, CallAfterTwoHundredKilobytesOfNoiseIsLogged)
 {
     E2eHarness h;
     startBoth(h);
+    const qsizetype before = h.simReceived().size();
     h.simCommand("noise 204800");
-    // Let the burst arrive, then a quiet moment as between real frames.
-    QThread::msleep(3000);
+    // The burst read to its end, then a quiet moment as between real frames.
+    ASSERT_TRUE(h.waitForPolls(before, 2, 30000));
     h.simCommand("call 9 1133334444 1");
-    ASSERT_TRUE(
-        E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains("\"1133334444\""); }, 15000));
+    ASSERT_TRUE(E2eHarness::waitFor(
+        [&] { return h.readAppFile(h.dailyLogName()).contains("\"1133334444\""); }, 15000));
     EXPECT_EQ(h.app().state(), QProcess::Running);
     EXPECT_TRUE(h.readAppFile("temp.txt").contains("\"R\",\"9\",\"\",\"\",\"1133334444\""));
     endApp(h);
@@ -53,13 +49,14 @@ TEST(LineFaultsE2e, NoiseShapedLikeAFrameNeverReachesTheLog)
     startBoth(h);
     // Marker, line code and "E" around binary bytes, then a line code that is no number.
     h.simCommand("raw A01\\x0c\\xdb\\xad\\x01E");
+    const qsizetype before = h.simReceived().size();
     h.simCommand("raw B9x5551234E");
     h.simCommand("noise 20000");
-    QThread::msleep(2000);
+    ASSERT_TRUE(h.waitForPolls(before, 2, 30000));
     h.simCommand("call 3 1133334444 1");
-    ASSERT_TRUE(
-        E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains("\"1133334444\""); }, 15000));
-    const QList<QByteArray> lines = h.readAppFile(dailyLogName()).split('\n');
+    ASSERT_TRUE(E2eHarness::waitFor(
+        [&] { return h.readAppFile(h.dailyLogName()).contains("\"1133334444\""); }, 15000));
+    const QList<QByteArray> lines = h.readAppFile(h.dailyLogName()).split('\n');
     for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;
@@ -68,7 +65,7 @@ TEST(LineFaultsE2e, NoiseShapedLikeAFrameNeverReachesTheLog)
         for (char c : fields[4].mid(1, fields[4].size() - 2))
             EXPECT_TRUE((c >= '0' && c <= '9') || QByteArray("*#+-(). ").contains(c)) << line.toStdString();
     }
-    EXPECT_FALSE(h.readAppFile(dailyLogName()).contains("5551234"));
+    EXPECT_FALSE(h.readAppFile(h.dailyLogName()).contains("5551234"));
     endApp(h);
 }
 
@@ -77,13 +74,16 @@ TEST(LineFaultsE2e, DeviceUnpluggedAndPluggedBackIsUsedAgainWithoutARestart)
     E2eHarness h;
     startBoth(h);
     h.simCommand("unplug");
-    QThread::msleep(1500);
+    // The program notices the lost line and goes on running.
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readSimLog().contains("unplugged"); }, 5000));
+    QThread::msleep(500);
     EXPECT_EQ(h.app().state(), QProcess::Running);
+    const qsizetype before = h.simReceived().size();
     h.simCommand("replug");
-    // The program reopens the same path by itself (it retries every 2 s).
-    QThread::msleep(5000);
+    // The program reopens the same path by itself (it retries every 2 s): its poll arrives.
+    ASSERT_TRUE(h.waitForPolls(before, 1, 15000));
     h.simCommand("call 4 4832221111 1");
-    ASSERT_TRUE(
-        E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains("\"4832221111\""); }, 15000));
+    ASSERT_TRUE(E2eHarness::waitFor(
+        [&] { return h.readAppFile(h.dailyLogName()).contains("\"4832221111\""); }, 15000));
     endApp(h);
 }

@@ -32,11 +32,6 @@ void writePhoneBook(const E2eHarness &h)
     ASSERT_TRUE(book.GeraRef());
 }
 
-QString dailyLogName()
-{
-    return QStringLiteral("log%1.idc").arg(auxD1(QDateTime::currentDateTime()).DayStamp);
-}
-
 } // namespace
 
 TEST(LiveCallE2e, ReceivedCallIsLoggedNamedAndOpensTheWebPage)
@@ -52,11 +47,13 @@ TEST(LiveCallE2e, ReceivedCallIsLoggedNamedAndOpensTheWebPage)
     ASSERT_TRUE(E2eHarness::waitFor([&] { return h.simReceived().size() >= 13; }, 10000));
 
     h.simCommand("call 11 011133334444 2");
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).contains('\n'); }, 10000));
-    QThread::msleep(300);
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(h.dailyLogName()).contains('\n'); }, 10000));
+    // temp.txt follows the log's line.
+    ASSERT_TRUE(E2eHarness::waitFor(
+        [&] { return h.readAppFile("temp.txt") == h.readAppFile(h.dailyLogName()); }, 5000));
 
     const QDateTime now = QDateTime::currentDateTime();
-    const QByteArray line = h.readAppFile(dailyLogName());
+    const QByteArray line = h.readAppFile(h.dailyLogName());
     const QByteArray expectedStart
         = "\"R\",\"11\",\"\",\"\",\"011133334444\",\"" + callDate(now).toLatin1() + "\",\"";
     EXPECT_TRUE(line.startsWith(expectedStart)) << line.toStdString();
@@ -71,11 +68,21 @@ TEST(LiveCallE2e, ReceivedCallIsLoggedNamedAndOpensTheWebPage)
 
     // A made call is logged too and opens nothing.
     h.simCommand("made 2 5550101 1");
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).count('\n') == 2; }, 10000));
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(h.dailyLogName()).count('\n') == 2; }, 10000));
     EXPECT_TRUE(h.readAppFile("temp.txt").startsWith("\"E\",\"2\",\"\",\"\",\"5550101\""));
-    QThread::msleep(500);
+    // A received call after it opens the next page: had the made call opened one, it would
+    // stand between them.
+    h.simCommand("call 3 1133335555 1");
+    ASSERT_TRUE(E2eHarness::waitFor(
+        [&] {
+            urls.seek(0);
+            return urls.readAll().count('\n') >= 2;
+        },
+        10000));
     urls.seek(0);
-    EXPECT_EQ(urls.readAll().count('\n'), 1);
+    const QList<QByteArray> opened = urls.readAll().trimmed().split('\n');
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].endsWith("=1133335555")) << opened[1].toStdString();
 
     ::kill(h.app().processId(), SIGTERM);
     ASSERT_TRUE(h.app().waitForFinished(5000));
@@ -107,16 +114,16 @@ TEST(LiveCallE2e, AfterAnUncleanEndTheCallIsNamedFromTheBookAndLoggedOnALineOfIt
     index.close();
     ASSERT_EQ(size, 154);
     const QByteArray torn = "\"R\",\"3\",\"\",\"\",\"1155";
-    h.writeAppFile(dailyLogName(), torn);
+    h.writeAppFile(h.dailyLogName(), torn);
 
     ASSERT_TRUE(h.startSimulator());
     h.writePortStore(h.ttyLink());
     ASSERT_TRUE(h.startApp());
     ASSERT_TRUE(E2eHarness::waitFor([&] { return h.simReceived().size() >= 13; }, 10000));
     h.simCommand("call 2 1133334444 1");
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(dailyLogName()).endsWith("\r\n"); }, 10000));
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(h.dailyLogName()).endsWith("\r\n"); }, 10000));
 
-    const QList<QByteArray> lines = h.readAppFile(dailyLogName()).split('\n');
+    const QList<QByteArray> lines = h.readAppFile(h.dailyLogName()).split('\n');
     ASSERT_EQ(lines.size(), 3) << "the torn line, the call, and nothing after the last line end";
     EXPECT_EQ(lines[0], torn + "\",\"\",\"\",\"\",\"\"\r") << "closed, its missing fields empty";
     EXPECT_TRUE(lines[1].startsWith("\"R\",\"2\",\"\",\"\",\"1133334444\",")) << lines[1].toStdString();

@@ -96,12 +96,11 @@ bool runDownload(const QString &dir)
     LiveSettings settings;
     FixedClock clock(DownloadTime);
     ScriptedPrompter prompter;
-    NullOpener opener;
     NullOutput output;
-    DeviceController device(settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), dir, output);
+    DeviceController device(settings, clock, prompter, NameLookup::emptyPhoneBook(), dir, output);
     bool saved = false;
     QObject::connect(&device, &DeviceController::downloadSaved, [&saved](const QString &) { saved = true; });
-    device.DownER_Click();
+    device.startDownload();
     QByteArray stream = "/";
     for (int n = 0; n < 4000; ++n)
         stream += "A23" + QByteArray::number(1133330000 + n) + "C05121407000130E";

@@ -3,7 +3,7 @@
 // file and gives the cursor back, and once the device is back the next call is reported.
 
 #include "FaultSupport.h"
-#include "device/CidsimProcess.h"
+#include "support/CidsimProcess.h"
 
 #include "common/Clock.h"
 #include "device/DeviceController.h"
@@ -33,9 +33,8 @@ TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
     settings.DeviceModel = QStringLiteral("Vanta ID");
     FixedClock clock(QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30)));
     ScriptedPrompter prompter;
-    NullOpener opener;
     TempAppDir appDir;
-    DeviceController device(settings, clock, prompter, opener, NameLookup(), appDir.path(), link);
+    DeviceController device(settings, clock, prompter, NameLookup(), appDir.path(), link);
     QObject::connect(&link, &SerialLink::received, &device, &DeviceController::receive);
     QStringList lost, restored;
     QList<bool> cursor;
@@ -43,22 +42,22 @@ TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
     QObject::connect(&link, &SerialLink::lost, [&](const QString &m) { lost.append(m); });
     QObject::connect(&link, &SerialLink::restored, [&](const QString &m) { restored.append(m); });
     QObject::connect(&device, &DeviceController::busyCursor, [&](bool on) { cursor.append(on); });
-    QObject::connect(&device, &DeviceController::callEvent, [&](const CallLogRecord &r) { calls.append(r); });
+    QObject::connect(&device, &DeviceController::callEvent, [&](const CallEvent &c) { calls.append(c.record); });
 
     sim.command("stall 2");
     prompter.answers << true;
-    device.DownER_Click();
+    device.startDownload();
     ASSERT_TRUE(waitUntil([&] { return device.state().DownloadProgress == 9; })) << sim.log().toStdString();
     sim.command("unplug");
     ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }));
-    EXPECT_EQ(device.state().DownloadMark, u"/");
+    EXPECT_TRUE(device.downloading());
     ASSERT_TRUE(device.TimerDown().isActive());
 
     device.TimerDown_Timer();
     EXPECT_EQ(prompter.shown.last().text, DeviceMessages::CommFailure);
     EXPECT_EQ(cursor, (QList<bool> {true, false}));
-    EXPECT_TRUE(device.state().DownloadMark.isEmpty());
-    EXPECT_TRUE(device.state().RxBuffer.isEmpty());
+    EXPECT_FALSE(device.downloading());
+    EXPECT_TRUE(device.receiveBuffer().isEmpty());
     EXPECT_TRUE(QDir(appDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(appDir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 

@@ -97,7 +97,7 @@ const Operation Operations[] = {
             ScriptedPrompter prompter;
             prompter.files.enqueue(backup);
             FileDialogState dialogs;
-            PhoneBookTransfer(book, prompter, dialogs).Ca_Ler_Click();
+            PhoneBookTransfer(book, prompter, dialogs).restoreBackup();
             return Outcome {prompter.shown.last().kind != u"message", prompter.shown.last().text};
         },
         cut(PhoneBookMessages::RestoreFailed)},
@@ -114,7 +114,7 @@ const Operation Operations[] = {
             prompter.files.enqueue(text);
             prompter.inputs.enqueue(QStringLiteral(";"));
             FileDialogState dialogs;
-            PhoneBookTransfer(book, prompter, dialogs).LerImport_Click();
+            PhoneBookTransfer(book, prompter, dialogs).importText();
             const auto &last = prompter.shown.last();
             return Outcome {last.icon != Prompter::Icon::Exclamation, last.text};
         },
@@ -141,11 +141,9 @@ const Operation Operations[] = {
             LiveSettings settings;
             FixedClock clock(Now);
             ScriptedPrompter prompter;
-            NullOpener opener;
             NullOutput output;
-            DeviceController device(
-                settings, clock, prompter, opener, NameLookup::emptyPhoneBook(), dir, output);
-            device.DownER_Click();
+            DeviceController device(settings, clock, prompter, NameLookup::emptyPhoneBook(), dir, output);
+            device.startDownload();
             QByteArray stream = "/";
             // Few records: they all wait in the file's buffer until the end.
             for (int n = 0; n < 3; ++n)

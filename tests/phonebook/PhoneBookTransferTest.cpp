@@ -43,7 +43,7 @@ protected:
 TEST_F(Transfer, BackupThenRestoreGivesTheSameFileAndRebuildsTheIndex)
 {
     prompter.files.enqueue(elsewhere.file("copia"));
-    transfer.Ca_BKU_Click();
+    transfer.saveBackup();
     EXPECT_EQ(elsewhere.read("copia.dat"), original);
     EXPECT_TRUE(prompter.texts().size() == 1) << "no message after a backup";
 
@@ -51,7 +51,7 @@ TEST_F(Transfer, BackupThenRestoreGivesTheSameFileAndRebuildsTheIndex)
     book.state.CurrentRecord = 4;
     prompter.answers.enqueue(true);
     prompter.files.enqueue(elsewhere.file("copia.dat"));
-    transfer.Ca_Ler_Click();
+    transfer.restoreBackup();
     EXPECT_EQ(prompter.shown[1].kind, "okcancel");
     EXPECT_EQ(prompter.shown[1].text, M::RestoreQuestion);
     EXPECT_EQ(dir.read("phone.dat"), original);
@@ -67,7 +67,7 @@ TEST_F(Transfer, RestoreTakesAnyLengthAndCountsByRounding)
 {
     elsewhere.write("meio.dat", original.left(1596));
     prompter.files.enqueue(elsewhere.file("meio.dat"));
-    transfer.Ca_Ler_Click();
+    transfer.restoreBackup();
     EXPECT_EQ(dir.read("phone.dat").size(), 1596);
     EXPECT_EQ(book.state.RecordCount, 2);
 }
@@ -75,11 +75,11 @@ TEST_F(Transfer, RestoreTakesAnyLengthAndCountsByRounding)
 TEST_F(Transfer, CancelOrUnreadableFileLeavesThePhoneBook)
 {
     prompter.answers.enqueue(false); // Cancel the question
-    transfer.Ca_Ler_Click();
+    transfer.restoreBackup();
     prompter.files.enqueue(QString()); // Cancel the dialog
-    transfer.Ca_Ler_Click();
+    transfer.restoreBackup();
     prompter.files.enqueue(elsewhere.file("nao-existe.dat"));
-    transfer.Ca_Ler_Click();
+    transfer.restoreBackup();
     EXPECT_EQ(dir.read("phone.dat"), original);
     EXPECT_EQ(prompter.shown.last().icon, Prompter::Icon::Exclamation);
     EXPECT_TRUE(prompter.shown.last().text.startsWith("Não foi possível ler o arquivo"));
@@ -89,7 +89,7 @@ TEST_F(Transfer, CancelOrUnreadableFileLeavesThePhoneBook)
 TEST_F(Transfer, ExportKeepsTheShownContactAndSaysWhereItWrote)
 {
     book.state.CurrentRecord = 2;
-    transfer.ExportCSV_Click();
+    transfer.exportText();
     EXPECT_TRUE(dir.exists("export.txt"));
     EXPECT_EQ(book.state.CurrentRecord, 2);
     ASSERT_EQ(prompter.shown.size(), 1);
@@ -103,7 +103,7 @@ TEST_F(Transfer, ImportAsksChoosesSeparatorAndReportsTheOutcome)
     elsewhere.write("novos.txt", "ZECA;;;;;;;;;;;;;9999\n");
     prompter.files.enqueue(elsewhere.file("novos.txt"));
     prompter.inputs.enqueue(QString(";"));
-    transfer.LerImport_Click();
+    transfer.importText();
     QStringList expected = {M::ImportQuestion, M::ImportDialogTitle, M::ImportSeparatorPrompt, M::ImportDone};
     EXPECT_EQ(prompter.texts(), expected);
     EXPECT_EQ(book.state.RecordCount, 1);
@@ -113,7 +113,7 @@ TEST_F(Transfer, ImportAsksChoosesSeparatorAndReportsTheOutcome)
     prompter.shown.clear();
     prompter.files.enqueue(elsewhere.file("novos.txt"));
     prompter.inputs.enqueue(QString());
-    transfer.LerImport_Click();
+    transfer.importText();
     EXPECT_EQ(prompter.texts().last(), M::ImportNoSeparator);
     EXPECT_FALSE(prompter.texts().contains(M::ImportDone));
 
@@ -121,7 +121,7 @@ TEST_F(Transfer, ImportAsksChoosesSeparatorAndReportsTheOutcome)
     prompter.shown.clear();
     prompter.files.enqueue(elsewhere.file("novos.txt"));
     prompter.inputs.enqueue(std::nullopt);
-    transfer.LerImport_Click();
+    transfer.importText();
     EXPECT_EQ(prompter.shown.size(), 3);
 }
 
@@ -176,7 +176,7 @@ TEST_F(Transfer, AFailedBackupKeepsTheOldBackup)
     prompter.files.enqueue(elsewhere.file("copia.dat"));
     AtomicFileWriter::setFaultHook(
         [](AtomicFileWriter::Step s) { return s != AtomicFileWriter::Step::Write; });
-    transfer.Ca_BKU_Click();
+    transfer.saveBackup();
     AtomicFileWriter::setFaultHook({});
     EXPECT_EQ(elsewhere.read("copia.dat"), "old backup");
     EXPECT_TRUE(prompter.shown.last().text.startsWith("Não foi possível gravar o backup"));

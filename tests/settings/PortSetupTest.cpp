@@ -2,7 +2,7 @@
 #include "settings/LiveSettings.h"
 #include "settings/PortPaths.h"
 
-#include "FakeSerialPort.h"
+#include "support/FakeSerialPort.h"
 #include "SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 

@@ -72,7 +72,7 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_st
 
     // The settings window is created with the main window and lives, hidden, to the end: its
     // fields are the live settings the rest of the program reads.
-    m_cidcfg = new Cidcfg(m_state.settings, m_state.prompter, m_state.serial, m_state.AppDir,
+    m_cidcfg = new Cidcfg(m_state.settings, m_state.prompter, m_state.serial, m_state.config, m_state.portSetup,
                           Cidcfg::screenFonts(), nullptr);
     m_cidcfg->setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -100,7 +100,7 @@ void DuvCid::connectCallAlerts()
     connect(m_cidcfg, &Cidcfg::webTemplateSaveRequested, this, [&alerts] { alerts.save(); });
     connect(&m_state, &ProgramState::alertProblem, this, [this](const QString &text) { showStatusProblem(text); });
     connect(&m_state, &ProgramState::callerCardRequested, m_cards.get(), &CallerCards::open);
-    connect(&m_state.alertPipeline, &CallPipeline::delivered, m_cards.get(),
+    connect(&m_state.callPipeline, &CallPipeline::delivered, m_cards.get(),
         [this](const CallEvent &call) { m_cards->refresh(call.record.number); });
     connect(m_listView, &CallListView::rowDoubleClicked, m_cards.get(),
         [this](int, const QString &number) { m_cards->open(number); });
@@ -248,10 +248,10 @@ void DuvCid::buildStatusBar()
 void DuvCid::connectState()
 {
     DeviceController &device = m_state.device;
-    connect(Relogio, &QAction::triggered, &device, &DeviceController::Relogio_Click);
-    connect(DownER, &QAction::triggered, &device, &DeviceController::DownER_Click);
-    connect(Apagar2, &QAction::triggered, &device, &DeviceController::Apagar2_Click);
-    connect(GetPar1, &QAction::triggered, &device, &DeviceController::GetPar1_Click);
+    connect(Relogio, &QAction::triggered, &device, &DeviceController::setDeviceClock);
+    connect(DownER, &QAction::triggered, &device, &DeviceController::startDownload);
+    connect(Apagar2, &QAction::triggered, &device, &DeviceController::eraseMemory);
+    connect(GetPar1, &QAction::triggered, &device, &DeviceController::requestParameters);
 
     connect(&device, &DeviceController::clockMenuVisible, Relogio, &QAction::setVisible);
     connect(&device, &DeviceController::downloadProgress, ProgressBar1, &QProgressBar::setValue);
@@ -307,7 +307,7 @@ void DuvCid::connectState()
 
 void DuvCid::SETUP()
 {
-    m_cidcfg->configFile().SETUP(m_state.settings, Cidcfg::screenFonts());
+    m_state.loadSettings(Cidcfg::screenFonts());
     m_cidcfg->Form_Load();
     m_listView->applyAppearance(m_state.settings);
 }
@@ -348,21 +348,20 @@ void DuvCid::Form_Load()
     // 11. Display timer.
     m_timer5.start();
     // 12. Serial port; after a failure the user may go straight to the settings.
-    m_cidcfg->Serial1();
+    m_cidcfg->portOpened(m_state.openPort());
     // 13. Status bar.
     Rodape();
     // 14. Every start sets the device clock.
-    m_state.device.Relogio_Click();
+    m_state.device.setDeviceClock();
 }
 
 void DuvCid::applyMenusForModel()
 {
-    const QString model = m_state.settings.model();
     const bool talks = m_state.settings.modelTalks();
     Apagar2->setVisible(talks);
     DownER->setVisible(talks);
     Relogio->setVisible(talks);
-    if (model == u"GDuv1" || model == u"Norvi CID Mini")
+    if (DeviceModels::silent(m_state.settings.deviceModel()))
         GetPar1->setVisible(false);
     updateLineSlots();
 }
@@ -378,7 +377,7 @@ void DuvCid::updateLineSlots()
 
 void DuvCid::Rodape()
 {
-    const RodapeTexts texts = m_cidcfg->portSetup().Rodape();
+    const RodapeTexts texts = m_state.portSetup.Rodape();
     m_panelSettings->setText(texts.settings);
     m_panelModel->setText(texts.model);
     m_panelRecDir->setText(texts.recDir);
@@ -397,7 +396,7 @@ void DuvCid::showStatusProblem(const QString &text, bool aboutPort)
 
 void DuvCid::Timer5_Timer()
 {
-    m_cidcfg->Timer5_Timer();
+    // The settings window's preview follows its lists by itself.
     updateActivity();
 }
 
@@ -439,7 +438,7 @@ void DuvCid::Ler1_Click()
 
 void DuvCid::Limpa1_Click()
 {
-    m_state.callLogLoader.Limpa1_Click();
+    m_state.callLogLoader.clearList();
 }
 
 void DuvCid::Produtos_Click()
@@ -454,12 +453,12 @@ void DuvCid::mnu_Par_Click()
 
 void DuvCid::Image7_Click()
 {
-    m_state.callList.Image7_Click();
+    m_state.callList.insertMakerRows();
 }
 
 void DuvCid::Imprime2_Click()
 {
-    m_callReport->Imprime2_Click();
+    m_callReport->printReport();
 }
 
 void DuvCid::Visualizar_Click()
@@ -507,14 +506,14 @@ void DuvCid::ListView1_ItemClick(int row, const QString &number)
 void DuvCid::printPhoneBook()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
-    if (const int last = printout.Imprime1_Click(m_state.settings, m_state.callLog, m_state.prompter); last > 0)
+    if (const int last = printout.printPhoneBook(m_state.settings, m_state.callLog, m_state.prompter); last > 0)
         editor().openRecord(last);
 }
 
 void DuvCid::printCard()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
-    printout.prt_ficha_Click(m_state.settings, m_state.callLog, m_state.prompter,
+    printout.printRecordSheet(m_state.settings, m_state.callLog, m_state.prompter,
         m_state.phoneBook.state.CurrentRecord, editor().shownRecord());
 }
 

@@ -274,11 +274,11 @@ void Cidcadastro::buildMenus()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(arquivo, "Ca_Ler", QStringLiteral("Ler backup"), [this] { m_transfer.Ca_Ler_Click(); });
-    add(arquivo, "Ca_BKU", QStringLiteral("Salvar backup"), [this] { m_transfer.Ca_BKU_Click(); });
+    add(arquivo, "Ca_Ler", QStringLiteral("Ler backup"), [this] { m_transfer.restoreBackup(); });
+    add(arquivo, "Ca_BKU", QStringLiteral("Salvar backup"), [this] { m_transfer.saveBackup(); });
     arquivo->addSeparator();
-    add(arquivo, "LerImport", QStringLiteral("Importar "), [this] { m_transfer.LerImport_Click(); });
-    add(arquivo, "ExportCSV", QStringLiteral("Exportar"), [this] { m_transfer.ExportCSV_Click(); });
+    add(arquivo, "LerImport", QStringLiteral("Importar "), [this] { m_transfer.importText(); });
+    add(arquivo, "ExportCSV", QStringLiteral("Exportar"), [this] { m_transfer.exportText(); });
     // vCard and CSV, with the same helpers (busy cursor, window back to the front) as the others.
     const auto contacts = [this] {
         ContactTransfer t(m_book, m_prompter);

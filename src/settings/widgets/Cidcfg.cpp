@@ -30,14 +30,33 @@ using namespace SettingsLists;
 #include <QShortcut>
 #include <QVBoxLayout>
 
+Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, ConfigFile &config,
+    PortSetup &portSetup, const QStringList &fontFamilies, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_settings(settings)
+    , m_prompter(prompter)
+    , m_port(port)
+    , m_config(config)
+    , m_portSetup(portSetup)
+{
+    init(fontFamilies);
+}
+
 Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, const QString &appDir,
     const QStringList &fontFamilies, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_settings(settings)
     , m_prompter(prompter)
     , m_port(port)
-    , m_config(appDir)
-    , m_portSetup(port, prompter, settings)
+    , m_ownConfig(std::make_unique<ConfigFile>(appDir))
+    , m_ownPortSetup(std::make_unique<PortSetup>(port, prompter, settings))
+    , m_config(*m_ownConfig)
+    , m_portSetup(*m_ownPortSetup)
+{
+    init(fontFamilies);
+}
+
+void Cidcfg::init(const QStringList &fontFamilies)
 {
     setObjectName(QStringLiteral("Cidcfg"));
     setWindowTitle(SettingsMessages::WindowTitle);
@@ -244,7 +263,7 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
         m_settings.SiteBox = UrlAddressText;
     });
     for (QComboBox *list : {cboCor1, cboCor2, cboFont, cboSize, cboTipo})
-        connect(list, &QComboBox::currentIndexChanged, this, &Cidcfg::Timer5_Timer);
+        connect(list, &QComboBox::currentIndexChanged, this, &Cidcfg::refreshPreview);
     connect(cboPort, &QComboBox::currentIndexChanged, this, &Cidcfg::refreshPortCaptions);
     connect(portDevice, &QPushButton::clicked, this, &Cidcfg::choosePortDevice);
     connect(Limpar, &QPushButton::clicked, this, &Cidcfg::Limpar_Click);
@@ -287,6 +306,7 @@ void Cidcfg::Form_Load()
         SiteBox->setText(m_settings.SiteBox);
     }
     UrlAddressText = m_settings.SiteBox.trimmed();
+    refreshPreview(); // a stored text outside a list changes no index
 }
 
 void Cidcfg::fillPortLists(const PortLists &lists)
@@ -337,12 +357,17 @@ void Cidcfg::choosePortDevice()
 PortSetup::Serial1Outcome Cidcfg::Serial1()
 {
     const PortSetup::Serial1Outcome outcome = m_portSetup.Serial1();
+    portOpened(outcome);
+    return outcome;
+}
+
+void Cidcfg::portOpened(PortSetup::Serial1Outcome outcome)
+{
     m_portSetup.PortSettings = m_port.settings();
     fillPortLists(m_portSetup.ShowPortSettings());
     // Through the password like the menu: otherwise unplugging the device would be a way past it.
     if (outcome == PortSetup::Serial1Outcome::ConfigureNewPort)
         mnu_Par_Click();
-    return outcome;
 }
 
 void Cidcfg::mnu_Par_Click()
@@ -380,7 +405,7 @@ void Cidcfg::showSettings()
 void Cidcfg::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Timer5_Timer();
+    refreshPreview();
 }
 
 void Cidcfg::closeEvent(QCloseEvent *event)
@@ -438,7 +463,7 @@ void Cidcfg::updatePreview()
     ColorResolver::applyListAppearance(*Display1, m_settings);
 }
 
-void Cidcfg::Timer5_Timer()
+void Cidcfg::refreshPreview()
 {
     if (!isVisible())
         return;

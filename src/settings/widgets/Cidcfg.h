@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -19,13 +21,17 @@ struct LiveSettings;
 
 // The settings window. Created hidden at start and kept to the end; its lists edit the live
 // settings object directly, so a level, web-page, line or block-time change acts at once,
-// before Save. Save writes config.dvn and the serial settings store.
+// before Save. Save writes config.dvn and the serial settings store, which the program owns
+// (ProgramState); the window only edits them.
 class Cidcfg final : public QWidget
 {
     Q_OBJECT
 
 public:
     // fontFamilies: the screen fonts for the font list (QFontDatabase::families() in the program).
+    Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, ConfigFile &config,
+        PortSetup &portSetup, const QStringList &fontFamilies, QWidget *parent = nullptr);
+    // A window with a configuration file and port set-up of its own (for a window alone).
     Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, const QString &appDir,
         const QStringList &fontFamilies, QWidget *parent = nullptr);
     ~Cidcfg() override;
@@ -33,9 +39,11 @@ public:
     // The screen fonts in the order the system lists them, for SETUP and the font list.
     static QStringList screenFonts();
 
-    // Start-up: configures and opens the port from the settings store. After a port failure
-    // where the user chose to pick another port, the window opens as from the menu (through the
-    // password window when a password is set).
+    // Start-up, after the program opened the port (PortSetup::Serial1): the lists show the
+    // port's settings. After a port failure where the user chose to pick another port, the
+    // window opens as from the menu (through the password window when a password is set).
+    void portOpened(PortSetup::Serial1Outcome outcome);
+    // Both steps, for a window alone.
     PortSetup::Serial1Outcome Serial1();
     // "Configurações" -> "Setup geral": refreshes the serial lists and opens the window, through
     // the password window when a password is set.
@@ -45,9 +53,9 @@ public:
 
     // Puts the live settings into the lists (Form_Load); SETUP has filled them.
     void Form_Load();
-    // Preview part of the display timer: while visible, copies the five appearance lists into
-    // the live settings and shows the combination in Display1. Call it from Timer5.
-    void Timer5_Timer();
+    // While visible, copies the five appearance lists into the live settings and shows the
+    // combination in Display1. Runs when one of those lists changes and when the window shows.
+    void refreshPreview();
 
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -90,6 +98,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void init(const QStringList &fontFamilies);
     void buildUi(const QStringList &fontFamilies);
     void fillPortLists(const PortLists &lists);
     void refreshPortCaptions();
@@ -101,8 +110,10 @@ private:
     LiveSettings &m_settings;
     Prompter &m_prompter;
     SerialPortControl &m_port;
-    ConfigFile m_config;
-    PortSetup m_portSetup;
+    std::unique_ptr<ConfigFile> m_ownConfig;
+    std::unique_ptr<PortSetup> m_ownPortSetup;
+    ConfigFile &m_config;
+    PortSetup &m_portSetup;
     QPointer<Senha> m_senha;
 
     QPlainTextEdit *ObsCFG = nullptr;

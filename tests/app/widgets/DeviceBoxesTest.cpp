@@ -6,7 +6,7 @@
 #include "common/TimeStamps.h"
 #include "common/UrlOpener.h"
 #include "common/widgets/DialogPrompter.h"
-#include "device/CidsimProcess.h"
+#include "support/CidsimProcess.h"
 #include "settings/PortPaths.h"
 #include "support/TempAppDir.h"
 
@@ -89,7 +89,7 @@ TEST_F(DeviceBoxes, CallDuringTheDownloadFinishedBoxIsListedAndLogged)
 {
     sim.command("random 3");
     settle();
-    state->device.DownER_Click();
+    state->device.startDownload();
     ASSERT_TRUE(waitUntil([] { return openBox() != nullptr; }, 10000));
     EXPECT_TRUE(openBox()->text().startsWith(QStringLiteral("Download Finalizado")));
 
@@ -105,7 +105,7 @@ TEST_F(DeviceBoxes, CallDuringTheCommunicationFailureBoxIsListedAndLogged)
     sim.command("random 5");
     sim.command("stall 1");
     settle();
-    state->device.DownER_Click();
+    state->device.startDownload();
     // The first record arrives, then nothing: the watchdog ends the download.
     ASSERT_TRUE(waitUntil([] { return openBox() != nullptr; }, 15000));
     EXPECT_EQ(openBox()->text(), QString::fromUtf16(u"FALHA de Comunicação"));

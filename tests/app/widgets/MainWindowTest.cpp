@@ -6,7 +6,7 @@
 #include "calllog/CallLogRecord.h"
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
-#include "device/CidsimProcess.h"
+#include "support/CidsimProcess.h"
 #include "device/widgets/LinePanel.h"
 #include "phonebook/PhoneRecord.h"
 #include "phonebook/widgets/Cidcadastro.h"

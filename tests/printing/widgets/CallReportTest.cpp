@@ -5,6 +5,7 @@
 #include "calllog/CallLogLoader.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "settings/LiveSettings.h"
+#include "support/PdfPrinter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
@@ -53,12 +54,7 @@ struct Fixture {
 
     Fixture()
     {
-        prompter.onPrinter = [this](QPrinter &p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(pdf);
-            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        };
+        prompter.onPrinter = [this](QPrinter &p) { printToPdf(p, pdf); };
     }
     // A call-log file of calls 1..count, as "Ler" leaves it.
     void read(int count, int rowCount = -1)
@@ -261,7 +257,7 @@ TEST(CallReport, CancelPrintsNothingAndTheNextTryAsksForAFile)
 
     f.read(5);
     f.settings.CbUser = "Junior";
-    f.report.Imprime2_Click();
+    f.report.printReport();
     EXPECT_EQ(
         f.prompter.texts().last(), QString::fromUtf8("Usuário sem permissão para executar essa tarefa"));
     EXPECT_FALSE(QFile::exists(f.pdf));
@@ -288,7 +284,7 @@ TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
     // Reading another file or clearing the list waits for the report.
     f.prompter.files.enqueue(f.state.ChosenFile);
     loader.ReadCallLog();
-    loader.Limpa1_Click();
+    loader.clearList();
     EXPECT_EQ(f.prompter.texts(),
         QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
     QElapsedTimer wait;

@@ -5,6 +5,7 @@
 #include "phonebook/PhoneRecord.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "settings/LiveSettings.h"
+#include "support/PdfPrinter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
@@ -42,12 +43,7 @@ struct Fixture {
 
     Fixture()
     {
-        prompter.onPrinter = [this](QPrinter &p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
-            p.setOutputFileName(pdf);
-            p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        };
+        prompter.onPrinter = [this](QPrinter &p) { printToPdf(p, pdf); };
     }
     void contacts(int count)
     {
@@ -200,8 +196,8 @@ TEST(PhoneBookPrintout, CancelAndRefusalPrintNothing)
     EXPECT_FALSE(QFile::exists(f.pdf));
 
     f.settings.CbUser = "Junior";
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0);
-    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 1, contact(1)));
+    EXPECT_EQ(f.printout.printPhoneBook(f.settings, f.callLog, f.prompter), 0);
+    EXPECT_FALSE(f.printout.printRecordSheet(f.settings, f.callLog, f.prompter, 1, contact(1)));
     EXPECT_EQ(f.prompter.texts(),
         QStringList(2, QString::fromUtf8("Usuário sem permissão para executar essa tarefa")));
     EXPECT_FALSE(QFile::exists(f.pdf));
@@ -212,8 +208,8 @@ TEST(PhoneBookPrintout, BothWaitWhileTheCallReportHoldsThePrinter)
     Fixture f;
     f.contacts(3);
     f.callLog.Printing = true;
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0);
-    EXPECT_FALSE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 1, contact(1)));
+    EXPECT_EQ(f.printout.printPhoneBook(f.settings, f.callLog, f.prompter), 0);
+    EXPECT_FALSE(f.printout.printRecordSheet(f.settings, f.callLog, f.prompter, 1, contact(1)));
     EXPECT_EQ(f.prompter.texts(),
         QStringList(2, QString::fromUtf8("Aguarde o fim da impressão do relatório de chamadas.")));
     for (const auto &shown : f.prompter.shown)
@@ -221,7 +217,7 @@ TEST(PhoneBookPrintout, BothWaitWhileTheCallReportHoldsThePrinter)
     EXPECT_FALSE(QFile::exists(f.pdf));
 
     f.callLog.Printing = false;
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 3);
+    EXPECT_EQ(f.printout.printPhoneBook(f.settings, f.callLog, f.prompter), 3);
     EXPECT_TRUE(QFile::exists(f.pdf));
 }
 
@@ -231,7 +227,7 @@ TEST(PhoneBookPrintout, TheSheetShowsTheContactAsTheEditorHoldsIt)
     f.contacts(3);
     PhoneRecord shown = contact(2);
     shown[PhoneRecord::Nome] = QStringLiteral("Nome Ainda Não Gravado");
-    ASSERT_TRUE(f.printout.prt_ficha_Click(f.settings, f.callLog, f.prompter, 2, shown));
+    ASSERT_TRUE(f.printout.printRecordSheet(f.settings, f.callLog, f.prompter, 2, shown));
     const QStringList lines = textLines(pdfPages(f.pdf).value(0));
     EXPECT_EQ(lines.value(2).simplified(), QString::fromUtf8("2 Nome Ainda Não Gravado - Pessoa"));
     EXPECT_TRUE(f.prompter.texts().isEmpty());
@@ -245,7 +241,7 @@ TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(f.dir.file("no-such-folder/agenda.pdf"));
     };
-    EXPECT_EQ(f.printout.Imprime1_Click(f.settings, f.callLog, f.prompter), 0)
+    EXPECT_EQ(f.printout.printPhoneBook(f.settings, f.callLog, f.prompter), 0)
         << "the editor stays where it is";
     EXPECT_TRUE(f.printout.printFailed());
     EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});

@@ -5,7 +5,7 @@
 #include "settings/UserLevel.h"
 #include "settings/widgets/Senha.h"
 
-#include "settings/FakeSerialPort.h"
+#include "support/FakeSerialPort.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"

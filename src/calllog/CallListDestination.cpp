@@ -1,0 +1,9 @@
+#include "calllog/CallListDestination.h"
+
+#include "calllog/CallListModel.h"
+
+bool CallListDestination::deliver(const CallEvent &call)
+{
+    m_list.Report(call.record);
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "calllog/CallDestination.h"
+#include "device/WebPageLauncher.h"
+
+struct LiveSettings;
+
+// The web page configured for received calls, in the settings' mode at the moment of the call
+// (GATEURL). Made calls open nothing.
+class WebPageDestination final : public CallDestination
+{
+public:
+    WebPageDestination(const LiveSettings &settings, UrlOpener &opener)
+        : m_settings(settings)
+        , m_web(opener)
+    {
+    }
+    QString name() const override { return QStringLiteral("página web"); }
+    // A received frame without a number comes here too (it is no call for the other
+    // destinations): "Sim1" and "Sim3" open their page for it, "Sim2" opens nothing.
+    bool deliver(const CallEvent &call) override;
+    QUrl lastAddress() const { return m_web.lastAddress(); }
+
+private:
+    const LiveSettings &m_settings;
+    WebPageLauncher m_web;
+};
