@@ -64,7 +64,8 @@ static void BM_Soak_100000Calls(benchmark::State &state)
         }
         QProcess sim;
         sim.start(QStringLiteral(DUVCID_BUILD_DIR "/cidsim"),
-                  {QStringLiteral("--fast"), QStringLiteral("--link"), tty, QStringLiteral("--log"), QStringLiteral("/dev/null")});
+            {QStringLiteral("--fast"), QStringLiteral("--link"), tty, QStringLiteral("--log"),
+                QStringLiteral("/dev/null")});
         if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
             state.SkipWithError("cidsim did not start");
             return;
@@ -82,7 +83,7 @@ static void BM_Soak_100000Calls(benchmark::State &state)
         QThread::msleep(2000);
         const qint64 rssBefore = residentKiB(app.processId());
         const QString log = appDir + QStringLiteral("/log") + auxD1(QDateTime::currentDateTime()).DayStamp
-                            + QStringLiteral(".idc");
+            + QStringLiteral(".idc");
         state.ResumeTiming();
 
         sim.write(QByteArray("flood ") + QByteArray::number(calls) + '\n');

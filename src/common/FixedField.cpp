@@ -6,7 +6,8 @@ QString FixedField::raw(const QByteArray &record) const
 {
     if (offset >= record.size())
         return {};
-    return Cp1252::decode(QByteArrayView(record).sliced(offset, qMin<qsizetype>(width, record.size() - offset)));
+    return Cp1252::decode(
+        QByteArrayView(record).sliced(offset, qMin<qsizetype>(width, record.size() - offset)));
 }
 
 QString FixedField::read(const QByteArray &record) const

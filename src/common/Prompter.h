@@ -34,7 +34,7 @@ public:
     virtual QString saveFile(const QString &title, const QString &dir, const QString &filter) = 0;
     // Print dialog on the given printer; false when cancelled.
     virtual bool choosePrinter(QPrinter &printer) = 0;
-    virtual void beep() {}
+    virtual void beep() { }
 
     // Shorthands for the two kinds used everywhere.
     void warn(const QString &text) { message(text, Icon::Exclamation); }

@@ -14,7 +14,7 @@ TimeStamps auxD1(const QDateTime &now)
     const QDate d = now.date();
     const QTime t = now.time();
     return {twoDigits(d.day()) + twoDigits(d.month()) + twoDigits(t.hour()) + twoDigits(t.minute()),
-            twoDigits(d.month()) + twoDigits(d.day())};
+        twoDigits(d.month()) + twoDigits(d.day())};
 }
 
 QString MonthAbbrev(const QString &monthText)

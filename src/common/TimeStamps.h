@@ -5,8 +5,8 @@
 
 // Two-digit date and time pieces used to name call-log files and to set the device clock.
 struct TimeStamps {
-    QString TimeStamp;  // ddMMhhmm: day, month, hour, minute, two digits each
-    QString DayStamp;   // MMdd: month then day (daily log name)
+    QString TimeStamp; // ddMMhhmm: day, month, hour, minute, two digits each
+    QString DayStamp; // MMdd: month then day (daily log name)
 };
 
 // Takes the clock's date and time apart into two-digit pieces.

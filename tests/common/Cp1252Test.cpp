@@ -19,8 +19,15 @@ TEST(Cp1252, PortugueseAndHighControlsMapToTheirCodePoints)
         unsigned char byte;
         char16_t code;
     } cases[] = {
-        {0xC7, u'Ç'}, {0xC3, u'Ã'}, {0xE9, u'é'}, {0x80, u'€'}, {0x93, u'\u201C'},
-        {0x9F, u'\u0178'}, {0x81, u'\u0081'}, {0x8D, u'\u008D'}, {0x41, u'A'},
+        {0xC7, u'Ç'},
+        {0xC3, u'Ã'},
+        {0xE9, u'é'},
+        {0x80, u'€'},
+        {0x93, u'\u201C'},
+        {0x9F, u'\u0178'},
+        {0x81, u'\u0081'},
+        {0x8D, u'\u008D'},
+        {0x41, u'A'},
     };
     for (const auto &c : cases) {
         const QString decoded = Cp1252::decode(QByteArray(1, static_cast<char>(c.byte)));
@@ -37,8 +44,8 @@ TEST(Cp1252, CharacterOutsideTheCodePageBecomesQuestionMark)
 TEST(FixedField, WritePadsCutsAndReadTrimsOnlySpaces)
 {
     QByteArray rec;
-    const FixedField name{0, 6};
-    const FixedField tail{6, 3};
+    const FixedField name {0, 6};
+    const FixedField tail {6, 3};
     name.write(rec, u"ÇÃO");
     tail.write(rec, u"abcdef");
     EXPECT_EQ(rec, QByteArray("\xC7\xC3O   abc"));

@@ -15,10 +15,13 @@ TEST(TimeStamps, MonthAbbrevTable)
         const char *in;
         const char *out;
     } cases[] = {
-        {"01", "Jan"}, {"09", "Set"}, {"12", "Dez"}, {"3", "Mar"},
-        {"00", "---"},  // no month zero
-        {"13", "---"},  // past December
-        {"ab", "---"},  // not a number
+        {"01", "Jan"},
+        {"09", "Set"},
+        {"12", "Dez"},
+        {"3", "Mar"},
+        {"00", "---"}, // no month zero
+        {"13", "---"}, // past December
+        {"ab", "---"}, // not a number
         {"", "---"},
     };
     for (const auto &c : cases)

@@ -206,8 +206,7 @@ TEST_F(Download, DownloadDataWinsOverCallMarkersAndCallsWaitForTheEnd)
 TEST_F(Download, UnwritableDirectoryIsReportedNotCalledSuccess)
 {
     const QString missing = appDir.file("gone");
-    device = std::make_unique<DeviceController>(
-        settings, clock, prompter, NameLookup(), missing, output);
+    device = std::make_unique<DeviceController>(settings, clock, prompter, NameLookup(), missing, output);
     requestDownload();
     feed("/A231133334444C05121407000130E***");
     ASSERT_EQ(notices().size(), 1);

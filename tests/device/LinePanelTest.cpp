@@ -74,7 +74,7 @@ TEST_F(DeviceFixture, GFramesDriveThePanelSignalsUnlessTheRecordingSwitchIsOn)
     EXPECT_TRUE(lineChanges.isEmpty());
     EXPECT_EQ(buffer(), QString());
 
-    device->stopClockSequence();  // a port change in the settings turns the switch off
+    device->stopClockSequence(); // a port change in the settings turns the switch off
     feed("G0F");
     EXPECT_EQ(lineChanges.size(), 4);
 }

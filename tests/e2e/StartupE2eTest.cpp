@@ -15,7 +15,7 @@ namespace {
 QByteArray clockBytes(const QDateTime &at)
 {
     const char stamp[] = {'f', char(at.date().day()), char(at.date().month()), char(at.time().hour()),
-                          char(at.time().minute())};
+        char(at.time().minute())};
     return QByteArray(stamp, 5);
 }
 

@@ -42,7 +42,8 @@ TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
     QObject::connect(&link, &SerialLink::lost, [&](const QString &m) { lost.append(m); });
     QObject::connect(&link, &SerialLink::restored, [&](const QString &m) { restored.append(m); });
     QObject::connect(&device, &DeviceController::busyCursor, [&](bool on) { cursor.append(on); });
-    QObject::connect(&device, &DeviceController::callEvent, [&](const CallEvent &c) { calls.append(c.record); });
+    QObject::connect(
+        &device, &DeviceController::callEvent, [&](const CallEvent &c) { calls.append(c.record); });
 
     sim.command("stall 2");
     prompter.answers << true;

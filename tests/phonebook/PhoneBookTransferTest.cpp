@@ -197,7 +197,7 @@ TEST(PhoneBookBackup, AnUnreadablePhoneBookWritesNoBackupAndSaysSo)
     prompter.files.enqueue(elsewhere.file("copia.dat"));
     prompter.files.enqueue(elsewhere.file("nova.dat"));
 
-    transfer.Ca_BKU_Click();
+    transfer.saveBackup();
     ASSERT_EQ(prompter.shown.size(), 1) << "no file dialog for a backup that cannot be made";
     EXPECT_TRUE(prompter.shown[0].text.startsWith("Não foi possível ler a agenda " + dir.file("phone.dat")))
         << prompter.shown[0].text.toStdString();

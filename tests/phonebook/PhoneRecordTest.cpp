@@ -38,10 +38,10 @@ TEST(PhoneRecord, RecordCountRoundsHalfToEvenAndNeverZero)
         qint64 length;
         int count;
     } cases[] = {
-        {0, 1}, {500, 1}, {532, 1},  // 0.5 rounds to the even 0, then 0 becomes 1
-        {1064, 1}, {1596, 2},        // 1.5 rounds to 2
-        {2128, 2}, {2660, 2},        // 2.5 rounds to 2
-        {3192, 3}, {3724, 4},        // 3.5 rounds to 4
+        {0, 1}, {500, 1}, {532, 1}, // 0.5 rounds to the even 0, then 0 becomes 1
+        {1064, 1}, {1596, 2}, // 1.5 rounds to 2
+        {2128, 2}, {2660, 2}, // 2.5 rounds to 2
+        {3192, 3}, {3724, 4}, // 3.5 rounds to 4
     };
     for (const auto &c : cases)
         EXPECT_EQ(PhoneRecord::recordCountForLength(c.length), c.count) << c.length;

@@ -2,8 +2,8 @@
 #include "settings/LiveSettings.h"
 #include "settings/PortPaths.h"
 
-#include "support/FakeSerialPort.h"
 #include "SettingsStore.h"
+#include "support/FakeSerialPort.h"
 #include "support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>

@@ -13,15 +13,15 @@ class ScriptedPrompter final : public Prompter
 {
 public:
     struct Shown {
-        QString kind;  // "message", "notify", "okcancel", "yesno", "input", "open", "save", "printer"
+        QString kind; // "message", "notify", "okcancel", "yesno", "input", "open", "save", "printer"
         QString text;
         Icon icon = Icon::None;
     };
 
     QList<Shown> shown;
-    QQueue<bool> answers;               // askOkCancel / askYesNo / choosePrinter
+    QQueue<bool> answers; // askOkCancel / askYesNo / choosePrinter
     QQueue<std::optional<QString>> inputs;
-    QQueue<QString> files;              // openFile / saveFile
+    QQueue<QString> files; // openFile / saveFile
     int beeps = 0;
     // Called by choosePrinter with the printer, so a test can point it at a PDF file.
     std::function<void(QPrinter &)> onPrinter;

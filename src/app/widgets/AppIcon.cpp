@@ -15,12 +15,12 @@ void drawHandset(QPainter &p, const QRectF &r)
     const qreal h = r.height();
     path.moveTo(r.left() + 0.18 * w, r.top() + 0.12 * h);
     path.cubicTo(r.left() + 0.02 * w, r.top() + 0.30 * h, r.left() + 0.20 * w, r.top() + 0.75 * h,
-                 r.left() + 0.62 * w, r.top() + 0.90 * h);
+        r.left() + 0.62 * w, r.top() + 0.90 * h);
     path.lineTo(r.left() + 0.78 * w, r.top() + 0.74 * h);
     path.lineTo(r.left() + 0.62 * w, r.top() + 0.60 * h);
     path.lineTo(r.left() + 0.52 * w, r.top() + 0.68 * h);
     path.cubicTo(r.left() + 0.40 * w, r.top() + 0.60 * h, r.left() + 0.34 * w, r.top() + 0.50 * h,
-                 r.left() + 0.30 * w, r.top() + 0.40 * h);
+        r.left() + 0.30 * w, r.top() + 0.40 * h);
     path.lineTo(r.left() + 0.40 * w, r.top() + 0.30 * h);
     path.lineTo(r.left() + 0.30 * w, r.top() + 0.06 * h);
     path.closeSubpath();
@@ -76,14 +76,14 @@ QPixmap logo(int height)
     f.setPixelSize(height * 45 / 100);
     p.setFont(f);
     p.setPen(QColor(0x12, 0x3F, 0x86));
-    p.drawText(QRect(height + height / 6, 0, width - height, height * 62 / 100), Qt::AlignLeft | Qt::AlignBottom,
-               QStringLiteral("DuvCid"));
+    p.drawText(QRect(height + height / 6, 0, width - height, height * 62 / 100),
+        Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("DuvCid"));
     QFont small(QStringLiteral("Arial"));
     small.setPixelSize(height * 20 / 100);
     p.setFont(small);
     p.setPen(QColor(0x44, 0x44, 0x44));
     p.drawText(QRect(height + height / 6, height * 64 / 100, width - height, height * 30 / 100),
-               Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Identificador de chamadas"));
+        Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Identificador de chamadas"));
     return pm;
 }
 

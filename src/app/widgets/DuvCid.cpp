@@ -3,24 +3,24 @@
 #include "app/AppMessages.h"
 #include "app/ProgramState.h"
 #include "app/widgets/AppIcon.h"
-#include "common/Prompter.h"
 #include "calllog/widgets/CallListView.h"
-#include "printing/CallReport.h"
-#include "printing/widgets/CurrentPrinter.h"
+#include "common/Prompter.h"
+#include "common/UrlOpener.h"
 #include "device/LinkActivity.h"
 #include "device/widgets/LinePanel.h"
 #include "device/widgets/LinkActivityImages.h"
 #include "help/widgets/Cidinfo.h"
 #include "help/widgets/HelpWindow.h"
-#include "common/UrlOpener.h"
 #include "notify/CallerPage.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/widgets/CallerCard.h"
 #include "notify/widgets/CallerCards.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
+#include "printing/CallReport.h"
 #include "printing/PhoneBookPrintout.h"
 #include "printing/PrintMessages.h"
+#include "printing/widgets/CurrentPrinter.h"
 #include "settings/UserLevel.h"
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/Senha.h"
@@ -59,7 +59,9 @@ protected:
 
 } // namespace
 
-DuvCid::DuvCid(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+DuvCid::DuvCid(ProgramState &state, QWidget *parent)
+    : QMainWindow(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("DuvCid"));
     setWindowTitle(QStringLiteral("DuvCid - Identificador de Chamadas"));
@@ -72,13 +74,13 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent) : QMainWindow(parent), m_st
 
     // The settings window is created with the main window and lives, hidden, to the end: its
     // fields are the live settings the rest of the program reads.
-    m_cidcfg = new Cidcfg(m_state.settings, m_state.prompter, m_state.serial, m_state.config, m_state.portSetup,
-                          Cidcfg::screenFonts(), nullptr);
+    m_cidcfg = new Cidcfg(m_state.settings, m_state.prompter, m_state.serial, m_state.config,
+        m_state.portSetup, Cidcfg::screenFonts(), nullptr);
     m_cidcfg->setAttribute(Qt::WA_QuitOnClose, false);
 
     m_printer = std::make_unique<CurrentPrinter>(m_state.prompter);
-    m_callReport = std::make_unique<CallReport>(m_state.callList, m_state.callLog, m_state.settings, m_state.prompter,
-                                                *m_printer, m_state.phoneBook.nameLookup());
+    m_callReport = std::make_unique<CallReport>(m_state.callList, m_state.callLog, m_state.settings,
+        m_state.prompter, *m_printer, m_state.phoneBook.nameLookup());
     m_callReport->setLoader(&m_state.callLogLoader);
 
     m_timer5.setInterval(20);
@@ -98,7 +100,8 @@ void DuvCid::connectCallAlerts()
         alerts.addressTemplate = address;
     });
     connect(m_cidcfg, &Cidcfg::webTemplateSaveRequested, this, [&alerts] { alerts.save(); });
-    connect(&m_state, &ProgramState::alertProblem, this, [this](const QString &text) { showStatusProblem(text); });
+    connect(&m_state, &ProgramState::alertProblem, this,
+        [this](const QString &text) { showStatusProblem(text); });
     connect(&m_state, &ProgramState::callerCardRequested, m_cards.get(), &CallerCards::open);
     connect(&m_state.callPipeline, &CallPipeline::delivered, m_cards.get(),
         [this](const CallEvent &call) { m_cards->refresh(call.record.number); });
@@ -153,30 +156,38 @@ void DuvCid::buildMenus()
     mnu_arq = menuBar()->addMenu(QStringLiteral("&Arquivos"));
     Ler1 = make(mnu_arq, QStringLiteral("Ler1"), QStringLiteral("&Ler"), &DuvCid::Ler1_Click);
     Ler1->setShortcut(QKeySequence::Open);
-    Imprime2 = make(mnu_arq, QStringLiteral("Imprime2"), QStringLiteral("&Imprimir"), &DuvCid::Imprime2_Click);
+    Imprime2
+        = make(mnu_arq, QStringLiteral("Imprime2"), QStringLiteral("&Imprimir"), &DuvCid::Imprime2_Click);
     Imprime2->setShortcut(QKeySequence::Print);
-    Visualizar = make(mnu_arq, QStringLiteral("Visualizar"), AppMessages::PreviewCaption, &DuvCid::Visualizar_Click);
+    Visualizar
+        = make(mnu_arq, QStringLiteral("Visualizar"), AppMessages::PreviewCaption, &DuvCid::Visualizar_Click);
     Limpa1 = make(mnu_arq, QStringLiteral("Limpa1"), AppMessages::ClearListCaption, &DuvCid::Limpa1_Click);
     mnu_arq->addSeparator();
     sair = make(mnu_arq, QStringLiteral("sair"), QStringLiteral("&Sair"), &DuvCid::sair_Click);
     sair->setShortcut(QKeySequence::Quit);
 
     mnu_fi = menuBar()->addMenu(QStringLiteral("&Funções do Identificador"));
-    Relogio = make(mnu_fi, QStringLiteral("Relogio"), QStringLiteral("Acertar data e hora do aparelho"), nullptr);
+    Relogio
+        = make(mnu_fi, QStringLiteral("Relogio"), QStringLiteral("Acertar data e hora do aparelho"), nullptr);
     mnu_fi->addSeparator()->setObjectName(QStringLiteral("mnu1"));
-    DownER = make(mnu_fi, QStringLiteral("DownER"), QStringLiteral("Download e salvar memória em arquivo"), nullptr);
-    Apagar2 = make(mnu_fi, QStringLiteral("Apagar2"), QStringLiteral("Apagar memória de chamadas do aparelho"), nullptr);
+    DownER = make(
+        mnu_fi, QStringLiteral("DownER"), QStringLiteral("Download e salvar memória em arquivo"), nullptr);
+    Apagar2 = make(
+        mnu_fi, QStringLiteral("Apagar2"), QStringLiteral("Apagar memória de chamadas do aparelho"), nullptr);
     mnu_fi->addSeparator()->setObjectName(QStringLiteral("mnu2"));
-    GetPar1 = make(mnu_fi, QStringLiteral("GetPar1"), QStringLiteral("Testar comunicação com o aparelho"), nullptr);
+    GetPar1 = make(
+        mnu_fi, QStringLiteral("GetPar1"), QStringLiteral("Testar comunicação com o aparelho"), nullptr);
 
     Cadastro = make(nullptr, QStringLiteral("Cadastro"), QStringLiteral("A&genda"), &DuvCid::Cadastro_Click);
-    Produtos = make(nullptr, QStringLiteral("Produtos"), QStringLiteral("&Produtos"), &DuvCid::Produtos_Click);
+    Produtos
+        = make(nullptr, QStringLiteral("Produtos"), QStringLiteral("&Produtos"), &DuvCid::Produtos_Click);
 
     Config = menuBar()->addMenu(QStringLiteral("&Configurações"));
     mnu_Par = make(Config, QStringLiteral("mnu_Par"), QStringLiteral("Setup geral"), &DuvCid::mnu_Par_Click);
 
     mnu_ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
-    INFO = make(mnu_ajuda, QStringLiteral("INFO"), QStringLiteral("Informações sobre o programa"), &DuvCid::INFO_Click);
+    INFO = make(mnu_ajuda, QStringLiteral("INFO"), QStringLiteral("Informações sobre o programa"),
+        &DuvCid::INFO_Click);
     DV3HELP = make(mnu_ajuda, QStringLiteral("DV3HELP"), QStringLiteral("Ajuda"), &DuvCid::DV3HELP_Click);
     DV3HELP->setShortcut(QKeySequence::HelpContents);
 }
@@ -268,19 +279,21 @@ void DuvCid::connectState()
 
     connect(&m_state, &ProgramState::reported, m_listView, &CallListView::selectNewest);
     connect(&m_state, &ProgramState::logProblem, this,
-            [this](const QString &why) { showStatusProblem(AppMessages::LogFailed.arg(why)); });
+        [this](const QString &why) { showStatusProblem(AppMessages::LogFailed.arg(why)); });
     connect(&m_state, &ProgramState::logRecovered, this,
-            [this] { showStatusProblem(AppMessages::LogRecovered); });
+        [this] { showStatusProblem(AppMessages::LogRecovered); });
 
     connect(&m_state.serial, &SerialLink::lost, this,
-            [this](const QString &why) { showStatusProblem(AppMessages::DeviceLost.arg(why), true); });
+        [this](const QString &why) { showStatusProblem(AppMessages::DeviceLost.arg(why), true); });
     connect(&m_state.serial, &SerialLink::restored, this, [this](const QString &what) {
         Rodape();
         showStatusProblem(AppMessages::DeviceBack.arg(what));
     });
 
-    connect(m_cidcfg, &Cidcfg::appearanceChanged, this, [this] { m_listView->applyAppearance(m_state.settings); });
-    connect(m_cidcfg, &Cidcfg::saved, this, [this] { m_listView->applyColumnWidths(m_state.settings.FontSize); });
+    connect(m_cidcfg, &Cidcfg::appearanceChanged, this,
+        [this] { m_listView->applyAppearance(m_state.settings); });
+    connect(
+        m_cidcfg, &Cidcfg::saved, this, [this] { m_listView->applyColumnWidths(m_state.settings.FontSize); });
     connect(m_cidcfg, &Cidcfg::clockSettingsRequested, &device, &DeviceController::startSettingsCommand);
     connect(m_cidcfg, &Cidcfg::clockSequenceStopped, &device, &DeviceController::stopClockSequence);
     connect(m_cidcfg, &Cidcfg::cancelled, this, &DuvCid::Rodape);
@@ -506,7 +519,8 @@ void DuvCid::ListView1_ItemClick(int row, const QString &number)
 void DuvCid::printPhoneBook()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
-    if (const int last = printout.printPhoneBook(m_state.settings, m_state.callLog, m_state.prompter); last > 0)
+    if (const int last = printout.printPhoneBook(m_state.settings, m_state.callLog, m_state.prompter);
+        last > 0)
         editor().openRecord(last);
 }
 

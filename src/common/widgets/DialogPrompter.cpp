@@ -6,9 +6,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace {
 
@@ -27,7 +27,10 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
 
 } // namespace
 
-DialogPrompter::DialogPrompter(QWidget *parent) : m_parent(parent) {}
+DialogPrompter::DialogPrompter(QWidget *parent)
+    : m_parent(parent)
+{
+}
 
 void DialogPrompter::message(const QString &text, Icon icon)
 {
@@ -71,7 +74,8 @@ bool DialogPrompter::askYesNo(const QString &text, Icon icon)
 std::optional<QString> DialogPrompter::input(const QString &prompt, const QString &initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, ProgramTitle, prompt, QLineEdit::Normal, initial, &ok);
+    const QString text
+        = QInputDialog::getText(m_parent, ProgramTitle, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -88,7 +92,7 @@ QString DialogPrompter::saveFile(const QString &title, const QString &dir, const
 {
     // The caller asks its own overwrite question with the program's wording.
     return QFileDialog::getSaveFileName(m_parent, title, dir, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+        QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
 }
 
 bool DialogPrompter::choosePrinter(QPrinter &printer)

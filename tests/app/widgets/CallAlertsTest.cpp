@@ -6,7 +6,6 @@
 #include "calllog/widgets/CallListView.h"
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
-#include "device/CidsimProcess.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/NotificationSession.h"
 #include "notify/widgets/CallerCard.h"
@@ -16,6 +15,7 @@
 #include "phonebook/widgets/Funcoes.h"
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
+#include "support/CidsimProcess.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 

@@ -6,8 +6,8 @@
 #include "common/TimeStamps.h"
 #include "common/UrlOpener.h"
 #include "common/widgets/DialogPrompter.h"
-#include "support/CidsimProcess.h"
 #include "settings/PortPaths.h"
+#include "support/CidsimProcess.h"
 #include "support/TempAppDir.h"
 
 #include <QApplication>
@@ -67,7 +67,10 @@ protected:
     }
 
     // Lets the simulator read its standard input before the program talks to it.
-    static void settle() { waitUntil([] { return false; }, 400); }
+    static void settle()
+    {
+        waitUntil([] { return false; }, 400);
+    }
 
     QByteArray dailyLog() const
     {

@@ -12,8 +12,8 @@
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/ColorResolver.h"
 
-#include "settings/FakeSerialPort.h"
 #include "settings/SettingsStore.h"
+#include "support/FakeSerialPort.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
@@ -60,7 +60,7 @@ TEST(ListColours, PreviewCallListAndListingPaintTheSameColoursForEveryName)
         SCOPED_TRACE(names[i].toStdString());
         back->setCurrentIndex(back->findText(names[i]));
         fore->setCurrentIndex(fore->findText(names[names.size() - 1 - i]));
-        settings.Timer5_Timer();
+        settings.refreshPreview();
         calls.applyAppearance(live);
         Funcoes listing(book, live);
         auto *rows = listing.findChild<QTableView *>(QStringLiteral("ListView1"));
@@ -98,7 +98,7 @@ TEST(ListColours, ValuesOutsideTheListsGiveTheSameDefaultsEverywhere)
     Cidcfg settings(live, prompter, port, dir.path(), {QStringLiteral("Arial")});
     settings.Form_Load();
     settings.showSettings();
-    settings.Timer5_Timer();
+    settings.refreshPreview();
     auto *preview = settings.findChild<QLabel *>(QStringLiteral("Display1"));
     ASSERT_NE(preview, nullptr);
     CallListModel model;

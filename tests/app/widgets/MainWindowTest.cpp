@@ -6,7 +6,6 @@
 #include "calllog/CallLogRecord.h"
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
-#include "support/CidsimProcess.h"
 #include "device/widgets/LinePanel.h"
 #include "phonebook/PhoneRecord.h"
 #include "phonebook/widgets/Cidcadastro.h"
@@ -17,6 +16,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/UserLevel.h"
 #include "settings/widgets/Cidcfg.h"
+#include "support/CidsimProcess.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 

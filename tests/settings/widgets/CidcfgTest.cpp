@@ -5,8 +5,8 @@
 #include "settings/UserLevel.h"
 #include "settings/widgets/Senha.h"
 
-#include "support/FakeSerialPort.h"
 #include "settings/SettingsStore.h"
+#include "support/FakeSerialPort.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
@@ -433,15 +433,17 @@ TEST_F(SettingsWindow, TemplateModeActsAtOnceAndConfigDvnKeepsNao)
     EXPECT_EQ(child<QLineEdit>("TemplateBox")->text(), w.TemplateText);
     QList<std::pair<bool, QString>> changes;
     int saves = 0;
-    QObject::connect(&w, &Cidcfg::webTemplateChanged,
-        [&](bool on, const QString &address) { changes.append({on, address}); });
+    QObject::connect(&w, &Cidcfg::webTemplateChanged, [&](bool on, const QString &address) {
+        changes.append({on, address});
+    });
     QObject::connect(&w, &Cidcfg::webTemplateSaveRequested, [&] { ++saves; });
 
     choose(child<QComboBox>("CbURL"), QStringLiteral("Modelo"));
     child<QLineEdit>("TemplateBox")->clear();
     type(child<QLineEdit>("TemplateBox"), QStringLiteral(" https://crm.example/?n={nome} "));
     ASSERT_FALSE(changes.isEmpty());
-    EXPECT_EQ(changes.last(), (std::pair<bool, QString> {true, QStringLiteral("https://crm.example/?n={nome}")}));
+    EXPECT_EQ(
+        changes.last(), (std::pair<bool, QString> {true, QStringLiteral("https://crm.example/?n={nome}")}));
     EXPECT_EQ(live.CbURL, u"Nao") << "the device's web-page modes open nothing meanwhile";
     child<QPushButton>("cmdOK")->click();
     EXPECT_EQ(saves, 1);

@@ -4,8 +4,8 @@
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/Senha.h"
 
-#include "support/FakeSerialPort.h"
 #include "settings/SettingsStore.h"
+#include "support/FakeSerialPort.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
