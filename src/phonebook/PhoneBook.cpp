@@ -157,8 +157,9 @@ NameLookup PhoneBook::nameLookup()
 
 ContactMatch PhoneBook::findContact(const QString &number)
 {
-    ensureIndexFollows();
-    PhoneIndex::Answer answer = m_index.lookup(number, state.RecordCount);
+    PhoneIndex::Answer answer = ensureIndexFollows()
+        ? m_index.lookup(number, state.RecordCount)
+        : PhoneIndex::scanFile(m_index.path(), number, state.RecordCount);
     return {answer.record <= state.RecordCount ? answer.record : 0, std::move(answer.name)};
 }
 
