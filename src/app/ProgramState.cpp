@@ -25,6 +25,7 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     , portSetup(serial, prompter, settings)
     , alerts(NotifySettings::load())
     , commands(AppDir, clock)
+    , desk(DeskSettings::load())
 {
     phoneBook.open();
     phoneBook.startIndex();

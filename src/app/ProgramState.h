@@ -13,6 +13,7 @@
 #include "phonebook/PhoneBook.h"
 #include "phonebook/SharedFileDialogs.h"
 #include "settings/ConfigFile.h"
+#include "settings/DeskSettings.h"
 #include "settings/LiveSettings.h"
 #include "settings/PortSetup.h"
 
@@ -57,6 +58,8 @@ public:
     HistoryIndex history;
     CommandRunner commands;
     DesktopNotifier *notifier = nullptr; // owned by callPipeline
+    // The attendant's preferences (DuvCid.conf, group "Balcao").
+    DeskSettings desk;
 
     // Start-up, step by step as the main window runs them: config.dvn into the live settings
     // (created when missing), then the serial port opened from its settings store.

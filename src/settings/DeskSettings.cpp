@@ -1,0 +1,77 @@
+#include "settings/DeskSettings.h"
+
+#include <QSettings>
+
+namespace {
+
+QSettings programStore()
+{
+    return QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
+}
+
+// The stored words, so the file reads the same in any language build.
+DeskSettings::CloseAction closeActionFrom(const QString &text)
+{
+    if (text == QLatin1String("bandeja"))
+        return DeskSettings::CloseAction::MinimizeToTray;
+    if (text == QLatin1String("sair"))
+        return DeskSettings::CloseAction::Quit;
+    return DeskSettings::CloseAction::Ask;
+}
+
+QString closeActionText(DeskSettings::CloseAction action)
+{
+    switch (action) {
+    case DeskSettings::CloseAction::MinimizeToTray:
+        return QStringLiteral("bandeja");
+    case DeskSettings::CloseAction::Quit:
+        return QStringLiteral("sair");
+    case DeskSettings::CloseAction::Ask:
+        break;
+    }
+    return QStringLiteral("perguntar");
+}
+
+} // namespace
+
+DeskSettings DeskSettings::load()
+{
+    QSettings store = programStore();
+    return load(store);
+}
+
+void DeskSettings::save() const
+{
+    QSettings store = programStore();
+    save(store);
+}
+
+DeskSettings DeskSettings::load(QSettings &store)
+{
+    DeskSettings s;
+    store.beginGroup(QStringLiteral("Balcao"));
+    s.formatNumbers = store.value(QStringLiteral("FormatarNumeros"), s.formatNumbers).toBool();
+    s.compareAreaCode = store.value(QStringLiteral("CompararDDD"), s.compareAreaCode).toBool();
+    s.closeAction = closeActionFrom(store.value(QStringLiteral("AoFechar")).toString());
+    s.backupFolder = store.value(QStringLiteral("CopiaAgendaPasta")).toString();
+    bool ok = false;
+    const int copies = store.value(QStringLiteral("CopiaAgendaManter")).toInt(&ok);
+    if (ok && copies >= 1 && copies <= 366)
+        s.backupCopies = copies;
+    s.startWithSystem = store.value(QStringLiteral("IniciarComSistema"), s.startWithSystem).toBool();
+    store.endGroup();
+    return s;
+}
+
+void DeskSettings::save(QSettings &store) const
+{
+    store.beginGroup(QStringLiteral("Balcao"));
+    store.setValue(QStringLiteral("FormatarNumeros"), formatNumbers);
+    store.setValue(QStringLiteral("CompararDDD"), compareAreaCode);
+    store.setValue(QStringLiteral("AoFechar"), closeActionText(closeAction));
+    store.setValue(QStringLiteral("CopiaAgendaPasta"), backupFolder);
+    store.setValue(QStringLiteral("CopiaAgendaManter"), backupCopies);
+    store.setValue(QStringLiteral("IniciarComSistema"), startWithSystem);
+    store.endGroup();
+    store.sync();
+}
