@@ -15,9 +15,8 @@ QByteArray ClockSequence::byteOfValue(const QString &text)
 }
 
 ClockSequence::Tick ClockSequence::step(
-    const QString &model, const QDateTime &now, const QString &CbLinhas, const QString &CbGRV3)
+    DeviceModel m, const QDateTime &now, const QString &CbLinhas, const QString &CbGRV3)
 {
-    const DeviceModel m = DeviceModels::parse(model);
     if (DeviceModels::silent(m)) {
         ClockStep = 1;
         return {{}, true};

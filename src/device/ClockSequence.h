@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "settings/DeviceModel.h"
+
 // The byte sequence that sets the device clock and then its settings, one byte per tick:
 // "f" day month hour minute, twice (the time read afresh at each tick), then "j", the line
 // count and the first character of the block time. ClockStep 1 is idle/start, 97..99 the
@@ -20,7 +22,7 @@ public:
 
     // One tick for the given model. The silent models (DeviceModels::silent) take no
     // commands: the tick sends nothing and the sequence ends.
-    Tick step(const QString &model, const QDateTime &now, const QString &CbLinhas, const QString &CbGRV3);
+    Tick step(DeviceModel model, const QDateTime &now, const QString &CbLinhas, const QString &CbGRV3);
 
     // The single byte whose value is the number written in the text ("05" -> 0x05, "40" ->
     // 0x28); a text that is not a number counts as 0; a value above 255 gives nothing.

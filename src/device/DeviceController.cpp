@@ -210,7 +210,7 @@ void DeviceController::DecodeGFrame(const QString &frame)
 {
     if (m_timerREC.isActive())
         return;
-    const QList<int> changed = m_panel.DecodeGFrame(frame, m_settings.CbLinhas);
+    const QList<int> changed = m_panel.DecodeGFrame(frame, m_settings.lineCount());
     for (int line : changed)
         emit lineStateChanged(line, m_panel.isShown(line));
 }
@@ -245,8 +245,8 @@ void DeviceController::Timer3_Timer()
 
 void DeviceController::Timer1_Timer()
 {
-    const ClockSequence::Tick tick
-        = m_clockSequence.step(m_settings.DeviceModel, m_clock.now(), m_settings.CbLinhas, m_settings.CbGRV3);
+    const ClockSequence::Tick tick = m_clockSequence.step(
+        m_settings.deviceModel(), m_clock.now(), m_settings.CbLinhas, m_settings.CbGRV3);
     if (!tick.sent.isEmpty())
         send(tick.sent);
     if (!tick.finished)

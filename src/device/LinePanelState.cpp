@@ -2,7 +2,7 @@
 
 #include "device/DeviceCodecs.h"
 
-QList<int> LinePanelState::DecodeGFrame(const QString &frame, const QString &CbLinhas)
+QList<int> LinePanelState::DecodeGFrame(const QString &frame, int lineCount)
 {
     if (frame.size() < 3)
         return {};
@@ -18,12 +18,11 @@ QList<int> LinePanelState::DecodeGFrame(const QString &frame, const QString &CbL
     const auto before = m_shown;
     for (int k = 1; k <= 4; ++k)
         m_shown[4 * g + k - 1] = false;
-    const QString configured = CbLinhas.trimmed();
     for (int k = 1; k <= 4; ++k) {
         const int n = 4 * g + k;
         if (LineBits.at(4 - k) == u'1')
             m_shown[n - 1] = true;
-        if (k <= 3 && configured == QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')))
+        if (k <= 3 && lineCount == n)
             break;
     }
 

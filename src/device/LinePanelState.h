@@ -17,10 +17,10 @@ public:
 
     // Decodes a three-character "G" frame: "G", group digit g, hexadecimal line bits. The
     // four lines 4g+1..4g+4 take the bits from least to most significant; the group that holds
-    // the configured line count (CbLinhas, "01".."40") is cut after that line. A frame with a
+    // the configured line count (1..40; 0 cuts nothing) is cut after that line. A frame with a
     // group that is not a digit or bits that are not a hexadecimal digit changes nothing.
     // Returns the lines whose state changed.
-    QList<int> DecodeGFrame(const QString &frame, const QString &CbLinhas);
+    QList<int> DecodeGFrame(const QString &frame, int lineCount);
 
     // Last frame's group digit and four binary digits.
     QString LineGroup;

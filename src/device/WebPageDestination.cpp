@@ -5,6 +5,6 @@
 bool WebPageDestination::deliver(const CallEvent &call)
 {
     if (call.received())
-        m_web.GATEURL(m_settings.CbURL, m_settings.SiteBox, call.record.number, call.frameCopy);
+        m_web.GATEURL(m_settings.webPageMode(), m_settings.SiteBox, call.record.number, call.frameCopy);
     return true;
 }

@@ -15,9 +15,9 @@ QUrl WebPageLauncher::buildAddress(const QString &site, const QString &appended)
 }
 
 void WebPageLauncher::GATEURL(
-    const QString &CbURL, const QString &SiteBox, const QString &CallNumber, const QString &FrameCopy)
+    WebPageMode mode, const QString &SiteBox, const QString &CallNumber, const QString &FrameCopy)
 {
-    switch (WebPageModes::parse(CbURL)) {
+    switch (mode) {
     case WebPageMode::Off:
         return;
     case WebPageMode::Address:

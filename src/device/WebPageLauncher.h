@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "settings/WebPageMode.h"
+
 class UrlOpener;
 
 // Opens the web page configured for a received call (GATEURL). Mode "Nao" opens nothing,
@@ -21,7 +23,7 @@ public:
     // CallNumber is the number of this frame; empty when the frame carried none, and then
     // "Sim2" opens nothing (the previous caller's page would be wrong for this call).
     void GATEURL(
-        const QString &CbURL, const QString &SiteBox, const QString &CallNumber, const QString &FrameCopy);
+        WebPageMode mode, const QString &SiteBox, const QString &CallNumber, const QString &FrameCopy);
 
     // The address as a URL: the site text with the device text appended percent-encoded;
     // a site without a scheme is taken as http.

@@ -107,7 +107,7 @@ void ConfigFile::applyRecord(
     QByteArray record = recordOf(stored);
 
     s.DeviceModel = loadTrim(R::Model, record);
-    if (!DeviceModels::names().contains(s.DeviceModel))
+    if (!DeviceModels::names().contains(s.DeviceModel.text()))
         s.DeviceModel = DeviceModels::name(DeviceModels::Default);
 
     // A blank or control character first means no password, whatever follows.
@@ -179,13 +179,13 @@ bool ConfigFile::SaveCFG(LiveSettings &s)
     QByteArray record = recordOf(stored);
 
     s.DeviceModel = DeviceModels::name(DeviceModels::Default);
-    R::Model.write(record, s.DeviceModel);
+    R::Model.write(record, s.DeviceModel.text());
     R::Password.write(record, s.SettingsPassword);
     R::UrlAddress.write(record, s.SiteBox);
     R::CollectBlockTime.write(record, s.CbGRV3);
-    R::UrlMode.write(record, s.CbURL);
-    R::LineCount.write(record, s.CbLinhas);
-    R::UserLevel.write(record, s.CbUser);
+    R::UrlMode.write(record, s.CbURL.text());
+    R::LineCount.write(record, s.CbLinhas.text());
+    R::UserLevel.write(record, s.CbUser.text());
     R::BackColorName.write(record, s.BackColorName);
     R::ForeColorName.write(record, s.ForeColorName);
     R::FontName.write(record, s.FontName);

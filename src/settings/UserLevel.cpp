@@ -2,7 +2,7 @@
 
 #include "settings/LiveSettings.h"
 
-UserLevel::Level UserLevel::parse(const QString &text)
+UserLevel::Level UserLevel::parse(QStringView text)
 {
     if (text == Junior)
         return Level::Junior;
@@ -13,5 +13,5 @@ UserLevel::Level UserLevel::parse(const QString &text)
 
 bool UserLevel::isJunior(const LiveSettings &settings)
 {
-    return parse(settings.CbUser) == Level::Junior;
+    return settings.userLevel() == Level::Junior;
 }

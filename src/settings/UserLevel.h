@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 struct LiveSettings;
 
@@ -14,7 +15,7 @@ enum class Level { Master, Senior, Junior };
 
 // The level a stored text names: exactly "Senior" or "Junior" (case-sensitive, untrimmed);
 // any other text is Master, as config.dvn is read.
-Level parse(const QString &text);
+Level parse(QStringView text);
 inline const QString &name(Level level)
 {
     return level == Level::Junior ? Junior : level == Level::Senior ? Senior : Master;

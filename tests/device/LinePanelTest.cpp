@@ -1,5 +1,6 @@
 #include "DeviceFixture.h"
 #include "device/LinePanelState.h"
+#include "settings/LiveSettings.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ const GCase gCases[] = {
     {"configured count cuts its group", "06", {"G1F"}, {5, 6}},
     {"groups above the count still decode", "06", {"G2F"}, {9, 10, 11, 12}},
     {"count at a group's end cuts nothing", "08", {"G1F"}, {5, 6, 7, 8}},
+    {"a count written with one digit cuts as well", " 6", {"G1F"}, {5, 6}},
+    {"a count that is no number cuts nothing", "6x", {"G1F"}, {5, 6, 7, 8}},
     {"not a hex digit changes nothing", "40", {"G0F", "G0X"}, {1, 2, 3, 4}},
     {"group not a digit changes nothing", "40", {"G0F", "GAF"}, {1, 2, 3, 4}},
     {"a frame touches only its group", "40", {"G0F", "G13"}, {1, 2, 3, 4, 5, 6}},
@@ -44,7 +47,7 @@ TEST_P(GFrames, ShowBusyLines)
 {
     LinePanelState panel;
     for (const char *frame : GetParam().frames)
-        panel.DecodeGFrame(QString::fromLatin1(frame), QString::fromLatin1(GetParam().lines));
+        panel.DecodeGFrame(QString::fromLatin1(frame), parseLineCount(QString::fromLatin1(GetParam().lines)));
     EXPECT_EQ(shownLines(panel), GetParam().shown);
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFileInfo>
 
 namespace {
@@ -37,9 +39,15 @@ struct LoadRow {
     const char *why;
     FixedField field;
     QByteArray stored;
-    QString LiveSettings::*member;
+    std::function<QString(const LiveSettings &)> member;
     QString expected;
 };
+
+// A field of the settings as its stored text, whether kept as text or with its parsed value.
+template<typename Member> std::function<QString(const LiveSettings &)> text(Member LiveSettings::*member)
+{
+    return [member](const LiveSettings &s) { return QString(s.*member); };
+}
 
 } // namespace
 
@@ -48,60 +56,60 @@ TEST(ConfigLoad, EachFieldFollowsItsLoadRule)
     using R = LiveSettings;
     namespace C = ConfigRecord;
     const LoadRow rows[] = {
-        {"known model kept", C::Model, "GDuv1", &R::DeviceModel, "GDuv1"},
-        {"model trimmed before the check", C::Model, " Vanta ID", &R::DeviceModel, "Vanta ID"},
-        {"model compared case-sensitively", C::Model, "norvi cid g", &R::DeviceModel, "Norvi CID T"},
-        {"unknown model", C::Model, "Modelo X", &R::DeviceModel, "Norvi CID T"},
-        {"password kept exactly", C::Password, "AbC12345", &R::SettingsPassword, "AbC12345"},
-        {"password trailing blanks trimmed", C::Password, "ab  ", &R::SettingsPassword, "ab"},
-        {"leading blank means no password", C::Password, " abc", &R::SettingsPassword, "nosenha"},
-        {"control character first means no password", C::Password, "\x01xyz", &R::SettingsPassword,
+        {"known model kept", C::Model, "GDuv1", text(&R::DeviceModel), "GDuv1"},
+        {"model trimmed before the check", C::Model, " Vanta ID", text(&R::DeviceModel), "Vanta ID"},
+        {"model compared case-sensitively", C::Model, "norvi cid g", text(&R::DeviceModel), "Norvi CID T"},
+        {"unknown model", C::Model, "Modelo X", text(&R::DeviceModel), "Norvi CID T"},
+        {"password kept exactly", C::Password, "AbC12345", text(&R::SettingsPassword), "AbC12345"},
+        {"password trailing blanks trimmed", C::Password, "ab  ", text(&R::SettingsPassword), "ab"},
+        {"leading blank means no password", C::Password, " abc", text(&R::SettingsPassword), "nosenha"},
+        {"control character first means no password", C::Password, "\x01xyz", text(&R::SettingsPassword),
             "nosenha"},
-        {"aux code kept untrimmed", C::AuxCode, "A1B2", &R::AuxCode, "A1B2      "},
-        {"aux code below '0'", C::AuxCode, "/123456789", &R::AuxCode, "FFFFFFFFFF"},
-        {"aux code copied for start", C::AuxCode, "0123456789", &R::AuxCodeAtStart, "0123456789"},
-        {"recordings dir with upper-case drive", C::RecDir, "C:\\GRAVA", &R::RecDir, "C:\\GRAVA"},
-        {"lower-case drive", C::RecDir, "c:\\grava", &R::RecDir, "/opt/duvcid"},
-        {"unix path", C::RecDir, "/home/rec", &R::RecDir, "/opt/duvcid"},
-        {"background name", C::BackColorName, "azul1", &R::BackColorName, "azul1"},
-        {"background below '='", C::BackColorName, "<abc", &R::BackColorName, "wind2"},
-        {"background '=' passes", C::BackColorName, "=abc", &R::BackColorName, "=abc"},
-        {"text colour blank", C::ForeColorName, "", &R::ForeColorName, "black"},
-        {"text colour name", C::ForeColorName, "white", &R::ForeColorName, "white"},
-        {"size in the list", C::FontSize, "12", &R::FontSize, "12"},
-        {"two blanks", C::FontSize, "  ", &R::FontSize, "10"},
+        {"aux code kept untrimmed", C::AuxCode, "A1B2", text(&R::AuxCode), "A1B2      "},
+        {"aux code below '0'", C::AuxCode, "/123456789", text(&R::AuxCode), "FFFFFFFFFF"},
+        {"aux code copied for start", C::AuxCode, "0123456789", text(&R::AuxCodeAtStart), "0123456789"},
+        {"recordings dir with upper-case drive", C::RecDir, "C:\\GRAVA", text(&R::RecDir), "C:\\GRAVA"},
+        {"lower-case drive", C::RecDir, "c:\\grava", text(&R::RecDir), "/opt/duvcid"},
+        {"unix path", C::RecDir, "/home/rec", text(&R::RecDir), "/opt/duvcid"},
+        {"background name", C::BackColorName, "azul1", text(&R::BackColorName), "azul1"},
+        {"background below '='", C::BackColorName, "<abc", text(&R::BackColorName), "wind2"},
+        {"background '=' passes", C::BackColorName, "=abc", text(&R::BackColorName), "=abc"},
+        {"text colour blank", C::ForeColorName, "", text(&R::ForeColorName), "black"},
+        {"text colour name", C::ForeColorName, "white", text(&R::ForeColorName), "white"},
+        {"size in the list", C::FontSize, "12", text(&R::FontSize), "12"},
+        {"two blanks", C::FontSize, "  ", text(&R::FontSize), "10"},
         {"size below code 31", C::FontSize,
             "\x1e"
             "8",
-            &R::FontSize, "10"},
-        {"size outside 6-14 kept as validated", C::FontSize, "20", &R::FontSize, "20"},
-        {"font in the screen list", C::FontName, "DejaVu Sans", &R::FontName, "DejaVu Sans"},
-        {"font matched as the list spells it", C::FontName, "dejavu sans", &R::FontName, "DejaVu Sans"},
-        {"font not on this machine kept", C::FontName, "Tahoma", &R::FontName, "Tahoma"},
-        {"font below ')'", C::FontName, "(Tahoma", &R::FontName, "Arial"},
-        {"Windows-1252 font name", C::FontName, "A\xe7\xe3o Sans", &R::FontName, "Ação Sans"},
-        {"style kept", C::FontStyle, "It\xe1lico Negrito", &R::FontStyle, "Itálico Negrito"},
-        {"style blank", C::FontStyle, "", &R::FontStyle, "Normal"},
-        {"address trimmed", C::UrlAddress, "  http://x.example/a  ", &R::SiteBox, "http://x.example/a"},
-        {"recording option digit", C::RecOption1, "5", &R::RecOption1, "5"},
-        {"recording option letter", C::RecOption2, "a", &R::RecOption2, "0"},
-        {"recording option blank", C::RecOption3, "", &R::RecOption3, "0"},
-        {"block time digit", C::CollectBlockTime, "7", &R::CbGRV3, "7"},
-        {"block time letter", C::CollectBlockTime, "x", &R::CbGRV3, "0"},
-        {"web mode kept", C::UrlMode, "Sim2", &R::CbURL, "Sim2"},
-        {"web mode starting with X", C::UrlMode, "Xsim1", &R::CbURL, "0"},
-        {"web mode blank matches no mode", C::UrlMode, "", &R::CbURL, ""},
-        {"line count with leading zero", C::LineCount, "08", &R::CbLinhas, "08"},
-        {"line count 40", C::LineCount, "40", &R::CbLinhas, "40"},
-        {"single digit 5-9 without zero", C::LineCount, "8", &R::CbLinhas, "40"},
-        {"line count blank", C::LineCount, "", &R::CbLinhas, "40"},
-        {"level Junior", C::UserLevel, "Junior", &R::CbUser, "Junior"},
-        {"level Senior", C::UserLevel, "Senior", &R::CbUser, "Senior"},
-        {"level in lower case", C::UserLevel, "junior", &R::CbUser, "Master"},
+            text(&R::FontSize), "10"},
+        {"size outside 6-14 kept as validated", C::FontSize, "20", text(&R::FontSize), "20"},
+        {"font in the screen list", C::FontName, "DejaVu Sans", text(&R::FontName), "DejaVu Sans"},
+        {"font matched as the list spells it", C::FontName, "dejavu sans", text(&R::FontName), "DejaVu Sans"},
+        {"font not on this machine kept", C::FontName, "Tahoma", text(&R::FontName), "Tahoma"},
+        {"font below ')'", C::FontName, "(Tahoma", text(&R::FontName), "Arial"},
+        {"Windows-1252 font name", C::FontName, "A\xe7\xe3o Sans", text(&R::FontName), "Ação Sans"},
+        {"style kept", C::FontStyle, "It\xe1lico Negrito", text(&R::FontStyle), "Itálico Negrito"},
+        {"style blank", C::FontStyle, "", text(&R::FontStyle), "Normal"},
+        {"address trimmed", C::UrlAddress, "  http://x.example/a  ", text(&R::SiteBox), "http://x.example/a"},
+        {"recording option digit", C::RecOption1, "5", text(&R::RecOption1), "5"},
+        {"recording option letter", C::RecOption2, "a", text(&R::RecOption2), "0"},
+        {"recording option blank", C::RecOption3, "", text(&R::RecOption3), "0"},
+        {"block time digit", C::CollectBlockTime, "7", text(&R::CbGRV3), "7"},
+        {"block time letter", C::CollectBlockTime, "x", text(&R::CbGRV3), "0"},
+        {"web mode kept", C::UrlMode, "Sim2", text(&R::CbURL), "Sim2"},
+        {"web mode starting with X", C::UrlMode, "Xsim1", text(&R::CbURL), "0"},
+        {"web mode blank matches no mode", C::UrlMode, "", text(&R::CbURL), ""},
+        {"line count with leading zero", C::LineCount, "08", text(&R::CbLinhas), "08"},
+        {"line count 40", C::LineCount, "40", text(&R::CbLinhas), "40"},
+        {"single digit 5-9 without zero", C::LineCount, "8", text(&R::CbLinhas), "40"},
+        {"line count blank", C::LineCount, "", text(&R::CbLinhas), "40"},
+        {"level Junior", C::UserLevel, "Junior", text(&R::CbUser), "Junior"},
+        {"level Senior", C::UserLevel, "Senior", text(&R::CbUser), "Senior"},
+        {"level in lower case", C::UserLevel, "junior", text(&R::CbUser), "Master"},
     };
     for (const LoadRow &row : rows) {
         const LiveSettings s = load(withField(blankRecord(), row.field, row.stored));
-        EXPECT_EQ(s.*row.member, row.expected) << row.why;
+        EXPECT_EQ(row.member(s), row.expected) << row.why;
     }
 }
 
@@ -205,11 +213,12 @@ TEST(ConfigSave, KeepsUneditedFieldsByteForByteAndRoundTrips)
 
     LiveSettings again;
     ConfigFile(dir.path()).SETUP(again, Fonts);
-    for (auto member : {&LiveSettings::DeviceModel, &LiveSettings::SettingsPassword, &LiveSettings::SiteBox,
-             &LiveSettings::CbURL, &LiveSettings::CbLinhas, &LiveSettings::CbUser, &LiveSettings::CbGRV3,
-             &LiveSettings::BackColorName, &LiveSettings::ForeColorName, &LiveSettings::FontName,
-             &LiveSettings::FontSize, &LiveSettings::FontStyle})
-        EXPECT_EQ(again.*member, s.*member);
+    for (const auto &member : {text(&LiveSettings::DeviceModel), text(&LiveSettings::SettingsPassword),
+             text(&LiveSettings::SiteBox), text(&LiveSettings::CbURL), text(&LiveSettings::CbLinhas),
+             text(&LiveSettings::CbUser), text(&LiveSettings::CbGRV3), text(&LiveSettings::BackColorName),
+             text(&LiveSettings::ForeColorName), text(&LiveSettings::FontName), text(&LiveSettings::FontSize),
+             text(&LiveSettings::FontStyle)})
+        EXPECT_EQ(member(again), member(s));
 }
 
 TEST(ConfigSave, CutsLongTextsAndKeepsTheRecordLength)

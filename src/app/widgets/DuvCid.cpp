@@ -294,6 +294,11 @@ void DuvCid::connectState()
         [this] { m_listView->applyAppearance(m_state.settings); });
     connect(
         m_cidcfg, &Cidcfg::saved, this, [this] { m_listView->applyColumnWidths(m_state.settings.FontSize); });
+    // The busy-line panel shows the monitored lines as soon as their count is chosen.
+    connect(m_cidcfg, &Cidcfg::liveSettingChanged, this, [this](LiveSetting which) {
+        if (which == LiveSetting::LineCount)
+            updateLineSlots();
+    });
     connect(m_cidcfg, &Cidcfg::clockSettingsRequested, &device, &DeviceController::startSettingsCommand);
     connect(m_cidcfg, &Cidcfg::clockSequenceStopped, &device, &DeviceController::stopClockSequence);
     connect(m_cidcfg, &Cidcfg::cancelled, this, &DuvCid::Rodape);
@@ -382,10 +387,9 @@ void DuvCid::applyMenusForModel()
 void DuvCid::updateLineSlots()
 {
     // Only the T model reports busy lines; its panel shows the monitored ones.
-    bool ok = false;
-    const int lines = m_state.settings.CbLinhas.trimmed().toInt(&ok);
+    const int lines = m_state.settings.lineCount();
     m_linePanel->setSlotCount(
-        m_state.settings.reportsLineStates() ? (ok && lines >= 1 ? lines : LinePanel::LineCount) : 0);
+        m_state.settings.reportsLineStates() ? (lines >= 1 ? lines : LinePanel::LineCount) : 0);
 }
 
 void DuvCid::Rodape()

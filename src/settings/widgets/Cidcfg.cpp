@@ -242,25 +242,33 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
         frame->setMouseTracking(true);
 
     // The lists are the live settings: a change acts at once.
-    connect(
-        CbUser, &QComboBox::currentTextChanged, this, [this](const QString &t) { m_settings.CbUser = t; });
+    connect(CbUser, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        m_settings.CbUser = t;
+        emit liveSettingChanged(LiveSetting::UserLevel);
+    });
     connect(CbURL, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         // The template mode lives outside config.dvn, which keeps "Nao" for it.
         TemplateMode = t == SettingsMessages::TemplateMode;
         m_settings.CbURL = TemplateMode ? QStringLiteral("Nao") : t;
+        emit liveSettingChanged(LiveSetting::WebPageMode);
         emit webTemplateChanged(TemplateMode, TemplateText);
     });
     connect(TemplateBox, &QLineEdit::textChanged, this, [this](const QString &text) {
         TemplateText = text.trimmed();
         emit webTemplateChanged(TemplateMode, TemplateText);
     });
-    connect(CbLinhas, &QComboBox::currentTextChanged, this,
-        [this](const QString &t) { m_settings.CbLinhas = t; });
-    connect(
-        CbGRV3, &QComboBox::currentTextChanged, this, [this](const QString &t) { m_settings.CbGRV3 = t; });
+    connect(CbLinhas, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        m_settings.CbLinhas = t;
+        emit liveSettingChanged(LiveSetting::LineCount);
+    });
+    connect(CbGRV3, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        m_settings.CbGRV3 = t;
+        emit liveSettingChanged(LiveSetting::BlockTime);
+    });
     connect(SiteBox, &QLineEdit::textChanged, this, [this](const QString &text) {
         UrlAddressText = text.trimmed();
         m_settings.SiteBox = UrlAddressText;
+        emit liveSettingChanged(LiveSetting::WebAddress);
     });
     for (QComboBox *list : {cboCor1, cboCor2, cboFont, cboSize, cboTipo})
         connect(list, &QComboBox::currentIndexChanged, this, &Cidcfg::refreshPreview);
@@ -292,7 +300,7 @@ void Cidcfg::Form_Load()
     setListText(cboSize, m_settings.FontSize);
     setListText(cboTipo, m_settings.FontStyle);
     setListText(CbUser, m_settings.CbUser);
-    setListText(CbURL, TemplateMode ? SettingsMessages::TemplateMode : m_settings.CbURL);
+    setListText(CbURL, TemplateMode ? SettingsMessages::TemplateMode : m_settings.CbURL.text());
     if (TemplateMode)
         m_settings.CbURL = QStringLiteral("Nao"); // whatever an older copy left in config.dvn
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/ConfigFile.h"
+#include "settings/LiveSettings.h"
 #include "settings/PortSetup.h"
 
 #include <QPointer>
@@ -74,6 +75,8 @@ public:
     void setWebTemplate(bool on, const QString &addressTemplate);
 
 signals:
+    // A list or field of the live settings was changed (acts at once, before it is saved).
+    void liveSettingChanged(LiveSetting which);
     // The template mode or address was edited (acts at once, like the other web-page fields).
     void webTemplateChanged(bool on, const QString &addressTemplate);
     // Save was pressed: store the template settings.

@@ -127,6 +127,11 @@ TEST_F(SettingsWindow, ListsActOnTheLiveSettingsAtOnceEvenAfterCancel)
     ASSERT_TRUE(w.isVisible());
     int cancels = 0;
     QObject::connect(&w, &Cidcfg::cancelled, [&cancels] { ++cancels; });
+    QList<LiveSetting> changed;
+    QObject::connect(&w, &Cidcfg::liveSettingChanged, [&changed](LiveSetting which) {
+        if (!changed.contains(which))
+            changed.append(which);
+    });
 
     choose(child<QComboBox>("CbUser"), QStringLiteral("Junior"));
     choose(child<QComboBox>("CbURL"), QStringLiteral("Sim2"));
@@ -142,6 +147,12 @@ TEST_F(SettingsWindow, ListsActOnTheLiveSettingsAtOnceEvenAfterCancel)
     EXPECT_EQ(live.CbLinhas, u"08");
     EXPECT_EQ(live.CbGRV3, u"3");
     EXPECT_EQ(live.SiteBox, u"http://site.example/");
+    EXPECT_EQ(live.lineCount(), 8);
+    EXPECT_EQ(live.webPageMode(), WebPageMode::Number);
+    EXPECT_EQ(changed,
+        QList<LiveSetting>({LiveSetting::UserLevel, LiveSetting::WebPageMode, LiveSetting::LineCount,
+            LiveSetting::BlockTime, LiveSetting::WebAddress}))
+        << "each list says what it changed";
     EXPECT_EQ(record().size(), 0) << "Cancel writes nothing";
 
     w.mnu_Par_Click();
