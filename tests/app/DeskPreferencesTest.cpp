@@ -13,9 +13,10 @@
 #include "support/TempAppDir.h"
 
 #include <QSettings>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -128,7 +129,8 @@ TEST(ClosePolicy, AsksOnlyWhereATrayExistsAndRemembersOnlyWhenTold)
 TEST(MonitoringStatus, LostUntilThePortWorksWithTheReasonInTheBannerAndTheTip)
 {
     MonitoringStatus status;
-    QSignalSpy changed(&status, &MonitoringStatus::changed);
+    QList<bool> changed;
+    QObject::connect(&status, &MonitoringStatus::changed, [&](bool recording) { changed.append(recording); });
     EXPECT_TRUE(status.recording());
     EXPECT_TRUE(status.bannerText().isEmpty());
     EXPECT_EQ(status.trayTip(), AppMessages::TrayTip);
@@ -148,8 +150,7 @@ TEST(MonitoringStatus, LostUntilThePortWorksWithTheReasonInTheBannerAndTheTip)
     EXPECT_TRUE(status.recording());
     EXPECT_TRUE(status.bannerText().isEmpty());
     EXPECT_EQ(status.trayTip(), AppMessages::TrayTip);
-    ASSERT_EQ(changed.size(), 2);
-    EXPECT_EQ(changed.last().first().toBool(), true);
+    EXPECT_EQ(changed, (QList<bool> {false, true}));
 }
 
 class DeskPreferences : public ::testing::Test
@@ -191,7 +192,7 @@ TEST_F(DeskPreferences, BackupAtStartAndShutdownAFailureIsToldAndTriedAgainTheNe
     state->desk.backupFolder = backups.file("pen-drive"); // not plugged in yet
     state->applyDeskSettings();
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].startsWith(u"Cópia diária da agenda não gravada em " + backups.file("pen-drive")))
+    EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Cópia diária da agenda não gravada em ") + backups.file("pen-drive")))
         << problems[0].toStdString();
     EXPECT_EQ(app.read("phone.dat"), phoneDat);
 

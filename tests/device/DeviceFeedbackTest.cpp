@@ -3,7 +3,6 @@
 // cancelled at once with the watchdog's clean-up.
 #include "DeviceFixture.h"
 
-#include <QSignalSpy>
 
 namespace {
 
@@ -102,10 +101,11 @@ TEST_F(Feedback, FinishedDownloadCountsItsCallsAndHidesTheBar)
 TEST_F(Feedback, CancelEndsAPendingDownloadAtOnceWithTheWatchdogsCleanUp)
 {
     appDir.write("05121407.idc", "older file");
-    QSignalSpy cancelled(device.get(), &DeviceController::downloadCancelled);
+    int cancelled = 0;
+    QObject::connect(device.get(), &DeviceController::downloadCancelled, [&] { ++cancelled; });
 
     device->cancelDownload(); // nothing pending: nothing happens
-    EXPECT_EQ(cancelled.size(), 0);
+    EXPECT_EQ(cancelled, 0);
     EXPECT_TRUE(barVisible.isEmpty());
 
     const struct {
@@ -120,8 +120,8 @@ TEST_F(Feedback, CancelEndsAPendingDownloadAtOnceWithTheWatchdogsCleanUp)
         requestDownload();
         feed(c.fed);
         device->cancelDownload();
-        EXPECT_EQ(cancelled.size(), 1) << c.why;
-        cancelled.clear();
+        EXPECT_EQ(cancelled, 1) << c.why;
+        cancelled = 0;
         EXPECT_FALSE(device->downloadPending()) << c.why;
         EXPECT_FALSE(device->TimerDown().isActive()) << c.why;
         EXPECT_EQ(barVisible.last(), false) << c.why;

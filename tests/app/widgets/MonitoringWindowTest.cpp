@@ -237,7 +237,7 @@ TEST_F(Monitoring, BackupFailureAtStartIsInTheStatusBar)
     desk.save();
     start();
     const QString problem = window->findChild<QLabel *>(QStringLiteral("Problem"))->text();
-    EXPECT_TRUE(problem.startsWith(u"Cópia diária da agenda não gravada em " + dir.file("pen-drive")))
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("Cópia diária da agenda não gravada em ") + dir.file("pen-drive")))
         << problem.toStdString();
 }
 
