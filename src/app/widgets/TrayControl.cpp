@@ -10,7 +10,7 @@
 
 TrayControl::TrayControl(QSystemTrayIcon &tray, MonitoringStatus &status, QObject *parent)
     : QObject(parent)
-    , m_tray(tray)
+    , m_tray(&tray)
     , m_status(status)
     , m_menu(std::make_unique<QMenu>())
 {
@@ -25,9 +25,9 @@ TrayControl::TrayControl(QSystemTrayIcon &tray, MonitoringStatus &status, QObjec
     add("TrayAgenda", AppMessages::TrayPhoneBook, &TrayControl::phoneBookRequested);
     m_menu->addSeparator();
     add("TraySair", AppMessages::TrayQuit, &TrayControl::quitRequested);
-    m_tray.setContextMenu(m_menu.get());
+    m_tray->setContextMenu(m_menu.get());
 
-    connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             Q_EMIT showRequested();
     });
@@ -37,7 +37,8 @@ TrayControl::TrayControl(QSystemTrayIcon &tray, MonitoringStatus &status, QObjec
 
 TrayControl::~TrayControl()
 {
-    m_tray.setContextMenu(nullptr);
+    if (m_tray)
+        m_tray->setContextMenu(nullptr);
 }
 
 QIcon TrayControl::notRecordingIcon()
@@ -69,6 +70,8 @@ QIcon TrayControl::notRecordingIcon()
 
 void TrayControl::follow()
 {
-    m_tray.setIcon(m_status.recording() ? AppIcon::icon() : notRecordingIcon());
-    m_tray.setToolTip(m_status.trayTip());
+    if (!m_tray)
+        return;
+    m_tray->setIcon(m_status.recording() ? AppIcon::icon() : notRecordingIcon());
+    m_tray->setToolTip(m_status.trayTip());
 }

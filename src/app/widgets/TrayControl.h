@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -8,7 +10,6 @@ class MonitoringStatus;
 class QAction;
 class QIcon;
 class QMenu;
-class QSystemTrayIcon;
 
 // The notification-area icon's behaviour: its menu (Mostrar, Agenda, Sair), a click that
 // shows the main window, and an icon and tip that change while calls are not being recorded.
@@ -31,7 +32,8 @@ Q_SIGNALS:
 private:
     void follow();
 
-    QSystemTrayIcon &m_tray;
+    // The window may delete the icon first.
+    QPointer<QSystemTrayIcon> m_tray;
     MonitoringStatus &m_status;
     std::unique_ptr<QMenu> m_menu;
 };

@@ -9,6 +9,7 @@
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
 #include "phonebook/widgets/Cidcadastro.h"
+#include "phonebook/widgets/Funcoes.h"
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
 #include "support/CidsimProcess.h"
@@ -237,7 +238,8 @@ TEST_F(Monitoring, BackupFailureAtStartIsInTheStatusBar)
     desk.save();
     start();
     const QString problem = window->findChild<QLabel *>(QStringLiteral("Problem"))->text();
-    EXPECT_TRUE(problem.startsWith(QStringLiteral("Cópia diária da agenda não gravada em ") + dir.file("pen-drive")))
+    EXPECT_TRUE(
+        problem.startsWith(QStringLiteral("Cópia diária da agenda não gravada em ") + dir.file("pen-drive")))
         << problem.toStdString();
 }
 
