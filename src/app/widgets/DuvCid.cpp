@@ -616,29 +616,43 @@ void DuvCid::buildMonitoring()
     row->addWidget(m_cancelDownload);
     layout->insertLayout(at, row);
 
+    // Its own panel: a temporary status-bar message would hide the port and model panels,
+    // and the stretching problem panel would leave it no room.
+    m_panelNotice = new QLabel(this);
+    m_panelNotice->setObjectName(QStringLiteral("Notice"));
+    statusBar()->addWidget(m_panelNotice, 1);
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, m_panelNotice, &QLabel::clear);
+
     DeviceController &device = m_state.device;
     connect(&device, &DeviceController::downloadProgressVisible, m_cancelDownload, &QWidget::setVisible);
     connect(m_cancelDownload, &QPushButton::clicked, &device, &DeviceController::cancelDownload);
     connect(&device, &DeviceController::downloadCancelled, this,
-        [this] { statusBar()->showMessage(AppMessages::DownloadCancelled, 15000); });
+        [this] { showStatusNotice(AppMessages::DownloadCancelled, 15000); });
     connect(&device, &DeviceController::downloadCounted, this, [this](const QString &path, int calls) {
-        statusBar()->showMessage(
-            AppMessages::DownloadSaved.arg(calls).arg(QDir::toNativeSeparators(path)), 30000);
+        showStatusNotice(AppMessages::DownloadSaved.arg(calls).arg(QDir::toNativeSeparators(path)), 30000);
     });
     connect(&device, &DeviceController::clockSet, this, [this](const QString &dayAndTime) {
         // Bytes written to a closed port set nothing.
         if (m_state.serial.isOpen())
-            statusBar()->showMessage(AppMessages::ClockSet.arg(dayAndTime), 15000);
+            showStatusNotice(AppMessages::ClockSet.arg(dayAndTime), 15000);
     });
 
     connect(
         &m_state, &ProgramState::deskProblem, this, [this](const QString &text) { showStatusProblem(text); });
     connect(&m_state, &ProgramState::deskNotice, this,
-        [this](const QString &text) { statusBar()->showMessage(text, 10000); });
+        [this](const QString &text) { showStatusNotice(text, 10000); });
 
 #ifndef QT_NO_SESSIONMANAGER
     // Logging out closes the windows: the program quits without a question nobody answers.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager &) { m_sessionEnding = true; });
 #endif
+}
+
+void DuvCid::showStatusNotice(const QString &text, int ms)
+{
+    m_panelNotice->setText(text);
+    m_panelNotice->setToolTip(text);
+    m_noticeTimer.start(ms);
 }

@@ -103,6 +103,8 @@ private:
     void buildMonitoring();
     void connectTray();
     bool trayAvailable() const;
+    // A passing word in the status bar (the clock set, a download's outcome), cleared after ms.
+    void showStatusNotice(const QString &text, int ms);
 
     ProgramState &m_state;
     CallListView *m_listView = nullptr;
@@ -151,6 +153,8 @@ private:
     TrayControl *m_trayControl = nullptr;
     MonitoringBanner *m_banner = nullptr;
     QPushButton *m_cancelDownload = nullptr;
+    QLabel *m_panelNotice = nullptr;
+    QTimer m_noticeTimer;
     bool m_quitChosen = false; // "Sair" from a menu: no question
     bool m_sessionEnding = false; // the desktop session is ending: no question
     bool m_toldStillRunning = false;

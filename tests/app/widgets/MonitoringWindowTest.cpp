@@ -17,6 +17,7 @@
 #include "support/TempAppDir.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,6 +72,7 @@ protected:
     {
         return window->findChild<MonitoringBanner *>(QStringLiteral("MonitoringBanner"));
     }
+    QString notice() const { return window->findChild<QLabel *>(QStringLiteral("Notice"))->text(); }
     QAction *trayEntry(const char *name) const
     {
         return window->trayControl()->menu()->findChild<QAction *>(QLatin1String(name));
@@ -185,8 +187,8 @@ TEST_F(Monitoring, LostDeviceTurnsTheTrayAndBannerUntilItIsBack)
     const qint64 normalIcon = tray()->icon().cacheKey();
 
     // The start's clock setting ends with the date and time the device was given.
-    ASSERT_TRUE(waitUntil([&] { return !window->statusBar()->currentMessage().isEmpty(); }));
-    EXPECT_EQ(window->statusBar()->currentMessage(), u"Relógio do aparelho acertado: 05/12 14:07");
+    ASSERT_TRUE(waitUntil([&] { return !notice().isEmpty(); }));
+    EXPECT_EQ(notice(), u"Relógio do aparelho acertado: 05/12 14:07");
 
     sim.command("unplug");
     ASSERT_TRUE(waitUntil([&] { return !banner()->isHidden(); }));
@@ -216,7 +218,7 @@ TEST_F(Monitoring, DownloadShowsItsCancelButtonThatEndsItAtOnce)
     EXPECT_TRUE(cancel->isHidden());
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(state->device.downloadPending());
-    EXPECT_EQ(window->statusBar()->currentMessage(), AppMessages::DownloadCancelled);
+    EXPECT_EQ(notice(), AppMessages::DownloadCancelled);
 }
 
 TEST_F(Monitoring, FinishedDownloadSaysHowManyCallsWereSaved)
@@ -226,8 +228,8 @@ TEST_F(Monitoring, FinishedDownloadSaysHowManyCallsWereSaved)
     prompter.answers.enqueue(true);
     state->device.startDownload();
     state->device.receive("/A231133334444C05121407000130EB0155512345C04121010000005E***");
-    EXPECT_EQ(window->statusBar()->currentMessage(),
-        AppMessages::DownloadSaved.arg(2).arg(QDir::toNativeSeparators(dir.file("05121407.idc"))));
+    EXPECT_EQ(
+        notice(), AppMessages::DownloadSaved.arg(2).arg(QDir::toNativeSeparators(dir.file("05121407.idc"))));
     EXPECT_TRUE(window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isHidden());
 }
 
