@@ -3,6 +3,7 @@
 // it is back, and the device actions end with a word in the status bar.
 #include "app/AppMessages.h"
 #include "app/ProgramState.h"
+#include "app/widgets/CloseQuestionBox.h"
 #include "app/widgets/DuvCid.h"
 #include "app/widgets/MonitoringBanner.h"
 #include "app/widgets/TrayControl.h"
@@ -17,12 +18,15 @@
 #include "support/TempAppDir.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,40 @@ TEST_F(Monitoring, CloseBoxAsksWhereATrayExistsAndMenusQuitWithoutAsking)
     trayEntry("TraySair")->trigger();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(window->isShutDown());
+}
+
+// The real question box: its three buttons and the check box, each answer read back.
+TEST(CloseQuestionBox, ThreeAnswersAndDontAskAgain)
+{
+    const struct {
+        const char *button;
+        bool tick;
+        ClosePolicy::Answer answer;
+    } cases[] = {
+        {"Minimizar para a bandeja", true, ClosePolicy::Answer::MinimizeToTray},
+        {"Sair", false, ClosePolicy::Answer::Quit},
+        {"Cancelar", true, ClosePolicy::Answer::Cancel},
+    };
+    for (const auto &c : cases) {
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton *b : box->buttons())
+                buttons.append(b->text());
+            ASSERT_NE(box->checkBox(), nullptr);
+            EXPECT_EQ(box->checkBox()->text(), u"Não perguntar novamente");
+            box->checkBox()->setChecked(c.tick);
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == QString::fromUtf8(c.button))
+                    b->click();
+        });
+        const ClosePolicy::Reply reply = askCloseQuestion(nullptr);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList {"Cancelar", "Minimizar para a bandeja", "Sair"}));
+        EXPECT_EQ(reply.answer, c.answer) << c.button;
+        EXPECT_EQ(reply.dontAskAgain, c.tick) << c.button;
+    }
 }
 
 TEST_F(Monitoring, TrayMenuHasItsThreeEntriesAndAgendaOpensTheEditor)
