@@ -192,7 +192,8 @@ TEST_F(DeskPreferences, BackupAtStartAndShutdownAFailureIsToldAndTriedAgainTheNe
     state->desk.backupFolder = backups.file("pen-drive"); // not plugged in yet
     state->applyDeskSettings();
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Cópia diária da agenda não gravada em ") + backups.file("pen-drive")))
+    EXPECT_TRUE(problems[0].startsWith(
+        QStringLiteral("Cópia diária da agenda não gravada em ") + backups.file("pen-drive")))
         << problems[0].toStdString();
     EXPECT_EQ(app.read("phone.dat"), phoneDat);
 

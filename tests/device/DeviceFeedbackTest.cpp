@@ -3,7 +3,6 @@
 // cancelled at once with the watchdog's clean-up.
 #include "DeviceFixture.h"
 
-
 namespace {
 
 void runClock(DeviceController &device)
