@@ -643,10 +643,13 @@ void DuvCid::buildMonitoring()
     connect(&m_state, &ProgramState::deskNotice, this,
         [this](const QString &text) { showStatusNotice(text, 10000); });
 
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
     // Logging out closes the windows: the program quits without a question nobody answers.
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-        [this](QSessionManager &) { m_sessionEnding = true; });
+    // A logout the user cancels leaves the question back after a while.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
+        m_sessionEnding = true;
+        QTimer::singleShot(30000, this, [this] { m_sessionEnding = false; });
+    });
 #endif
 }
 

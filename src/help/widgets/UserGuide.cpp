@@ -155,7 +155,7 @@ ModeloEndereco="https://crm.exemplo.com.br/busca?tel={numero}"</pre></li>
 pergunta o que fazer, porque com o programa fechado as chamadas deixam de ser identificadas e registradas:
 <i>Minimizar para a bandeja</i> (o programa continua identificando as chamadas, só a janela some),
 <i>Sair</i> (encerra o programa) ou <i>Cancelar</i> (nada muda). Marcando <i>Não perguntar novamente</i>, a
-resposta fica guardada e passa a valer sem pergunta (a preferência <i>Ao fechar a janela</i> volta a
+resposta fica guardada e passa a valer sem pergunta (nas preferências, a opção de fechar a janela volta a
 perguntar). <b>Arquivos &rarr; Sair</b> e o <i>Sair</i> da bandeja encerram sem perguntar, e o fim da sessão
 (desligar, sair do usuário) também encerra sem perguntar. Sem bandeja, fechar a janela encerra o programa,
 como sempre.</li>
