@@ -12,6 +12,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,19 @@ TEST_F(DeskPreferences, ApplyingWritesOrRemovesTheAutostartEntry)
     state->applyDeskSettings();
     EXPECT_FALSE(QFile::exists(AutostartEntry::path()));
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+    // A file where the autostart folder should be: the entry cannot be written, and it is said.
+    const QString folder = QFileInfo(AutostartEntry::path()).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    state->desk.startWithSystem = true;
+    state->applyDeskSettings();
+    QFile::remove(folder);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Não foi possível alterar o início com o sistema")))
+        << problems[0].toStdString();
 }
 
 TEST_F(DeskPreferences, BackupAtStartAndShutdownAFailureIsToldAndTriedAgainTheNextDay)

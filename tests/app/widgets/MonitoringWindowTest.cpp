@@ -9,6 +9,7 @@
 #include "app/widgets/TrayControl.h"
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
+#include "phonebook/PhoneBookBackup.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
 #include "settings/PortPaths.h"
@@ -281,6 +282,10 @@ TEST_F(Monitoring, BackupFailureAtStartIsInTheStatusBar)
     EXPECT_TRUE(
         problem.startsWith(QStringLiteral("Cópia diária da agenda não gravada em ") + dir.file("pen-drive")))
         << problem.toStdString();
+    // The pen drive plugged in later: the shutdown writes the day's copy.
+    QDir().mkpath(dir.file("pen-drive"));
+    window->shutdown();
+    EXPECT_EQ(PhoneBookBackup::copiesIn(dir.file("pen-drive")), QStringList {"agenda-2026-12-05.dat"});
 }
 
 } // namespace
