@@ -14,4 +14,42 @@ inline const QString LogRecovered = QStringLiteral("Registro diário de chamadas
 inline const QString PreviewCaption = QStringLiteral("&Visualizar impressão");
 inline const QString Printing = QStringLiteral("Imprimindo relatório: %1 de %2 chamadas");
 inline const QString Loading = QStringLiteral("Lendo arquivo de chamadas...");
+
+// Monitoring that stops: the banner above the call list and the tray icon's tip.
+inline const QString NotRecordingBanner = QStringLiteral(
+    "As chamadas NÃO estão sendo identificadas nem registradas: o aparelho está desconectado. "
+    "O programa volta a registrar sozinho quando o aparelho voltar.");
+inline const QString NotRecordingBannerWhy
+    = QStringLiteral("As chamadas NÃO estão sendo identificadas nem registradas: %1. "
+                     "O programa volta a registrar sozinho quando o aparelho voltar.");
+inline const QString TrayNotRecording
+    = QStringLiteral("Aparelho desconectado: as chamadas não estão sendo registradas");
+
+// Closing the main window where a tray exists.
+inline const QString CloseQuestion = QStringLiteral(
+    "Fechar a janela encerra o programa e as chamadas deixam de ser identificadas e registradas.\n\n"
+    "Minimizar para a bandeja mantém o programa identificando as chamadas.");
+inline const QString CloseToTray = QStringLiteral("Minimizar para a bandeja");
+inline const QString CloseQuit = QStringLiteral("Sair");
+inline const QString CloseCancel = QStringLiteral("Cancelar");
+inline const QString CloseDontAsk = QStringLiteral("Não perguntar novamente");
+inline const QString StillRunning
+    = QStringLiteral("O programa continua identificando as chamadas. Clique no ícone para abrir a janela.");
+
+// The tray icon's menu.
+inline const QString TrayShow = QStringLiteral("Mostrar");
+inline const QString TrayPhoneBook = QStringLiteral("Agenda");
+inline const QString TrayQuit = QStringLiteral("Sair");
+
+// Device actions in the status bar.
+inline const QString ClockSet = QStringLiteral("Relógio do aparelho acertado: %1");
+inline const QString DownloadSaved = QStringLiteral("Download concluído: %1 chamada(s) gravada(s) em %2");
+inline const QString DownloadCancel = QStringLiteral("Cancelar download");
+inline const QString DownloadCancelled = QStringLiteral(
+    "Download cancelado: nenhum arquivo gravado; as chamadas continuam na memória do aparelho");
+
+// The preferences applied: start with the session.
+inline const QString AutostartFailed
+    = QStringLiteral("Não foi possível alterar o início com o sistema (%1): %2");
+inline const QString FolderNotCreated = QStringLiteral("não foi possível criar a pasta %1");
 } // namespace AppMessages

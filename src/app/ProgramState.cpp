@@ -1,5 +1,10 @@
 #include "app/ProgramState.h"
 
+#include "app/AppMessages.h"
+#include "app/AutostartEntry.h"
+#include "phonebook/PhoneBookBackup.h"
+#include "phonebook/PhoneMessages.h"
+
 #include "calllog/CallListDestination.h"
 #include "calllog/DailyLogDestination.h"
 #include "common/Clock.h"
@@ -9,6 +14,7 @@
 #include "notify/DesktopNotifier.h"
 #include "notify/WebTemplateDestination.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 
 ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRef, UrlOpener &opener)
@@ -57,6 +63,57 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     });
     connect(&dailyLog, &DailyLog::failed, this, &ProgramState::logProblem);
     connect(&dailyLog, &DailyLog::recovered, this, &ProgramState::logRecovered);
+
+    connect(&serial, &SerialLink::lost, &monitoring, &MonitoringStatus::portLost);
+    connect(&serial, &SerialLink::restored, &monitoring, &MonitoringStatus::portWorks);
+    m_backupCheck.setInterval(10 * 60 * 1000);
+    connect(&m_backupCheck, &QTimer::timeout, this, [this] { backUpPhoneBook(); });
+}
+
+void ProgramState::followPort()
+{
+    if (serial.isOpen())
+        monitoring.portWorks();
+    else
+        monitoring.portLost(portSetup.Rodape().portProblem);
+}
+
+void ProgramState::applyDeskSettings()
+{
+    const QString program
+        = m_autostartProgram.isEmpty() ? QCoreApplication::applicationFilePath() : m_autostartProgram;
+    QString why;
+    if (!AutostartEntry::apply(desk.startWithSystem, program, &why))
+        Q_EMIT deskProblem(AppMessages::AutostartFailed.arg(AutostartEntry::path(), why));
+    // A new or repaired folder gets its copy now, not tomorrow.
+    m_backupTried = {};
+    backUpPhoneBook();
+    if (!m_backupCheck.isActive())
+        m_backupCheck.start();
+}
+
+void ProgramState::backUpPhoneBook(bool atShutdown)
+{
+    const QDate today = clock.now().date();
+    if (!atShutdown && m_backupTried == today)
+        return;
+    m_backupTried = today;
+    PhoneBookBackup backup(phoneBook.phoneDatPath());
+    switch (backup.run(desk.backupFolder, desk.backupCopies, today, atShutdown)) {
+    case PhoneBookBackup::Status::Written:
+        if (!backup.leftOver().isEmpty())
+            Q_EMIT deskProblem(PhoneBookMessages::DailyBackupOldKept.arg(
+                desk.backupFolder, backup.leftOver().join(QStringLiteral(", "))));
+        else
+            Q_EMIT deskNotice(PhoneBookMessages::DailyBackupWritten.arg(backup.writtenPath()));
+        break;
+    case PhoneBookBackup::Status::Failed:
+        Q_EMIT deskProblem(PhoneBookMessages::DailyBackupFailed.arg(desk.backupFolder, backup.errorString()));
+        break;
+    case PhoneBookBackup::Status::AlreadyDone:
+    case PhoneBookBackup::Status::NoFolder:
+        break;
+    }
 }
 
 void ProgramState::loadSettings(const QStringList &fontFamilies)

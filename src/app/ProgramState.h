@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MonitoringStatus.h"
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogState.h"
@@ -17,7 +18,9 @@
 #include "settings/LiveSettings.h"
 #include "settings/PortSetup.h"
 
+#include <QDate>
 #include <QString>
+#include <QTimer>
 
 class Clock;
 class DesktopNotifier;
@@ -60,11 +63,25 @@ public:
     DesktopNotifier *notifier = nullptr; // owned by callPipeline
     // The attendant's preferences (DuvCid.conf, group "Balcao").
     DeskSettings desk;
+    // Whether calls are being recorded (the serial port works); the tray and the banner follow it.
+    MonitoringStatus monitoring;
 
     // Start-up, step by step as the main window runs them: config.dvn into the live settings
     // (created when missing), then the serial port opened from its settings store.
     void loadSettings(const QStringList &fontFamilies);
     PortSetup::Serial1Outcome openPort();
+    // Monitoring follows the port as it is now (after the start's open, the settings window).
+    void followPort();
+
+    // What must happen when the desk preferences change (and once at start): the autostart
+    // entry written or removed, the phone-book backup of the day checked.
+    void applyDeskSettings();
+    // The day's phone-book copy: at the first start of a day (also when the program runs
+    // past midnight) unless it is there, and replaced at shutdown. A failure is reported
+    // through deskProblem and not tried again before the next day, except at shutdown.
+    void backUpPhoneBook(bool atShutdown = false);
+    // The program file the autostart entry starts; the running executable by default.
+    void setAutostartProgram(const QString &program) { m_autostartProgram = program; }
 
 Q_SIGNALS:
     // A live call reached every destination: the window selects the new row and gives the
@@ -79,9 +96,15 @@ Q_SIGNALS:
     void alertProblem(const QString &message);
     // The caller card of a number should open (setting "abrir a ficha a cada chamada").
     void callerCardRequested(const QString &number);
+    // A desk preference could not be carried out (status bar), or was (a passing status text).
+    void deskProblem(const QString &message);
+    void deskNotice(const QString &message);
 
 private:
     void assembleCallPipeline(UrlOpener &opener);
 
     WebPageDestination *m_webPage = nullptr;
+    QString m_autostartProgram;
+    QDate m_backupTried; // the day of the last backup attempt at start or by the day's check
+    QTimer m_backupCheck; // notices a new day while the program runs
 };

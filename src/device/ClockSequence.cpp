@@ -45,8 +45,12 @@ ClockSequence::Tick ClockSequence::step(
         tick.sent = QByteArrayLiteral("f");
     else if (ClockStep >= 3 && ClockStep <= 6)
         tick.sent = byteOfValue(pieces[ClockStep - 3]);
-    else if (ClockStep >= 8 && ClockStep <= 11)
+    else if (ClockStep >= 8 && ClockStep <= 11) {
         tick.sent = byteOfValue(pieces[ClockStep - 8]);
+        SentTimeStamp += pieces[ClockStep - 8];
+    }
+    if (ClockStep == 2)
+        SentTimeStamp.clear();
     if (ClockStep == 12) {
         if (DeviceModels::talks(m)) {
             ClockStep = 97;

@@ -19,6 +19,9 @@ public:
     };
 
     int ClockStep = 1;
+    // "ddMMhhmm" of the second date-time pass, complete once it has gone out (the time the
+    // device now holds); emptied when a pass starts.
+    QString SentTimeStamp;
 
     // One tick for the given model. The silent models (DeviceModels::silent) take no
     // commands: the tick sends nothing and the sequence ends.

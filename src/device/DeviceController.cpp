@@ -46,6 +46,12 @@ DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompte
     });
     connect(&m_download, &DownloadSession::progressVisible, this, &DeviceController::downloadProgressVisible);
     connect(&m_download, &DownloadSession::saved, this, &DeviceController::downloadSaved);
+    connect(&m_download, &DownloadSession::saved, this,
+        [this](const QString &path) { emit downloadCounted(path, m_download.savedCount()); });
+    connect(&m_download, &DownloadSession::cancelled, this, [this] {
+        onDownloadTimedOut();
+        emit downloadCancelled();
+    });
     connect(&m_download, &DownloadSession::finished, this, &DeviceController::onDownloadFinished);
     connect(&m_download, &DownloadSession::timedOut, this, &DeviceController::onDownloadTimedOut);
 }
@@ -252,6 +258,10 @@ void DeviceController::Timer1_Timer()
     if (!tick.finished)
         return;
     m_timer1.stop();
+    const QString sent = std::exchange(m_clockSequence.SentTimeStamp, QString());
+    if (sent.size() == 8)
+        emit clockSet(sent.mid(0, 2) + QLatin1Char('/') + sent.mid(2, 2) + QLatin1Char(' ') + sent.mid(4, 2)
+            + QLatin1Char(':') + sent.mid(6, 2));
     if (DeviceModels::silent(m_settings.deviceModel()))
         return; // these models have no clock entry in the menu
     if (!m_settings.modelTalks())
@@ -284,6 +294,7 @@ void DeviceController::startSettingsCommand()
 void DeviceController::stopClockSequence()
 {
     const bool wasRunning = m_timer1.isActive();
+    m_clockSequence.SentTimeStamp.clear();
     m_timer1.stop();
     m_timerREC.stop();
     m_clockSequence.ClockStep = 1;
@@ -310,6 +321,16 @@ void DeviceController::startDownload()
         return;
     m_dispatcher.setDownloadRequested(true);
     send(QByteArrayLiteral("b"));
+    // The bar and its cancel button show from the request on: a device that never answers
+    // can be given up without waiting for the watchdog.
+    emit downloadProgressVisible(true);
+}
+
+void DeviceController::cancelDownload()
+{
+    if (!downloadPending())
+        return;
+    m_download.cancel();
 }
 
 void DeviceController::eraseMemory()

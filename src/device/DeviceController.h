@@ -86,6 +86,11 @@ public:
     void requestParameters();
     void startDownload();
     void eraseMemory();
+    // The cancel button beside the progress bar: a download asked for or under way is given
+    // up at once, with the watchdog's clean-up (file dropped, calls read again).
+    void cancelDownload();
+    // A download was asked for and has neither ended nor been given up.
+    bool downloadPending() const { return m_dispatcher.downloadRequested() || m_dispatcher.downloading(); }
     // Starts the clock-setting sequence (at start, from the menu, after a download). Ignored
     // while a download runs: its bytes would fall between the download's records.
     void setDeviceClock();
@@ -114,8 +119,13 @@ signals:
     void clockMenuVisible(bool visible);
     // Every communication event: the window re-arms its 20 ms display timer.
     void serialActivity();
-    // A download file was put in place (full path).
+    // A download file was put in place (full path) with this many calls.
     void downloadSaved(const QString &path);
+    void downloadCounted(const QString &path, int calls);
+    // The user cancelled the download (cancelDownload).
+    void downloadCancelled();
+    // The clock-setting sequence sent the device this date and time ("dd/MM hh:mm").
+    void clockSet(const QString &dayAndTime);
 
 private:
     void handle(const DeviceEvent &event);

@@ -22,4 +22,12 @@ inline const QString PortPermissionHint = QStringLiteral(" (o usuário precisa p
 inline const QString PortLost = QStringLiteral("Aparelho desconectado (%1): %2");
 inline const QString PortBack = QStringLiteral("Aparelho reconectado (%1)");
 
+// The line panel's lamps and the link images, as a screen reader names them.
+inline const QString LineBusy = QStringLiteral("Linha %1 ocupada");
+inline const QString LineFree = QStringLiteral("Linha %1 livre");
+inline const QString LinkSending = QStringLiteral("Enviando ao aparelho");
+inline const QString LinkReceiving = QStringLiteral("Recebendo do aparelho");
+inline const QString LinkIdle = QStringLiteral("Sem comunicação no momento");
+inline const QString LinkPanelName = QStringLiteral("Comunicação com o aparelho: %1");
+
 } // namespace DeviceMessages

@@ -61,6 +61,9 @@ void DownloadSession::end()
     m_watchdog.stop();
     const bool written = m_file.finish();
     emit busy(false);
+    // The bar has done its job: the status bar tells the outcome.
+    emit progressVisible(false);
+    m_savedCount = written ? m_file.recordCount() : 0;
     if (written) {
         m_prompter.notify(DeviceMessages::DownloadDone + m_targetFile, Prompter::Icon::None);
         emit saved(QDir(m_appDir).filePath(m_targetFile));
@@ -74,12 +77,24 @@ void DownloadSession::end()
 
 void DownloadSession::giveUp()
 {
+    cleanUp();
+    m_prompter.notify(DeviceMessages::CommFailure, Prompter::Icon::Exclamation);
+    emit timedOut();
+}
+
+void DownloadSession::cancel()
+{
+    cleanUp();
+    emit cancelled();
+}
+
+void DownloadSession::cleanUp()
+{
     emit busy(false);
     m_watchdog.stop();
     m_file.discard();
     setProgress(1);
-    m_prompter.notify(DeviceMessages::CommFailure, Prompter::Icon::Exclamation);
-    emit timedOut();
+    emit progressVisible(false);
 }
 
 void DownloadSession::setProgress(int value)

@@ -38,6 +38,10 @@ public:
     void end();
     // The watchdog's tick: the download is given up, its file dropped, the user told.
     void giveUp();
+    // The user's cancel: the same clean-up as the watchdog's, at once and without the failure box.
+    void cancel();
+    // Records written to the last file put in place.
+    int savedCount() const { return m_savedCount; }
 
 signals:
     void progressChanged(int value);
@@ -48,9 +52,12 @@ signals:
     void finished();
     // The watchdog fired: the download is given up and its file dropped.
     void timedOut();
+    // The user cancelled; the file is dropped as for timedOut.
+    void cancelled();
 
 private:
     void setProgress(int value);
+    void cleanUp();
 
     Clock &m_clock;
     Prompter &m_prompter;
@@ -59,4 +66,5 @@ private:
     QTimer m_watchdog;
     QString m_targetFile;
     int m_progress = 1;
+    int m_savedCount = 0;
 };

@@ -61,6 +61,14 @@ inline const QString BackupFailed
     = QStringLiteral("Não foi possível gravar o backup %1 (%2).\nO arquivo anterior foi mantido.");
 inline const QString BackupCannotRead
     = QStringLiteral("Não foi possível ler a agenda %1 (%2).\nNenhum backup foi gravado.");
+
+// The daily copy of the phone book (folder chosen in the preferences)
+inline const QString DailyBackupFolderMissing = QStringLiteral("a pasta não existe ou não está acessível");
+inline const QString DailyBackupNotAFolder = QStringLiteral("o caminho não é uma pasta");
+inline const QString DailyBackupFailed = QStringLiteral(
+    "Cópia diária da agenda não gravada em %1: %2. A agenda não foi alterada; nova tentativa amanhã.");
+inline const QString DailyBackupWritten = QStringLiteral("Cópia diária da agenda gravada: %1");
+inline const QString DailyBackupOldKept = QStringLiteral("Cópias antigas da agenda não removidas em %1: %2");
 inline const QString RestoreCannotRead
     = QStringLiteral("Não foi possível ler o arquivo %1 (%2).\nA agenda não foi alterada.");
 inline const QString RestoreFailed

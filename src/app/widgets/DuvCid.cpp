@@ -3,7 +3,11 @@
 #include "app/AppMessages.h"
 #include "app/ProgramState.h"
 #include "app/widgets/AppIcon.h"
+#include "app/widgets/CloseQuestionBox.h"
+#include "app/widgets/MonitoringBanner.h"
+#include "app/widgets/TrayControl.h"
 #include "calllog/widgets/CallListView.h"
+#include "common/ProgramTitle.h"
 #include "common/Prompter.h"
 #include "common/UrlOpener.h"
 #include "device/LinkActivity.h"
@@ -33,7 +37,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -62,6 +68,7 @@ protected:
 DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     : QMainWindow(parent)
     , m_state(state)
+    , m_closePolicy(state.desk)
 {
     setObjectName(QStringLiteral("DuvCid"));
     setWindowTitle(QStringLiteral("DuvCid - Identificador de Chamadas"));
@@ -87,6 +94,7 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
     connectState();
     connectCallAlerts();
+    buildMonitoring();
 }
 
 void DuvCid::connectCallAlerts()
@@ -345,6 +353,7 @@ void DuvCid::Form_Load()
         if (!m_trayMessageNumber.isEmpty())
             m_cards->open(m_trayMessageNumber);
     });
+    connectTray();
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->show();
     // 4. Configuration and the call list's layout, then SetupCallList: no rows, sorting off.
@@ -371,6 +380,8 @@ void DuvCid::Form_Load()
     Rodape();
     // 14. Every start sets the device clock.
     m_state.device.setDeviceClock();
+    // The desk preferences: autostart entry, the day's phone-book copy.
+    m_state.applyDeskSettings();
 }
 
 void DuvCid::applyMenusForModel()
@@ -402,6 +413,7 @@ void DuvCid::Rodape()
         showStatusProblem(texts.portProblem, true);
     else if (m_panelShowsPortProblem)
         showStatusProblem(QString()); // the port works again: its old problem would mislead
+    m_state.followPort();
 }
 
 void DuvCid::showStatusProblem(const QString &text, bool aboutPort)
@@ -433,10 +445,27 @@ void DuvCid::shutdown(bool bySignal)
     if (m_state.serial.isOpen())
         m_state.serial.close();
     m_state.phoneBook.GeraRef();
+    m_state.backUpPhoneBook(true);
 }
 
 void DuvCid::closeEvent(QCloseEvent *event)
 {
+    if (!m_shutDown && !std::exchange(m_quitChosen, false)) {
+        const ClosePolicy::Outcome outcome = m_closePolicy.decide(
+            trayAvailable(), m_sessionEnding,
+            m_closeQuestion ? m_closeQuestion : [this] { return askCloseQuestion(this); });
+        if (outcome == ClosePolicy::Outcome::StayOpen) {
+            event->ignore();
+            return;
+        }
+        if (outcome == ClosePolicy::Outcome::HideToTray) {
+            event->ignore();
+            hide();
+            if (m_tray && !std::exchange(m_toldStillRunning, true))
+                m_tray->showMessage(ProgramTitle, AppMessages::StillRunning, AppIcon::icon(), 5000);
+            return;
+        }
+    }
     shutdown();
     m_cidcfg->hide();
     event->accept();
@@ -445,7 +474,10 @@ void DuvCid::closeEvent(QCloseEvent *event)
 
 void DuvCid::sair_Click()
 {
-    close();
+    // Quitting was chosen: no close question.
+    m_quitChosen = true;
+    if (!close())
+        m_quitChosen = false;
 }
 
 void DuvCid::Ler1_Click()
@@ -543,4 +575,91 @@ void DuvCid::INFO_Click()
 void DuvCid::DV3HELP_Click()
 {
     ::DV3HELP_Click(m_state.AppDir, this);
+}
+
+bool DuvCid::trayAvailable() const
+{
+    return m_trayAvailable ? m_trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void DuvCid::showFromTray()
+{
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void DuvCid::connectTray()
+{
+    m_trayControl = new TrayControl(*m_tray, m_state.monitoring, this);
+    connect(m_trayControl, &TrayControl::showRequested, this, &DuvCid::showFromTray);
+    connect(m_trayControl, &TrayControl::phoneBookRequested, this, [this] {
+        showFromTray();
+        Cadastro_Click();
+    });
+    connect(m_trayControl, &TrayControl::quitRequested, this, &DuvCid::sair_Click);
+}
+
+void DuvCid::buildMonitoring()
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(centralWidget()->layout());
+    // The banner sits right above the call list, where the attendant looks.
+    m_banner = new MonitoringBanner(m_state.monitoring, centralWidget());
+    layout->insertWidget(layout->indexOf(m_listView), m_banner);
+
+    // The cancel button beside the progress bar; both show while a download is pending.
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    const int at = layout->indexOf(ProgressBar1);
+    layout->removeWidget(ProgressBar1);
+    row->addWidget(ProgressBar1, 1);
+    m_cancelDownload = new QPushButton(AppMessages::DownloadCancel, centralWidget());
+    m_cancelDownload->setObjectName(QStringLiteral("CancelDownload"));
+    m_cancelDownload->hide();
+    row->addWidget(m_cancelDownload);
+    layout->insertLayout(at, row);
+
+    // Its own panel: a temporary status-bar message would hide the port and model panels,
+    // and the stretching problem panel would leave it no room.
+    m_panelNotice = new QLabel(this);
+    m_panelNotice->setObjectName(QStringLiteral("Notice"));
+    statusBar()->addWidget(m_panelNotice, 1);
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, m_panelNotice, &QLabel::clear);
+
+    DeviceController &device = m_state.device;
+    connect(&device, &DeviceController::downloadProgressVisible, m_cancelDownload, &QWidget::setVisible);
+    connect(m_cancelDownload, &QPushButton::clicked, &device, &DeviceController::cancelDownload);
+    connect(&device, &DeviceController::downloadCancelled, this,
+        [this] { showStatusNotice(AppMessages::DownloadCancelled, 15000); });
+    connect(&device, &DeviceController::downloadCounted, this, [this](const QString &path, int calls) {
+        showStatusNotice(AppMessages::DownloadSaved.arg(calls).arg(QDir::toNativeSeparators(path)), 30000);
+    });
+    connect(&device, &DeviceController::clockSet, this, [this](const QString &dayAndTime) {
+        // Bytes written to a closed port set nothing.
+        if (m_state.serial.isOpen())
+            showStatusNotice(AppMessages::ClockSet.arg(dayAndTime), 15000);
+    });
+
+    connect(
+        &m_state, &ProgramState::deskProblem, this, [this](const QString &text) { showStatusProblem(text); });
+    connect(&m_state, &ProgramState::deskNotice, this,
+        [this](const QString &text) { showStatusNotice(text, 10000); });
+
+#if QT_CONFIG(sessionmanager)
+    // Logging out closes the windows: the program quits without a question nobody answers.
+    // A logout the user cancels leaves the question back after a while.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
+        m_sessionEnding = true;
+        QTimer::singleShot(30000, this, [this] { m_sessionEnding = false; });
+    });
+#endif
+}
+
+void DuvCid::showStatusNotice(const QString &text, int ms)
+{
+    m_panelNotice->setText(text);
+    m_panelNotice->setToolTip(text);
+    m_noticeTimer.start(ms);
 }

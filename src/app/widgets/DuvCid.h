@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/ClosePolicy.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class CallListView;
@@ -20,6 +23,9 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSystemTrayIcon;
+class QPushButton;
+class MonitoringBanner;
+class TrayControl;
 
 // The main window: the call list, the line panel, the menus and the status bar. It owns the
 // display timer Timer5 and runs the start-up and shutdown sequences; the work itself is done
@@ -63,6 +69,14 @@ public:
     Cidcfg *settingsWindow() const { return m_cidcfg; }
     QAction *action(const QString &name) const;
 
+    // Monitoring that never stops unnoticed: the tray, the close question, the banner.
+    TrayControl *trayControl() const { return m_trayControl; }
+    // Tests answer the close question and say whether a tray exists (offscreen has none).
+    void setCloseQuestion(ClosePolicy::Question ask) { m_closeQuestion = std::move(ask); }
+    void setTrayAvailableCheck(std::function<bool()> check) { m_trayAvailable = std::move(check); }
+    // Brings the window back from the tray.
+    void showFromTray();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -84,6 +98,13 @@ private:
     void ListView1_ItemClick(int row, const QString &number);
     void printPhoneBook();
     void printCard();
+    // Monitoring: the banner, the cancel button of a download, the device actions' feedback,
+    // the desk preferences' messages; the tray once Form_Load has made the icon.
+    void buildMonitoring();
+    void connectTray();
+    bool trayAvailable() const;
+    // A passing word in the status bar (the clock set, a download's outcome), cleared after ms.
+    void showStatusNotice(const QString &text, int ms);
 
     ProgramState &m_state;
     CallListView *m_listView = nullptr;
@@ -125,4 +146,16 @@ private:
     QAction *mnu_Par = nullptr;
     QAction *INFO = nullptr;
     QAction *DV3HELP = nullptr;
+
+    ClosePolicy m_closePolicy;
+    ClosePolicy::Question m_closeQuestion;
+    std::function<bool()> m_trayAvailable;
+    TrayControl *m_trayControl = nullptr;
+    MonitoringBanner *m_banner = nullptr;
+    QPushButton *m_cancelDownload = nullptr;
+    QLabel *m_panelNotice = nullptr;
+    QTimer m_noticeTimer;
+    bool m_quitChosen = false; // "Sair" from a menu: no question
+    bool m_sessionEnding = false; // the desktop session is ending: no question
+    bool m_toldStillRunning = false;
 };

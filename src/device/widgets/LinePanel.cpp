@@ -1,5 +1,7 @@
 #include "device/widgets/LinePanel.h"
 
+#include "device/DeviceMessages.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,7 +11,8 @@ namespace {
 
 constexpr int CellSize = 22;
 
-// A busy line: a red rounded tile with the line number.
+// A busy line: a filled red tile with a dark border, a white corner mark and the line number
+// in bold; a free line is only an outline (LampCell), so the two differ without colour.
 QPixmap busyPixmap(int line, qreal ratio)
 {
     QPixmap pixmap(QSize(CellSize, CellSize) * ratio);
@@ -17,9 +20,14 @@ QPixmap busyPixmap(int line, qreal ratio)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(120, 0, 0), 1));
-    p.setBrush(QColor(220, 30, 30));
+    p.setPen(QPen(QColor(90, 0, 0), 2));
+    p.setBrush(QColor(200, 20, 20));
     p.drawRoundedRect(QRectF(1.5, 1.5, CellSize - 3, CellSize - 3), 4, 4);
+    QPolygonF mark;
+    mark << QPointF(CellSize - 9, 2.5) << QPointF(CellSize - 2.5, 2.5) << QPointF(CellSize - 2.5, 9);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(mark);
     QFont font = p.font();
     font.setPixelSize(10);
     font.setBold(true);
@@ -43,6 +51,42 @@ QPixmap recPixmap(qreal ratio)
     return pixmap;
 }
 
+// One line's lamp: the busy image lies on it; while that is hidden the lamp draws the free
+// slot of a monitored line.
+class LampCell final : public QWidget
+{
+public:
+    LampCell(int line, QWidget *parent)
+        : QWidget(parent)
+        , m_line(line)
+    {
+        setFixedSize(CellSize, CellSize);
+    }
+    QWidget *busyImage = nullptr;
+    bool monitored = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!monitored || (busyImage && !busyImage->isHidden()))
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont font = p.font();
+        font.setPixelSize(9);
+        p.setFont(font);
+        const QRectF slot = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+        p.setPen(QPen(palette().color(QPalette::Mid), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(slot, 4, 4);
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(slot, Qt::AlignCenter, QString::number(m_line));
+    }
+
+private:
+    int m_line;
+};
+
 } // namespace
 
 LinePanel::LinePanel(QWidget *parent)
@@ -53,11 +97,15 @@ LinePanel::LinePanel(QWidget *parent)
     grid->setContentsMargins(2, 2, 2, 2);
     const qreal ratio = devicePixelRatioF();
     for (int line = 1; line <= LineCount; ++line) {
-        auto *image = new QLabel(this);
+        auto *lamp = new LampCell(line, this);
+        lamp->setObjectName(QStringLiteral("lamp%1").arg(line, 2, 10, QLatin1Char('0')));
+        auto *image = new QLabel(lamp);
         image->setObjectName(QStringLiteral("lt%1").arg(line, 2, 10, QLatin1Char('0')));
         image->setPixmap(busyPixmap(line, ratio));
         image->setFixedSize(CellSize, CellSize);
-        image->setToolTip(QStringLiteral("Linha %1 ocupada").arg(line));
+        image->setToolTip(DeviceMessages::LineBusy.arg(line));
+        image->setAccessibleName(DeviceMessages::LineBusy.arg(line));
+        lamp->busyImage = image;
         auto *rec = new QLabel(this);
         rec->setObjectName(QStringLiteral("irec%1").arg(line));
         rec->setPixmap(recPixmap(ratio));
@@ -65,16 +113,17 @@ LinePanel::LinePanel(QWidget *parent)
         // Ten cards of four lines: one column per card.
         const int row = (line - 1) % 4;
         const int column = (line - 1) / 4;
-        grid->addWidget(image, row, column * 2);
+        grid->addWidget(lamp, row, column * 2);
         grid->addWidget(rec, row, column * 2 + 1, Qt::AlignTop);
+        m_lamps.append(lamp);
         m_lines.append(image);
         m_recs.append(rec);
     }
     // Hidden images keep their cell, so the panel does not jump as lines come and go.
-    for (QLabel *label : m_lines + m_recs) {
-        QSizePolicy policy = label->sizePolicy();
+    for (QWidget *widget : m_lamps + QList<QWidget *>(m_recs.cbegin(), m_recs.cend())) {
+        QSizePolicy policy = widget->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
-        label->setSizePolicy(policy);
+        widget->setSizePolicy(policy);
     }
     ClearRecIcons();
     ClearLineIcons();
@@ -83,6 +132,11 @@ LinePanel::LinePanel(QWidget *parent)
 QWidget *LinePanel::lineImage(int line) const
 {
     return (line >= 1 && line <= LineCount) ? m_lines[line - 1] : nullptr;
+}
+
+QWidget *LinePanel::lamp(int line) const
+{
+    return (line >= 1 && line <= LineCount) ? m_lamps[line - 1] : nullptr;
 }
 
 QWidget *LinePanel::recImage(int line) const
@@ -100,41 +154,36 @@ void LinePanel::ClearLineIcons()
 {
     for (QLabel *image : std::as_const(m_lines))
         image->hide();
-    update();
-}
-
-void LinePanel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont font = p.font();
-    font.setPixelSize(9);
-    p.setFont(font);
-    const QColor outline = palette().color(QPalette::Mid);
-    const QColor text = palette().color(QPalette::PlaceholderText);
-    for (int i = 0; i < qMin(m_slotCount, int(m_lines.size())); ++i) {
-        const QLabel *image = m_lines[i];
-        if (image->isVisible())
-            continue;
-        const QRectF slot = QRectF(image->geometry()).adjusted(2.5, 2.5, -2.5, -2.5);
-        p.setPen(QPen(outline, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(slot, 4, 4);
-        p.setPen(text);
-        p.drawText(slot, Qt::AlignCenter, QString::number(i + 1));
-    }
+    for (int line = 1; line <= LineCount; ++line)
+        updateLamp(line);
 }
 
 void LinePanel::setSlotCount(int count)
 {
     m_slotCount = qBound(0, count, int(LineCount));
-    update();
+    for (int line = 1; line <= LineCount; ++line)
+        updateLamp(line);
 }
 
 void LinePanel::setLineShown(int line, bool shown)
 {
     if (QWidget *image = lineImage(line)) {
         image->setVisible(shown);
-        update();
+        updateLamp(line);
     }
+}
+
+void LinePanel::updateLamp(int line)
+{
+    auto *lamp = static_cast<LampCell *>(m_lamps[line - 1]);
+    const bool busy = !m_lines[line - 1]->isHidden();
+    lamp->monitored = line <= m_slotCount;
+    // Lines the device does not watch are no lamps at all, unless it reports them busy.
+    lamp->setVisible(lamp->monitored || busy);
+    const QString name = (busy ? DeviceMessages::LineBusy : DeviceMessages::LineFree).arg(line);
+    if (lamp->accessibleName() != name) {
+        lamp->setAccessibleName(name);
+        lamp->setToolTip(name);
+    }
+    lamp->update();
 }

@@ -7,6 +7,9 @@ class QLabel;
 
 // The line panel: one busy indicator per line (lt01..lt40) in ten columns of four (one column
 // per card of the device), and the recording images irec1..irec40, which stay hidden.
+// Each line has a lamp (lamp01..lamp40) that holds its busy image and draws the free slot:
+// a screen reader hears "Linha 14 ocupada" or "Linha 14 livre", and a busy lamp is a filled
+// tile with a corner mark where a free one is an outline, so colour is never the only cue.
 class LinePanel final : public QWidget
 {
     Q_OBJECT
@@ -18,6 +21,8 @@ public:
     // Line 1..40.
     QWidget *lineImage(int line) const;
     QWidget *recImage(int line) const;
+    // The lamp of line 1..40, whose accessible name tells the line and its state.
+    QWidget *lamp(int line) const;
 
     void ClearRecIcons();
     void ClearLineIcons();
@@ -31,13 +36,11 @@ public slots:
     // Connect DeviceController::lineStateChanged here.
     void setLineShown(int line, bool shown);
 
-protected:
-    // Free lines are drawn as faint numbered slots behind the busy-line images, so the panel
-    // reads as the monitored lines whatever their state.
-    void paintEvent(QPaintEvent *event) override;
-
 private:
+    void updateLamp(int line);
+
     int m_slotCount = 0;
+    QList<QWidget *> m_lamps;
     QList<QLabel *> m_lines;
     QList<QLabel *> m_recs;
 };

@@ -1,5 +1,7 @@
 #include "device/widgets/LinkActivityImages.h"
 
+#include "device/DeviceMessages.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +40,7 @@ QLabel *makeImage(QWidget *parent, const char *name, ActivityImage kind, const Q
     label->setPixmap(modemPixmap(kind, parent->devicePixelRatioF()));
     label->setFixedSize(Size, Size);
     label->setToolTip(tip);
+    label->setAccessibleName(tip);
     return label;
 }
 
@@ -49,9 +52,9 @@ LinkActivityImages::LinkActivityImages(QWidget *parent)
     // The three images lie on the same spot; only one is shown.
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_tx = makeImage(this, "modemtx", ActivityImage::Tx, QStringLiteral("Enviando ao aparelho"));
-    m_rx = makeImage(this, "modemrx", ActivityImage::Rx, QStringLiteral("Recebendo do aparelho"));
-    m_off = makeImage(this, "modemoff", ActivityImage::Off, QStringLiteral("Sem comunicação no momento"));
+    m_tx = makeImage(this, "modemtx", ActivityImage::Tx, DeviceMessages::LinkSending);
+    m_rx = makeImage(this, "modemrx", ActivityImage::Rx, DeviceMessages::LinkReceiving);
+    m_off = makeImage(this, "modemoff", ActivityImage::Off, DeviceMessages::LinkIdle);
     for (QLabel *label : {m_tx, m_rx, m_off})
         layout->addWidget(label);
     showImage(ActivityImage::Off);
@@ -62,4 +65,9 @@ void LinkActivityImages::showImage(ActivityImage image)
     m_tx->setVisible(image == ActivityImage::Tx);
     m_rx->setVisible(image == ActivityImage::Rx);
     m_off->setVisible(image == ActivityImage::Off);
+    // The display tick calls this 50 times a second: the name changes only with the state.
+    const QLabel *shown = image == ActivityImage::Tx ? m_tx : image == ActivityImage::Rx ? m_rx : m_off;
+    const QString name = DeviceMessages::LinkPanelName.arg(shown->accessibleName());
+    if (accessibleName() != name)
+        setAccessibleName(name);
 }

@@ -148,5 +148,53 @@ ComandoLimite=10          ; segundos até encerrar o comando
 ModeloAtivo=false         ; o modo Modelo da página da internet
 ModeloEndereco="https://crm.exemplo.com.br/busca?tel={numero}"</pre></li>
 </ul>
+
+<h2><a name="monitoramento"></a>10. Monitoramento o dia todo: bandeja, aparelho desconectado, cópia da agenda</h2>
+<ul>
+<li><b>Fechar a janela</b>: onde a área de trabalho tem bandeja (área de notificação), o botão de fechar
+pergunta o que fazer, porque com o programa fechado as chamadas deixam de ser identificadas e registradas:
+<i>Minimizar para a bandeja</i> (o programa continua identificando as chamadas, só a janela some),
+<i>Sair</i> (encerra o programa) ou <i>Cancelar</i> (nada muda). Marcando <i>Não perguntar novamente</i>, a
+resposta fica guardada e passa a valer sem pergunta (nas preferências, a opção de fechar a janela volta a
+perguntar). <b>Arquivos &rarr; Sair</b> e o <i>Sair</i> da bandeja encerram sem perguntar, e o fim da sessão
+(desligar, sair do usuário) também encerra sem perguntar. Sem bandeja, fechar a janela encerra o programa,
+como sempre.</li>
+<li><b>Ícone da bandeja</b>: um clique mostra a janela. O menu do ícone (botão direito) tem <i>Mostrar</i>,
+<i>Agenda</i> (mostra a janela e abre a agenda) e <i>Sair</i>.</li>
+<li><b>Aparelho desconectado</b>: enquanto a porta serial está perdida (cabo ou adaptador USB retirado) ou
+não pôde ser aberta, uma faixa vermelha acima da lista de chamadas avisa que as chamadas <b>não</b> estão
+sendo identificadas nem registradas, o ícone da bandeja fica cinza com um triângulo vermelho e a dica do
+ícone diz o mesmo. O programa tenta reconectar sozinho; quando o aparelho volta, a faixa some e o ícone
+volta ao normal.</li>
+<li><b>Relógio e download na barra de status</b>: depois de acertar o relógio, a barra de status mostra
+<i>Relógio do aparelho acertado: dd/MM hh:mm</i> com a data e a hora enviadas. Depois de um download, ela diz
+quantas chamadas foram gravadas e em qual arquivo, e a barra de progresso some. Durante o download há o
+botão <b>Cancelar download</b> ao lado da barra de progresso: ele encerra na hora um download parado (sem
+esperar o tempo limite), nenhum arquivo é gravado e as chamadas continuam na memória do aparelho.</li>
+<li><b>Cópia diária da agenda</b>: escolha nas preferências uma pasta (um pen drive, uma pasta da rede) e
+quantas cópias manter. Na primeira abertura de cada dia, e de novo ao encerrar o programa, a agenda
+(<tt>phone.dat</tt>) é copiada para <tt>agenda-AAAA-MM-DD.dat</tt> nessa pasta; se o programa fica aberto
+de um dia para o outro, a cópia do novo dia é feita sozinha. A cópia é gravada inteira ou não é gravada:
+uma cópia interrompida nunca substitui a anterior. As cópias mais antigas além do número escolhido são
+apagadas (só os arquivos <tt>agenda-AAAA-MM-DD.dat</tt>; nenhum outro arquivo da pasta é tocado). Se a
+pasta não existe, não aceita gravação ou está cheia, a barra de status avisa, a agenda não é alterada e a
+cópia é tentada de novo no dia seguinte. Para restaurar, use <b>Agenda &rarr; Ler backup</b> e escolha a
+cópia: ela contém tudo o que é preciso (o índice <tt>index.tmp</tt> é refeito a partir dela). Sem pasta
+escolhida, não há cópia diária.</li>
+<li><b>Iniciar com o sistema</b>: ligada nas preferências, grava a entrada
+<tt>~/.config/autostart/duvcid.desktop</tt> (ou em <tt>$XDG_CONFIG_HOME/autostart</tt>), e o programa abre
+sozinho quando o usuário entra na sessão; desligada, a entrada é apagada.</li>
+<li><b>Acessibilidade</b>: cada lâmpada do painel de linhas tem um nome que o leitor de tela lê, como
+<i>Linha 14 ocupada</i> ou <i>Linha 14 livre</i>; uma linha ocupada é um quadrado cheio com uma marca branca
+no canto, uma linha livre é só o contorno, então a diferença não depende das cores. As imagens de
+comunicação também dizem o estado (<i>Enviando ao aparelho</i>, <i>Recebendo do aparelho</i>, <i>Sem
+comunicação no momento</i>).</li>
+<li><b>Onde fica</b>: em <tt>~/.config/DuvCid/DuvCid.conf</tt>, grupo <tt>[Balcao]</tt>:
+<pre>[Balcao]
+AoFechar=perguntar        ; perguntar, bandeja ou sair
+CopiaAgendaPasta=/media/loja/PENDRIVE
+CopiaAgendaManter=7       ; de 1 a 366 cópias
+IniciarComSistema=false</pre></li>
+</ul>
 </body></html>)html");
 }

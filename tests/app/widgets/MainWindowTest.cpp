@@ -114,7 +114,9 @@ TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
     EXPECT_TRUE(window->isVisible());
     const auto *tray = window->findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon"));
     ASSERT_NE(tray, nullptr);
-    EXPECT_EQ(tray->toolTip(), u"Identificadores de Chamadas KORVANE");
+    // The program's own tip first; no device at Com1, so a second line says calls are not recorded.
+    EXPECT_EQ(tray->toolTip().section(u'\n', 0, 0), u"Identificadores de Chamadas KORVANE");
+    EXPECT_EQ(tray->toolTip().section(u'\n', 1), AppMessages::TrayNotRecording);
 
     QStringList bar;
     for (const QAction *a : window->menuBar()->actions())

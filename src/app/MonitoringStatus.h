@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Whether calls are being identified and recorded: false while the serial port to the device
+// is lost or could not be opened. The tray icon, its tip and the banner above the call list
+// follow it, so a stopped monitor is never one grey sentence in the status bar.
+class MonitoringStatus final : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool recording() const { return m_recording; }
+    // The port's own problem text (path and reason), empty while recording.
+    QString reason() const { return m_reason; }
+    // The banner above the call list; empty while recording.
+    QString bannerText() const;
+    // The tray icon's tip: the program's own tip, and the warning while not recording.
+    QString trayTip() const;
+
+public Q_SLOTS:
+    void portLost(const QString &reason);
+    void portWorks();
+
+Q_SIGNALS:
+    void changed(bool recording);
+
+private:
+    bool m_recording = true;
+    QString m_reason;
+};

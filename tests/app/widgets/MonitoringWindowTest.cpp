@@ -1,0 +1,291 @@
+// Monitoring never stops unnoticed: the close box asks where a tray exists, the tray's menu
+// and click bring the window back, a lost device turns the tray icon and a banner red until
+// it is back, and the device actions end with a word in the status bar.
+#include "app/AppMessages.h"
+#include "app/ProgramState.h"
+#include "app/widgets/CloseQuestionBox.h"
+#include "app/widgets/DuvCid.h"
+#include "app/widgets/MonitoringBanner.h"
+#include "app/widgets/TrayControl.h"
+#include "common/Clock.h"
+#include "common/UrlOpener.h"
+#include "phonebook/PhoneBookBackup.h"
+#include "phonebook/widgets/Cidcadastro.h"
+#include "phonebook/widgets/Funcoes.h"
+#include "settings/PortPaths.h"
+#include "settings/SettingsStore.h"
+#include "support/CidsimProcess.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoOpener final : public UrlOpener
+{
+public:
+    bool open(const QUrl &) override { return true; }
+};
+
+class Monitoring : public ::testing::Test
+{
+protected:
+    void SetUp() override { freshSettingsStore(); }
+    void TearDown() override
+    {
+        if (window)
+            window->shutdown(true);
+    }
+
+    // Starts the window as main() does; without a device path the port question is answered "Cancel".
+    void start(const QString &devicePath = {})
+    {
+        PortPaths::setDevicePath(
+            1, devicePath.isEmpty() ? dir.file(QStringLiteral("no-such-tty")) : devicePath);
+        if (devicePath.isEmpty())
+            prompter.answers.enqueue(false);
+        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
+        state->serial.setReconnectInterval(200);
+        window = std::make_unique<DuvCid>(*state);
+        window->setTrayAvailableCheck([this] { return trayAvailable; });
+        window->setCloseQuestion([this] {
+            ++asked;
+            return reply;
+        });
+        window->Form_Load();
+    }
+    // The start's clock setting, run to its end: device commands wait for it.
+    void finishClock()
+    {
+        while (state->device.Timer1().isActive())
+            state->device.Timer1_Timer();
+    }
+    QSystemTrayIcon *tray() const { return window->findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon")); }
+    MonitoringBanner *banner() const
+    {
+        return window->findChild<MonitoringBanner *>(QStringLiteral("MonitoringBanner"));
+    }
+    QString notice() const { return window->findChild<QLabel *>(QStringLiteral("Notice"))->text(); }
+    QAction *trayEntry(const char *name) const
+    {
+        return window->trayControl()->menu()->findChild<QAction *>(QLatin1String(name));
+    }
+
+    TempAppDir dir;
+    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
+    ScriptedPrompter prompter;
+    NoOpener opener;
+    std::unique_ptr<ProgramState> state;
+    std::unique_ptr<DuvCid> window;
+    bool trayAvailable = true;
+    int asked = 0;
+    ClosePolicy::Reply reply;
+};
+
+TEST_F(Monitoring, CloseBoxAsksWhereATrayExistsAndMenusQuitWithoutAsking)
+{
+    start();
+    reply = {ClosePolicy::Answer::Cancel, false};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isShutDown());
+
+    reply = {ClosePolicy::Answer::MinimizeToTray, false};
+    window->close();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isShutDown()) << "still identifying calls";
+
+    // The tray's click and its "Mostrar" bring it back.
+    Q_EMIT tray()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
+    trayEntry("TrayShow")->trigger();
+    EXPECT_TRUE(window->isVisible());
+
+    // "Sair" of the tray menu quits without a question, even from the tray.
+    window->hide();
+    trayEntry("TraySair")->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(window->isShutDown());
+}
+
+// The real question box: its three buttons and the check box, each answer read back.
+TEST(CloseQuestionBox, ThreeAnswersAndDontAskAgain)
+{
+    const struct {
+        const char *button;
+        bool tick;
+        ClosePolicy::Answer answer;
+    } cases[] = {
+        {"Minimizar para a bandeja", true, ClosePolicy::Answer::MinimizeToTray},
+        {"Sair", false, ClosePolicy::Answer::Quit},
+        {"Cancelar", true, ClosePolicy::Answer::Cancel},
+    };
+    for (const auto &c : cases) {
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton *b : box->buttons())
+                buttons.append(b->text());
+            ASSERT_NE(box->checkBox(), nullptr);
+            EXPECT_EQ(box->checkBox()->text(), u"Não perguntar novamente");
+            box->checkBox()->setChecked(c.tick);
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == QString::fromUtf8(c.button))
+                    b->click();
+        });
+        const ClosePolicy::Reply reply = askCloseQuestion(nullptr);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList {"Cancelar", "Minimizar para a bandeja", "Sair"}));
+        EXPECT_EQ(reply.answer, c.answer) << c.button;
+        EXPECT_EQ(reply.dontAskAgain, c.tick) << c.button;
+    }
+}
+
+TEST_F(Monitoring, TrayMenuHasItsThreeEntriesAndAgendaOpensTheEditor)
+{
+    start();
+    QStringList captions;
+    for (const QAction *a : window->trayControl()->menu()->actions())
+        if (!a->isSeparator())
+            captions.append(a->text());
+    EXPECT_EQ(captions, (QStringList {"Mostrar", "Agenda", "Sair"}));
+    EXPECT_EQ(tray()->contextMenu(), window->trayControl()->menu());
+
+    window->hide();
+    trayEntry("TrayAgenda")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    bool editorShown = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        editorShown = editorShown || (qobject_cast<Cidcadastro *>(w) && w->isVisible());
+    EXPECT_TRUE(editorShown);
+}
+
+TEST_F(Monitoring, RememberedAnswerIsUsedAndNoTrayOrMenuSairQuitsAsBefore)
+{
+    start();
+    reply = {ClosePolicy::Answer::MinimizeToTray, true};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(DeskSettings::load().closeAction, DeskSettings::CloseAction::MinimizeToTray);
+    window->showFromTray();
+    window->close();
+    EXPECT_EQ(asked, 1) << "not asked again";
+    EXPECT_FALSE(window->isShutDown());
+
+    // Without a tray the window could not come back: closing quits.
+    trayAvailable = false;
+    window->showFromTray();
+    window->close();
+    EXPECT_TRUE(window->isShutDown());
+}
+
+TEST_F(Monitoring, MenuSairQuitsWithoutAsking)
+{
+    start();
+    window->action(QStringLiteral("sair"))->trigger();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(window->isShutDown());
+}
+
+TEST_F(Monitoring, PortThatCannotOpenShowsTheBannerAndTheWarningTip)
+{
+    start();
+    ASSERT_FALSE(state->serial.isOpen());
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_FALSE(banner()->isHidden());
+    EXPECT_TRUE(banner()->text().contains(u"NÃO estão sendo identificadas nem registradas"));
+    EXPECT_TRUE(banner()->text().contains(dir.file("no-such-tty"))) << banner()->text().toStdString();
+    EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip + u'\n' + AppMessages::TrayNotRecording);
+}
+
+TEST_F(Monitoring, LostDeviceTurnsTheTrayAndBannerUntilItIsBack)
+{
+    CidsimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QStringLiteral("Norvi CID T")}))
+        << sim.errorString().toStdString();
+    start(sim.linkPath());
+    ASSERT_TRUE(state->serial.isOpen());
+    EXPECT_TRUE(banner()->isHidden());
+    EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip);
+    const qint64 normalIcon = tray()->icon().cacheKey();
+
+    // The start's clock setting ends with the date and time the device was given.
+    ASSERT_TRUE(waitUntil([&] { return !notice().isEmpty(); }));
+    EXPECT_EQ(notice(), u"Relógio do aparelho acertado: 05/12 14:07");
+
+    sim.command("unplug");
+    ASSERT_TRUE(waitUntil([&] { return !banner()->isHidden(); }));
+    EXPECT_TRUE(banner()->text().contains(u"NÃO estão sendo identificadas nem registradas"));
+    EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip + u'\n' + AppMessages::TrayNotRecording);
+    EXPECT_NE(tray()->icon().cacheKey(), normalIcon);
+
+    sim.command("replug");
+    ASSERT_TRUE(waitUntil([&] { return banner()->isHidden(); }, 5000));
+    EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip);
+}
+
+TEST_F(Monitoring, DownloadShowsItsCancelButtonThatEndsItAtOnce)
+{
+    start();
+    auto *cancel = window->findChild<QPushButton *>(QStringLiteral("CancelDownload"));
+    auto *bar = window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isHidden());
+
+    finishClock();
+    prompter.answers.enqueue(true);
+    state->device.startDownload();
+    EXPECT_FALSE(cancel->isHidden());
+    EXPECT_FALSE(bar->isHidden());
+    cancel->click();
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(state->device.downloadPending());
+    EXPECT_EQ(notice(), AppMessages::DownloadCancelled);
+}
+
+TEST_F(Monitoring, FinishedDownloadSaysHowManyCallsWereSaved)
+{
+    start();
+    finishClock();
+    prompter.answers.enqueue(true);
+    state->device.startDownload();
+    state->device.receive("/A231133334444C05121407000130EB0155512345C04121010000005E***");
+    EXPECT_EQ(
+        notice(), AppMessages::DownloadSaved.arg(2).arg(QDir::toNativeSeparators(dir.file("05121407.idc"))));
+    EXPECT_TRUE(window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isHidden());
+}
+
+TEST_F(Monitoring, BackupFailureAtStartIsInTheStatusBar)
+{
+    DeskSettings desk;
+    desk.backupFolder = dir.file("pen-drive");
+    desk.save();
+    start();
+    const QString problem = window->findChild<QLabel *>(QStringLiteral("Problem"))->text();
+    EXPECT_TRUE(
+        problem.startsWith(QStringLiteral("Cópia diária da agenda não gravada em ") + dir.file("pen-drive")))
+        << problem.toStdString();
+    // The pen drive plugged in later: the shutdown writes the day's copy.
+    QDir().mkpath(dir.file("pen-drive"));
+    window->shutdown();
+    EXPECT_EQ(PhoneBookBackup::copiesIn(dir.file("pen-drive")), QStringList {"agenda-2026-12-05.dat"});
+}
+
+} // namespace
