@@ -59,6 +59,27 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     connect(&dailyLog, &DailyLog::recovered, this, &ProgramState::logRecovered);
 }
 
+void ProgramState::savePreferences(const DeskSettings &newDesk, const NotifySettings &newAlerts)
+{
+    desk = newDesk;
+    desk.save();
+    // Only what the Preferences window edits: the template may hold unsaved settings-window edits.
+    const auto takePreferences = [&newAlerts](NotifySettings &into) {
+        into.notifyEnabled = newAlerts.notifyEnabled;
+        into.notifyReceivedOnly = newAlerts.notifyReceivedOnly;
+        into.notifyLines = newAlerts.notifyLines;
+        into.notifySecs = newAlerts.notifySecs;
+        into.openCardEachCall = newAlerts.openCardEachCall;
+        into.commandLine = newAlerts.commandLine;
+        into.commandTimeoutSecs = newAlerts.commandTimeoutSecs;
+    };
+    NotifySettings stored = NotifySettings::load();
+    takePreferences(stored);
+    stored.save();
+    takePreferences(alerts);
+    Q_EMIT preferencesSaved();
+}
+
 void ProgramState::loadSettings(const QStringList &fontFamilies)
 {
     config.SETUP(settings, fontFamilies);

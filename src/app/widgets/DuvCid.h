@@ -14,6 +14,7 @@ class LinkActivityImages;
 class CallReport;
 class CurrentPrinter;
 class Cidcfg;
+class Preferencias;
 class ProgramState;
 class QAction;
 class QLabel;
@@ -53,6 +54,8 @@ public:
     void Cadastro_Click();
     void Produtos_Click();
     void mnu_Par_Click();
+    // "Preferências...": through the password window like "Setup geral".
+    void Preferencias_Click();
     void INFO_Click();
     void DV3HELP_Click();
     void Image7_Click();
@@ -61,6 +64,7 @@ public:
     CallerCards &callerCards() const { return *m_cards; }
     LinePanel *linePanel() const { return m_linePanel; }
     Cidcfg *settingsWindow() const { return m_cidcfg; }
+    Preferencias *preferencesWindow() const { return m_preferences; }
     QAction *action(const QString &name) const;
 
 protected:
@@ -84,6 +88,7 @@ private:
     void ListView1_ItemClick(int row, const QString &number);
     void printPhoneBook();
     void printCard();
+    void showPreferences();
 
     ProgramState &m_state;
     CallListView *m_listView = nullptr;
@@ -91,6 +96,7 @@ private:
     LinePanel *m_linePanel = nullptr;
     LinkActivityImages *m_activity = nullptr;
     QPointer<Cidcadastro> m_editor;
+    QPointer<Preferencias> m_preferences;
     QLabel *Image7 = nullptr;
     QWidget *Picture1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -123,6 +129,7 @@ private:
     QAction *Cadastro = nullptr;
     QAction *Produtos = nullptr;
     QAction *mnu_Par = nullptr;
+    QAction *mnu_Pref = nullptr;
     QAction *INFO = nullptr;
     QAction *DV3HELP = nullptr;
 };

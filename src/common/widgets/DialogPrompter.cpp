@@ -107,6 +107,11 @@ QString DialogPrompter::saveFile(const QString &title, const QString &dir, const
         QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
 }
 
+QString DialogPrompter::chooseFolder(const QString &title, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(raisingWindow(), title, dir);
+}
+
 bool DialogPrompter::choosePrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, raisingWindow());

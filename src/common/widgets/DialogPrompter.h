@@ -28,6 +28,7 @@ public:
     std::optional<QString> input(const QString &prompt, const QString &initial) override;
     QString openFile(const QString &title, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &title, const QString &dir, const QString &filter) override;
+    QString chooseFolder(const QString &title, const QString &dir) override;
     bool choosePrinter(QPrinter &printer) override;
     void beep() override;
 

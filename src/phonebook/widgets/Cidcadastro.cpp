@@ -1,6 +1,7 @@
 #include "phonebook/widgets/Cidcadastro.h"
 
 #include "common/Prompter.h"
+#include "common/widgets/WindowPlacement.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneMessages.h"
 #include "phonebook/exchange/ContactTransfer.h"
@@ -465,6 +466,7 @@ void Cidcadastro::mnu_List_Click()
     } else {
         m_listing = new Funcoes(m_book, m_settings, this);
         m_listing->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacement::attach(m_listing, this, QStringLiteral("Listagem"));
         connect(m_listing, &Funcoes::contactChosen, this, &Cidcadastro::openRecord);
     }
     m_listing->show();
