@@ -498,7 +498,9 @@ void DuvCid::showPreferences()
     WindowPlacement::attach(m_preferences, this, QStringLiteral("Preferencias"));
     connect(m_preferences, &QDialog::accepted, this,
         [this] { m_state.savePreferences(m_preferences->desk(), m_preferences->alerts()); });
-    m_preferences->open();
+    m_preferences->show();
+    m_preferences->raise();
+    m_preferences->activateWindow();
 }
 
 void DuvCid::Image7_Click()

@@ -106,9 +106,9 @@ TEST_F(PreferencesWindow, SaveStoresBothGroupsUpdatesTheProgramAndTellsIt)
     EXPECT_TRUE(state->desk.formatNumbers);
 
     field<QPushButton>("cmdOK")->click();
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(saved.count(), 1);
-    EXPECT_FALSE(prefs->isVisible());
+    EXPECT_EQ(window->preferencesWindow(), nullptr) << "closed";
 
     EXPECT_FALSE(state->desk.formatNumbers);
     EXPECT_TRUE(state->desk.compareAreaCode);
@@ -144,7 +144,7 @@ TEST_F(PreferencesWindow, CancelAndEscLeaveEverythingAsItWas)
             QTest::keyClick(field<QSpinBox>("backupCopies"), Qt::Key_Escape);
         else
             field<QPushButton>("cmdCancel")->click();
-        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(window->preferencesWindow(), nullptr) << how;
     }
     EXPECT_EQ(saved.count(), 0);
@@ -167,4 +167,5 @@ TEST_F(PreferencesWindow, APasswordIsAskedFirstAsForSetupGeral)
     ASSERT_NE(window->preferencesWindow(), nullptr);
     EXPECT_TRUE(window->preferencesWindow()->isVisible());
     window->preferencesWindow()->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -9,6 +9,8 @@
 #include "common/UrlOpener.h"
 #include "common/widgets/WindowPlacement.h"
 #include "help/widgets/Cidinfo.h"
+#include "notify/widgets/CallerCard.h"
+#include "notify/widgets/CallerCards.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
 #include "settings/PortPaths.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
@@ -116,51 +119,47 @@ TEST(ScreenFitChild, EveryWindowIsReachable)
     main.Form_Load();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
 
-    QList<QWidget *> windows {&main};
-    const auto shownTopLevel = [](const char *className) -> QWidget * {
+    QStringList problems;
+    const auto check = [&problems, &area](QWidget *w, const char *what) {
+        QApplication::processEvents();
+        if (!w || !w->isVisible())
+            problems.append(QStringLiteral("%1 did not open").arg(QLatin1String(what)));
+        else
+            problems += unreachable(w, area);
+    };
+    const auto shownWindow = [](const char *className) -> QWidget * {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->inherits(className))
                 return w;
-        for (QWidget *w : QApplication::allWidgets())
-            if (w->isWindow() && w->isVisible() && w->inherits(className))
-                return w;
         return nullptr;
     };
+    check(&main, "main window");
     main.mnu_Par_Click();
-    windows.append(main.settingsWindow());
+    check(main.settingsWindow(), "settings");
     main.Preferencias_Click();
-    windows.append(main.preferencesWindow());
+    check(main.preferencesWindow(), "preferences");
     main.preferencesWindow()->reject();
     main.Cadastro_Click();
-    auto *editor = static_cast<Cidcadastro *>(shownTopLevel("Cidcadastro"));
+    auto *editor = static_cast<Cidcadastro *>(shownWindow("Cidcadastro"));
+    check(editor, "phone book");
     ASSERT_NE(editor, nullptr);
-    windows.append(editor);
     editor->mnu_List_Click();
-    windows.append(shownTopLevel("Funcoes"));
+    check(shownWindow("Funcoes"), "listing");
     main.INFO_Click();
-    windows.append(shownTopLevel("Cidinfo"));
+    check(shownWindow("Cidinfo"), "about");
     main.DV3HELP_Click();
-    windows.append(shownTopLevel("HelpWindow"));
-    windows.append(main.callerCards().open(QStringLiteral("1133334444")));
+    check(shownWindow("HelpWindow"), "help");
+    check(main.callerCards().open(QStringLiteral("1133334444")), "caller card");
     auto *password = new Senha(state.settings, prompter);
     WindowPlacement::attach(password, &main, QStringLiteral("Senha"));
     password->show();
-    windows.append(password);
+    check(password, "password");
     auto *device = new PortDeviceDialog(
         1, QString(), {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/serial/by-id/usb-adaptador")});
     WindowPlacement::attach(device, main.settingsWindow(), QStringLiteral("Dispositivo"));
     device->show();
-    windows.append(device);
-    QApplication::processEvents();
+    check(device, "port device");
 
-    QStringList problems;
-    for (QWidget *w : std::as_const(windows)) {
-        if (!w) {
-            problems.append(QStringLiteral("a window did not open"));
-            continue;
-        }
-        problems += unreachable(w, area);
-    }
     EXPECT_TRUE(problems.isEmpty()) << "screen " << area.width() << "x" << area.height() << "\n"
                                     << problems.join(u'\n').toStdString();
     main.shutdown(true);
