@@ -488,6 +488,11 @@ void DuvCid::Preferencias_Click()
     senha->VerSenha();
 }
 
+Preferencias *DuvCid::preferencesWindow() const
+{
+    return m_preferences;
+}
+
 void DuvCid::showPreferences()
 {
     if (m_preferences)

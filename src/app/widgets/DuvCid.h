@@ -64,7 +64,8 @@ public:
     CallerCards &callerCards() const { return *m_cards; }
     LinePanel *linePanel() const { return m_linePanel; }
     Cidcfg *settingsWindow() const { return m_cidcfg; }
-    Preferencias *preferencesWindow() const { return m_preferences; }
+    // The Preferences window while it is open.
+    Preferencias *preferencesWindow() const;
     QAction *action(const QString &name) const;
 
 protected:

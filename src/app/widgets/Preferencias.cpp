@@ -128,6 +128,7 @@ Preferencias::Preferencias(
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumSize(240, 120);
+    scroll->setFocusPolicy(Qt::NoFocus); // a field taking the focus scrolls into view by itself
 
     cmdOK = named(new QPushButton(M::Save, this), "cmdOK");
     cmdOK->setDefault(true);

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -125,9 +126,16 @@ Cidcadastro::Cidcadastro(
 {
     setObjectName(QStringLiteral("Cidcadastro"));
     setWindowTitle(QStringLiteral("Agenda"));
-    auto *page = new QWidget(this);
-    setCentralWidget(page);
+    auto *page = new QWidget;
     buildFields(page);
+    // On a screen lower than the editor the fields scroll; the menus stay on top.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(scroll);
     buildMenus();
     m_transfer.showCurrentRecord = [this] { ShowCurrentRecord(); };
     m_transfer.busy = [](bool on) {

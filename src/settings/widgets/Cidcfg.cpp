@@ -243,6 +243,7 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumSize(240, 120);
+    scroll->setFocusPolicy(Qt::NoFocus); // a field taking the focus scrolls into view by itself
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(scroll, 1);
     outer->addLayout(buttons);

@@ -503,10 +503,9 @@ TEST_F(SettingsWindow, TabGoesThroughTheFieldsFromTopToBottom)
             chain.append(at->objectName());
         at = at->nextInFocusChain();
     } while (at && at != first && chain.size() < 40);
-    EXPECT_EQ(chain,
-        QStringList({"SiteBox", "CbURL", "Limpar", "TemplateBox", "cboCor1", "cboCor2", "cboFont", "cboSize",
-            "cboTipo", "cboPort", "portDevice", "CbUser", "CbLinhas", "CbGRV3", "Senha1a", "Senha1b",
-            "SenhaOK1", "ObsCFG", "cmdOK", "cmdCancel"}));
+    EXPECT_EQ(chain.join(u' ').toStdString(),
+        "SiteBox CbURL Limpar TemplateBox cboCor1 cboCor2 cboFont cboSize cboTipo cboPort portDevice CbUser "
+        "CbLinhas CbGRV3 Senha1a Senha1b SenhaOK1 ObsCFG cmdOK cmdCancel");
 
     // The fields of each frame are in the order they are drawn.
     for (const QStringList &frame : {QStringList({"cboCor1", "cboCor2", "cboFont", "cboSize", "cboTipo"}),
