@@ -12,7 +12,10 @@ mkdir -p "$out"
 scripts/install-deps
 cmake --build build --target duvcid cidsim >/dev/null
 
-work="$(mktemp -d)"
+# A short fixed folder: its name shows in the status bar of the pictures.
+work=/tmp/duvcid-telas
+rm -rf "$work"
+mkdir -p "$work"
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
