@@ -478,7 +478,8 @@ TEST_F(SettingsWindow, EscInAnOpenListClosesTheListOnlyThenCancelsTheWindow)
         list->showPopup();
         QWidget *popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr) << name;
-        QTest::keyClick(popup, Qt::Key_Escape);
+        // Through the window system to the open list, as the X server delivers it.
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << name;
         EXPECT_TRUE(w.isVisible()) << name;
         EXPECT_EQ(cancels, 0) << name;
