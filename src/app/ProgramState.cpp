@@ -116,6 +116,29 @@ void ProgramState::backUpPhoneBook(bool atShutdown)
     }
 }
 
+void ProgramState::savePreferences(const DeskSettings &newDesk, const NotifySettings &newAlerts)
+{
+    desk = newDesk;
+    desk.save();
+    // Only what the Preferences window edits: the template may hold unsaved settings-window edits.
+    const auto takePreferences = [&newAlerts](NotifySettings &into) {
+        into.notifyEnabled = newAlerts.notifyEnabled;
+        into.notifyReceivedOnly = newAlerts.notifyReceivedOnly;
+        into.notifyLines = newAlerts.notifyLines;
+        into.notifySecs = newAlerts.notifySecs;
+        into.openCardEachCall = newAlerts.openCardEachCall;
+        into.commandLine = newAlerts.commandLine;
+        into.commandTimeoutSecs = newAlerts.commandTimeoutSecs;
+    };
+    NotifySettings stored = NotifySettings::load();
+    takePreferences(stored);
+    stored.save();
+    takePreferences(alerts);
+    // The autostart entry and the day's phone-book copy follow the new choices at once.
+    applyDeskSettings();
+    Q_EMIT preferencesSaved();
+}
+
 void ProgramState::loadSettings(const QStringList &fontFamilies)
 {
     config.SETUP(settings, fontFamilies);

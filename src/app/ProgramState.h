@@ -69,6 +69,9 @@ public:
     // Start-up, step by step as the main window runs them: config.dvn into the live settings
     // (created when missing), then the serial port opened from its settings store.
     void loadSettings(const QStringList &fontFamilies);
+    // The Preferences window's Save: both stores written, the copies here replaced, then
+    // preferencesSaved(). The web address template is the settings window's and stays as it is.
+    void savePreferences(const DeskSettings &newDesk, const NotifySettings &newAlerts);
     PortSetup::Serial1Outcome openPort();
     // Monitoring follows the port as it is now (after the start's open, the settings window).
     void followPort();
@@ -84,6 +87,8 @@ public:
     void setAutostartProgram(const QString &program) { m_autostartProgram = program; }
 
 Q_SIGNALS:
+    // desk and alerts hold what the user saved in the Preferences window.
+    void preferencesSaved();
     // A live call reached every destination: the window selects the new row and gives the
     // list the focus.
     void reported();

@@ -32,6 +32,13 @@ public:
     // ("Arquivos (*.idc) (*.idc)").
     virtual QString openFile(const QString &title, const QString &dir, const QString &filter) = 0;
     virtual QString saveFile(const QString &title, const QString &dir, const QString &filter) = 0;
+    // Folder dialog; an empty string when cancelled (or where no dialog can be shown).
+    virtual QString chooseFolder(const QString &title, const QString &dir)
+    {
+        (void)title;
+        (void)dir;
+        return {};
+    }
     // Print dialog on the given printer; false when cancelled.
     virtual bool choosePrinter(QPrinter &printer) = 0;
     virtual void beep() { }

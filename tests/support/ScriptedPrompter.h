@@ -13,7 +13,8 @@ class ScriptedPrompter final : public Prompter
 {
 public:
     struct Shown {
-        QString kind; // "message", "notify", "okcancel", "yesno", "input", "open", "save", "printer"
+        QString
+            kind; // "message", "notify", "okcancel", "yesno", "input", "open", "save", "folder", "printer"
         QString text;
         Icon icon = Icon::None;
     };
@@ -21,7 +22,7 @@ public:
     QList<Shown> shown;
     QQueue<bool> answers; // askOkCancel / askYesNo / choosePrinter
     QQueue<std::optional<QString>> inputs;
-    QQueue<QString> files; // openFile / saveFile
+    QQueue<QString> files; // openFile / saveFile / chooseFolder
     int beeps = 0;
     // Called by choosePrinter with the printer, so a test can point it at a PDF file.
     std::function<void(QPrinter &)> onPrinter;
@@ -51,6 +52,11 @@ public:
     QString saveFile(const QString &title, const QString &, const QString &) override
     {
         shown.append({"save", title, Icon::None});
+        return files.isEmpty() ? QString() : files.dequeue();
+    }
+    QString chooseFolder(const QString &title, const QString &) override
+    {
+        shown.append({"folder", title, Icon::None});
         return files.isEmpty() ? QString() : files.dequeue();
     }
     bool choosePrinter(QPrinter &printer) override

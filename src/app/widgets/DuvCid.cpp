@@ -1,15 +1,18 @@
 #include "app/widgets/DuvCid.h"
 
 #include "app/AppMessages.h"
+#include "app/PreferencesMessages.h"
 #include "app/ProgramState.h"
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/CloseQuestionBox.h"
 #include "app/widgets/MonitoringBanner.h"
+#include "app/widgets/Preferencias.h"
 #include "app/widgets/TrayControl.h"
 #include "calllog/widgets/CallListView.h"
 #include "common/ProgramTitle.h"
 #include "common/Prompter.h"
 #include "common/UrlOpener.h"
+#include "common/widgets/WindowPlacement.h"
 #include "device/LinkActivity.h"
 #include "device/widgets/LinePanel.h"
 #include "device/widgets/LinkActivityImages.h"
@@ -25,6 +28,7 @@
 #include "printing/PhoneBookPrintout.h"
 #include "printing/PrintMessages.h"
 #include "printing/widgets/CurrentPrinter.h"
+#include "settings/PasswordRules.h"
 #include "settings/UserLevel.h"
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/Senha.h"
@@ -74,6 +78,7 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     setWindowTitle(QStringLiteral("DuvCid - Identificador de Chamadas"));
     setWindowIcon(AppIcon::icon());
     resize(980, 620);
+    WindowPlacement::attach(this, nullptr, QStringLiteral("Principal"));
 
     buildMenus();
     buildCentral();
@@ -84,6 +89,7 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     m_cidcfg = new Cidcfg(m_state.settings, m_state.prompter, m_state.serial, m_state.config,
         m_state.portSetup, Cidcfg::screenFonts(), nullptr);
     m_cidcfg->setAttribute(Qt::WA_QuitOnClose, false);
+    WindowPlacement::attach(m_cidcfg, this, QStringLiteral("Configuracoes"));
 
     m_printer = std::make_unique<CurrentPrinter>(m_state.prompter);
     m_callReport = std::make_unique<CallReport>(m_state.callList, m_state.callLog, m_state.settings,
@@ -101,7 +107,7 @@ void DuvCid::connectCallAlerts()
 {
     // pipeline glue
     NotifySettings &alerts = m_state.alerts;
-    m_cards = std::make_unique<CallerCards>(m_state.phoneBook, m_state.history);
+    m_cards = std::make_unique<CallerCards>(m_state.phoneBook, m_state.history, this);
     m_cidcfg->setWebTemplate(alerts.templateMode, alerts.addressTemplate);
     connect(m_cidcfg, &Cidcfg::webTemplateChanged, this, [&alerts](bool on, const QString &address) {
         alerts.templateMode = on;
@@ -192,6 +198,8 @@ void DuvCid::buildMenus()
 
     Config = menuBar()->addMenu(QStringLiteral("&Configurações"));
     mnu_Par = make(Config, QStringLiteral("mnu_Par"), QStringLiteral("Setup geral"), &DuvCid::mnu_Par_Click);
+    mnu_Pref = make(
+        Config, QStringLiteral("mnu_Pref"), PreferencesMessages::MenuCaption, &DuvCid::Preferencias_Click);
 
     mnu_ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
     INFO = make(mnu_ajuda, QStringLiteral("INFO"), QStringLiteral("Informações sobre o programa"),
@@ -340,11 +348,7 @@ void DuvCid::SETUP()
 
 void DuvCid::Form_Load()
 {
-    // 1. Centre the window on the screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    // 1. The window opens centred on the screen, or where the user left it (WindowPlacement).
     // 2. Notification-area icon; shown where the desktop has a tray.
     m_tray = new QSystemTrayIcon(AppIcon::icon(), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
@@ -500,6 +504,46 @@ void DuvCid::mnu_Par_Click()
     m_cidcfg->mnu_Par_Click();
 }
 
+void DuvCid::Preferencias_Click()
+{
+    if (m_preferences) {
+        m_preferences->raise();
+        m_preferences->activateWindow();
+        return;
+    }
+    if (!PasswordRules::isRequired(m_state.settings)) {
+        showPreferences();
+        return;
+    }
+    auto *senha = new Senha(m_state.settings, m_state.prompter);
+    WindowPlacement::attach(senha, this, QStringLiteral("Senha"));
+    connect(senha, &Senha::accepted, this, &DuvCid::showPreferences);
+    senha->show();
+    senha->raise();
+    senha->activateWindow();
+    senha->VerSenha();
+}
+
+Preferencias *DuvCid::preferencesWindow() const
+{
+    return m_preferences;
+}
+
+void DuvCid::showPreferences()
+{
+    if (m_preferences)
+        return;
+    m_preferences = new Preferencias(m_state.desk, m_state.alerts, m_state.prompter, this);
+    m_preferences->setAttribute(Qt::WA_DeleteOnClose);
+    m_preferences->setWindowModality(Qt::ApplicationModal);
+    WindowPlacement::attach(m_preferences, this, QStringLiteral("Preferencias"));
+    connect(m_preferences, &QDialog::accepted, this,
+        [this] { m_state.savePreferences(m_preferences->desk(), m_preferences->alerts()); });
+    m_preferences->show();
+    m_preferences->raise();
+    m_preferences->activateWindow();
+}
+
 void DuvCid::Image7_Click()
 {
     m_state.callList.insertMakerRows();
@@ -534,6 +578,7 @@ Cidcadastro &DuvCid::editor()
     if (!m_editor) {
         m_editor = new Cidcadastro(m_state.phoneBook, m_state.settings, m_state.prompter, m_state.dialogs);
         m_editor->setAttribute(Qt::WA_QuitOnClose, false);
+        WindowPlacement::attach(m_editor, this, QStringLiteral("Agenda"));
         connect(m_editor, &Cidcadastro::printPhoneBookRequested, this, &DuvCid::printPhoneBook);
         connect(m_editor, &Cidcadastro::printCardRequested, this, &DuvCid::printCard);
     }

@@ -17,6 +17,7 @@ class LinkActivityImages;
 class CallReport;
 class CurrentPrinter;
 class Cidcfg;
+class Preferencias;
 class ProgramState;
 class QAction;
 class QLabel;
@@ -59,6 +60,8 @@ public:
     void Cadastro_Click();
     void Produtos_Click();
     void mnu_Par_Click();
+    // "Preferências...": through the password window like "Setup geral".
+    void Preferencias_Click();
     void INFO_Click();
     void DV3HELP_Click();
     void Image7_Click();
@@ -67,6 +70,8 @@ public:
     CallerCards &callerCards() const { return *m_cards; }
     LinePanel *linePanel() const { return m_linePanel; }
     Cidcfg *settingsWindow() const { return m_cidcfg; }
+    // The Preferences window while it is open.
+    Preferencias *preferencesWindow() const;
     QAction *action(const QString &name) const;
 
     // Monitoring that never stops unnoticed: the tray, the close question, the banner.
@@ -105,6 +110,7 @@ private:
     bool trayAvailable() const;
     // A passing word in the status bar (the clock set, a download's outcome), cleared after ms.
     void showStatusNotice(const QString &text, int ms);
+    void showPreferences();
 
     ProgramState &m_state;
     CallListView *m_listView = nullptr;
@@ -112,6 +118,7 @@ private:
     LinePanel *m_linePanel = nullptr;
     LinkActivityImages *m_activity = nullptr;
     QPointer<Cidcadastro> m_editor;
+    QPointer<Preferencias> m_preferences;
     QLabel *Image7 = nullptr;
     QWidget *Picture1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -144,6 +151,7 @@ private:
     QAction *Cadastro = nullptr;
     QAction *Produtos = nullptr;
     QAction *mnu_Par = nullptr;
+    QAction *mnu_Pref = nullptr;
     QAction *INFO = nullptr;
     QAction *DV3HELP = nullptr;
 

@@ -1,6 +1,7 @@
 #include "calllog/widgets/CallListView.h"
 
 #include "calllog/CallListModel.h"
+#include "common/WindowMemory.h"
 #include "settings/LiveSettings.h"
 #include "settings/widgets/ColorResolver.h"
 
@@ -26,6 +27,8 @@ CallListView::CallListView(QWidget *parent)
         if (m_model)
             m_model->ListView1_ColumnClick(section);
     });
+    connect(header(), &QHeaderView::sectionResized, this,
+        [this](int section, int, int width) { columnResizedByUser(section, width); });
     connect(this, &QAbstractItemView::clicked, this, &CallListView::emitRow);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (m_model && index.isValid())
@@ -53,11 +56,63 @@ void CallListView::showSortState()
         header()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
 }
 
+namespace {
+
+QString widthsEntry(const QString &fontSize)
+{
+    return QStringLiteral("Chamadas/") + fontSize;
+}
+
+} // namespace
+
 void CallListView::applyColumnWidths(const QString &fontSize)
 {
+    m_fontSize = fontSize;
     const auto twips = DimColunas(fontSize);
+    const QList<int> kept = WindowMemory::columnWidths(widthsEntry(fontSize));
+    const bool useKept = kept.size() == CallListModel::ColumnCount;
+    m_settingWidths = true;
     for (int c = 0; c < CallListModel::ColumnCount; ++c)
-        setColumnWidth(c, ColorResolver::twipsToPixels(twips[c], logicalDpiX()));
+        setColumnWidth(c, useKept ? kept.at(c) : ColorResolver::twipsToPixels(twips[c], logicalDpiX()));
+    m_settingWidths = false;
+    m_nameWidth = columnWidth(CallListModel::Nome);
+    fitNameColumn();
+}
+
+void CallListView::columnResizedByUser(int column, int width)
+{
+    if (m_settingWidths || !m_model)
+        return;
+    if (column == CallListModel::Nome)
+        m_nameWidth = width;
+    QList<int> widths;
+    for (int c = 0; c < CallListModel::ColumnCount; ++c)
+        widths.append(c == CallListModel::Nome ? m_nameWidth : columnWidth(c));
+    WindowMemory::rememberColumnWidths(widthsEntry(m_fontSize), widths);
+    if (column != CallListModel::Nome)
+        fitNameColumn();
+}
+
+void CallListView::fitNameColumn()
+{
+    if (!m_model || m_nameWidth <= 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < CallListModel::ColumnCount; ++c)
+        if (c != CallListModel::Nome && !isColumnHidden(c))
+            others += columnWidth(c);
+    const int width = qMax(m_nameWidth, viewport()->width() - others);
+    if (width == columnWidth(CallListModel::Nome))
+        return;
+    m_settingWidths = true;
+    setColumnWidth(CallListModel::Nome, width);
+    m_settingWidths = false;
+}
+
+void CallListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    fitNameColumn();
 }
 
 void CallListView::applyAppearance(const LiveSettings &settings)

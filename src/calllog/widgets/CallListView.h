@@ -19,7 +19,8 @@ public:
     void setCallModel(CallListModel *model);
     CallListModel *callModel() const { return m_model; }
 
-    // Column widths of DimColunas for the font size, twips turned into pixels.
+    // Column widths of DimColunas for the font size, twips turned into pixels, or the widths
+    // the user left for that size (DuvCid.conf, "Janelas"). "Nome" also takes the spare width.
     void applyColumnWidths(const QString &fontSize);
     // The list part of start-up: widths, font, background and text colours.
     void applyAppearance(const LiveSettings &settings);
@@ -34,10 +35,17 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void emitRow(const QModelIndex &index);
     void showSortState();
+    void columnResizedByUser(int column, int width);
+    // "Nome" as wide as its own width or the room the other columns leave, the larger.
+    void fitNameColumn();
 
     CallListModel *m_model = nullptr;
+    QString m_fontSize;
+    int m_nameWidth = 0; // the width "Nome" has before taking the spare room
+    bool m_settingWidths = false;
 };

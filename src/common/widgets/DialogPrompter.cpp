@@ -32,9 +32,20 @@ DialogPrompter::DialogPrompter(QWidget *parent)
 {
 }
 
+QWidget *DialogPrompter::raisingWindow() const
+{
+    // The box belongs to the window the user is working in (the editor's messages over the
+    // editor); the main window only when none of the program's windows is active.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    return m_parent;
+}
+
 void DialogPrompter::message(const QString &text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok, m_parent);
+    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok, raisingWindow());
     box.exec();
 }
 
@@ -56,7 +67,8 @@ void DialogPrompter::notify(const QString &text, Icon icon)
 
 bool DialogPrompter::askOkCancel(const QString &text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+    QMessageBox box(
+        boxIcon(icon), ProgramTitle, text, QMessageBox::Ok | QMessageBox::Cancel, raisingWindow());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
@@ -64,7 +76,7 @@ bool DialogPrompter::askOkCancel(const QString &text, Icon icon)
 
 bool DialogPrompter::askYesNo(const QString &text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Yes | QMessageBox::No, raisingWindow());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
     box.setEscapeButton(QMessageBox::No);
@@ -75,7 +87,7 @@ std::optional<QString> DialogPrompter::input(const QString &prompt, const QStrin
 {
     bool ok = false;
     const QString text
-        = QInputDialog::getText(m_parent, ProgramTitle, prompt, QLineEdit::Normal, initial, &ok);
+        = QInputDialog::getText(raisingWindow(), ProgramTitle, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -85,19 +97,24 @@ QString DialogPrompter::openFile(const QString &title, const QString &dir, const
 {
     // The filter's caption already names its pattern; shown once, not twice.
     return QFileDialog::getOpenFileName(
-        m_parent, title, dir, filter, nullptr, QFileDialog::HideNameFilterDetails);
+        raisingWindow(), title, dir, filter, nullptr, QFileDialog::HideNameFilterDetails);
 }
 
 QString DialogPrompter::saveFile(const QString &title, const QString &dir, const QString &filter)
 {
     // The caller asks its own overwrite question with the program's wording.
-    return QFileDialog::getSaveFileName(m_parent, title, dir, filter, nullptr,
+    return QFileDialog::getSaveFileName(raisingWindow(), title, dir, filter, nullptr,
         QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+}
+
+QString DialogPrompter::chooseFolder(const QString &title, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(raisingWindow(), title, dir);
 }
 
 bool DialogPrompter::choosePrinter(QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, m_parent);
+    QPrintDialog dialog(&printer, raisingWindow());
     dialog.setWindowTitle(ProgramTitle);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,6 +1,7 @@
 #include "help/widgets/Cidinfo.h"
 
 #include "DuvCidVersion.h"
+#include "common/widgets/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -150,6 +151,7 @@ Cidinfo *INFO_Click(const QString &appDir, QWidget *parent)
     if (!window) {
         const QString store = QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid")).fileName();
         window = new Cidinfo(appDir, store, HelpFiles::distributorInfo(appDir), parent);
+        WindowPlacement::attach(window, parent, QStringLiteral("Sobre"));
     }
     window->show();
     window->raise();

@@ -1,5 +1,6 @@
 #include "help/widgets/HelpWindow.h"
 
+#include "common/widgets/WindowPlacement.h"
 #include "help/widgets/HelpFiles.h"
 #include "help/widgets/UserGuide.h"
 
@@ -48,6 +49,7 @@ HelpWindow *DV3HELP_Click(const QString &appDir, QWidget *parent)
     if (!window) {
         window = new HelpWindow(parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacement::attach(window, parent, QStringLiteral("Ajuda"));
     }
     window->show();
     window->raise();

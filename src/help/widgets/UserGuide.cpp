@@ -196,5 +196,32 @@ CopiaAgendaPasta=/media/loja/PENDRIVE
 CopiaAgendaManter=7       ; de 1 a 366 cópias
 IniciarComSistema=false</pre></li>
 </ul>
+<h2><a name="preferencias"></a>11. Preferências e janelas</h2>
+<p>Em <b>Configurações</b> &rarr; <b>Preferências...</b> (com a mesma senha do <b>Setup geral</b>, se houver
+uma) ficam as escolhas do dia a dia do balcão. Nada vale antes de <b>Salvar</b>; <b>Cancelar</b> ou Esc
+fecham a janela sem mudar nada. Tudo fica em <tt>DuvCid.conf</tt> (grupos <tt>[Balcao]</tt> e
+<tt>[Avisos]</tt>); o <tt>config.dvn</tt> não muda.</p>
+<ul>
+<li><b>Números</b>: <i>Mostrar os números formatados</i> mostra <tt>(11) 98765-4321</tt> em vez de
+<tt>11987654321</tt> (os arquivos continuam com o número como o aparelho enviou); <i>Comparar DDD</i> procura
+o nome comparando DDD e número antes da regra dos 8 últimos dígitos, e marca com "?" um nome achado só pelos
+8 dígitos. Desligado, o programa responde como sempre respondeu.</li>
+<li><b>Ao fechar a janela principal</b>: <i>Perguntar</i>, <i>Minimizar para a bandeja</i> (a identificação
+das chamadas continua) ou <i>Sair</i>. <b>Iniciar com o sistema</b> abre o programa ao entrar na sessão.</li>
+<li><b>Cópia diária da agenda</b>: a <i>Pasta</i> (um pen drive, uma pasta da rede; o botão
+<i>Escolher...</i> procura a pasta) e quantas cópias manter (de 1 a 366). Sem pasta, não há cópia.</li>
+<li><b>Avisos de chamada</b>: a notificação na área de trabalho (só recebidas ou todas, as linhas, como
+<tt>1-4,9</tt>, e quantos segundos fica na tela), abrir a ficha a cada chamada, e o comando a cada chamada com
+seu tempo limite, como descritos no item 9.</li>
+</ul>
+<p><b>Janelas</b>: a agenda, a listagem, as configurações, a senha, as preferências, a ficha, a ajuda e as
+informações sobre o programa pertencem à janela principal: ficam na frente dela, abrem centralizadas sobre
+ela na primeira vez e, depois, onde foram deixadas, com o mesmo tamanho. Uma janela nunca abre fora da área
+útil da tela; se ela estava num monitor que não existe mais, abre no monitor atual. As mensagens aparecem
+sobre a janela em que se está trabalhando. A largura das colunas da lista de chamadas também é lembrada (para
+cada tamanho de fonte), e a coluna <i>Nome</i> ocupa o espaço que sobra. Numa tela pequena ou com escala
+grande (125&nbsp;%, 200&nbsp;%), as janelas mais altas que a tela ganham barra de rolagem e os botões
+<i>Salvar</i> e <i>Cancelar</i> ficam sempre visíveis. Tudo fica em <tt>DuvCid.conf</tt>, grupo
+<tt>[Janelas]</tt>.</p>
 </body></html>)html");
 }

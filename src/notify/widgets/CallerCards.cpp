@@ -1,5 +1,6 @@
 #include "notify/widgets/CallerCards.h"
 
+#include "common/widgets/WindowPlacement.h"
 #include "notify/widgets/CallerCard.h"
 
 CallerCards::CallerCards(PhoneBook &book, const HistoryIndex &history, QWidget *parentWindow)
@@ -36,6 +37,7 @@ CallerCard *CallerCards::open(const QString &number)
     QPointer<CallerCard> &card = m_cards[key];
     if (!card) {
         card = new CallerCard(m_parentWindow);
+        WindowPlacement::attach(card, m_parentWindow, QStringLiteral("FichaContato"));
         connect(card, &CallerCard::editRequested, this, &CallerCards::editRequested);
         connect(card, &CallerCard::pageRequested, this, &CallerCards::pageRequested);
     }

@@ -1,6 +1,7 @@
 #include "phonebook/widgets/Cidcadastro.h"
 
 #include "common/Prompter.h"
+#include "common/widgets/WindowPlacement.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneMessages.h"
 #include "phonebook/exchange/ContactTransfer.h"
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -124,9 +126,16 @@ Cidcadastro::Cidcadastro(
 {
     setObjectName(QStringLiteral("Cidcadastro"));
     setWindowTitle(QStringLiteral("Agenda"));
-    auto *page = new QWidget(this);
-    setCentralWidget(page);
+    auto *page = new QWidget;
     buildFields(page);
+    // On a screen lower than the editor the fields scroll; the menus stay on top.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(scroll);
     buildMenus();
     m_transfer.showCurrentRecord = [this] { ShowCurrentRecord(); };
     m_transfer.busy = [](bool on) {
@@ -465,6 +474,7 @@ void Cidcadastro::mnu_List_Click()
     } else {
         m_listing = new Funcoes(m_book, m_settings, this);
         m_listing->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacement::attach(m_listing, this, QStringLiteral("Listagem"));
         connect(m_listing, &Funcoes::contactChosen, this, &Cidcadastro::openRecord);
     }
     m_listing->show();

@@ -1,6 +1,7 @@
 #include "settings/widgets/Cidcfg.h"
 
 #include "common/Prompter.h"
+#include "common/widgets/WindowPlacement.h"
 #include "settings/FontStyles.h"
 #include "settings/GetCor.h"
 #include "settings/LiveSettings.h"
@@ -22,12 +23,13 @@ using namespace SettingsLists;
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, ConfigFile &config,
@@ -224,14 +226,35 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    auto *grid = new QGridLayout(this);
+    // The frames scroll on a screen lower than the window; "Salvar" and "Cancelar" stay below
+    // them, always on screen.
+    auto *frames = new QWidget;
+    frames->setObjectName(QStringLiteral("frames"));
+    auto *grid = new QGridLayout(frames);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(fraConnection, 0, 0, 1, 2);
     grid->addWidget(QuadroCores, 1, 0, 2, 1);
     grid->addWidget(Frame5, 1, 1);
     grid->addWidget(TelaCFG4, 2, 1);
     grid->addWidget(Frame7, 3, 0, 1, 2);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setWidget(frames);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumSize(240, 120);
+    scroll->setFocusPolicy(Qt::NoFocus); // a field taking the focus scrolls into view by itself
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(buttons);
     resize(760, 620);
+
+    // Tab follows the screen from top to bottom, left column before right.
+    QWidget *const order[]
+        = {SiteBox, CbURL, Limpar, TemplateBox, cboCor1, cboCor2, cboFont, cboSize, cboTipo, cboPort,
+            portDevice, CbUser, CbLinhas, CbGRV3, Senha1a, Senha1b, SenhaOK1, ObsCFG, cmdOK, cmdCancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     for (QWidget *w : {static_cast<QWidget *>(fraConnection), static_cast<QWidget *>(QuadroCores),
              static_cast<QWidget *>(Frame5), static_cast<QWidget *>(TelaCFG4), static_cast<QWidget *>(cmdOK),
@@ -279,7 +302,6 @@ void Cidcfg::buildUi(const QStringList &fontFamilies)
     connect(cmdOK, &QPushButton::clicked, this, &Cidcfg::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &Cidcfg::cmdCancel_Click);
     connect(Senha1b, &QLineEdit::returnPressed, this, &Cidcfg::SenhaOK1_Click);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &Cidcfg::cmdCancel_Click);
 }
 
 void Cidcfg::setWebTemplate(bool on, const QString &addressTemplate)
@@ -356,6 +378,7 @@ void Cidcfg::choosePortDevice()
         return;
     PortDeviceDialog dialog(
         n, PortPaths::isMapped(n) ? m_port.devicePath(n) : QString(), PortPaths::availableDevices(), this);
+    WindowPlacement::attach(&dialog, this, QStringLiteral("Dispositivo"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     PortPaths::setDevicePath(n, dialog.chosenPath());
@@ -390,6 +413,7 @@ void Cidcfg::mnu_Par_Click()
     }
     if (!m_senha) {
         m_senha = new Senha(m_settings, m_prompter);
+        WindowPlacement::attach(m_senha, this, QStringLiteral("Senha"));
         connect(m_senha, &Senha::accepted, this, &Cidcfg::showSettings);
     }
     m_senha->show();
@@ -414,6 +438,18 @@ void Cidcfg::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     refreshPreview();
+}
+
+void Cidcfg::keyPressEvent(QKeyEvent *event)
+{
+    // Esc acts as Cancel only when it reaches the window: an open list takes it first and
+    // closes itself, the window stays.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cmdCancel_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Cidcfg::closeEvent(QCloseEvent *event)

@@ -97,6 +97,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // The window's close button acts as Cancel.
     void closeEvent(QCloseEvent *event) override;
 

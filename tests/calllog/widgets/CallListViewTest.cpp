@@ -1,7 +1,9 @@
 #include "calllog/widgets/CallListView.h"
 
 #include "calllog/CallListModel.h"
+#include "common/WindowMemory.h"
 #include "settings/LiveSettings.h"
+#include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ struct Fixture {
     CallListView view;
     Fixture()
     {
+        freshSettingsStore();
         view.setCallModel(&model);
         view.resize(1000, 400);
         view.show();
@@ -101,8 +104,16 @@ TEST(CallListView, WidthsFontAndColoursFromTheSettings)
 
     const int dpi = f.view.logicalDpiX();
     const int twips[] = {672, 576, 528, 2640, 5400, 1080, 888, 1260};
-    for (int c = 0; c < 8; ++c)
+    int others = 0;
+    for (int c = 0; c < 8; ++c) {
+        if (c == CallListModel::Nome)
+            continue;
         EXPECT_EQ(f.view.columnWidth(c), qRound(twips[c] * dpi / 1440.0)) << c;
+        others += f.view.columnWidth(c);
+    }
+    // "Nome" at least its own width, and the room the others leave in the list.
+    EXPECT_EQ(f.view.columnWidth(CallListModel::Nome),
+        qMax(qRound(twips[CallListModel::Nome] * dpi / 1440.0), f.view.viewport()->width() - others));
     EXPECT_TRUE(f.view.font().bold());
     EXPECT_TRUE(f.view.font().italic());
     EXPECT_EQ(f.view.font().pointSizeF(), 12.0);
@@ -111,3 +122,40 @@ TEST(CallListView, WidthsFontAndColoursFromTheSettings)
 }
 
 } // namespace
+
+TEST(CallListView, NameTakesTheSpareWidthAndTheUsersWidthsAreKeptPerFontSize)
+{
+    Fixture f;
+    const auto others = [&f] {
+        int sum = 0;
+        for (int c = 0; c < CallListModel::ColumnCount; ++c)
+            if (c != CallListModel::Nome)
+                sum += f.view.columnWidth(c);
+        return sum;
+    };
+    f.view.resize(1600, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(others() + f.view.columnWidth(CallListModel::Nome), f.view.viewport()->width());
+
+    // The user widens "Telefone": "Nome" gives up the room, the list still fits.
+    const int nameBefore = f.view.columnWidth(CallListModel::Nome);
+    f.view.header()->resizeSection(CallListModel::Telefone, f.view.columnWidth(CallListModel::Telefone) + 90);
+    EXPECT_EQ(f.view.columnWidth(CallListModel::Nome), nameBefore - 90);
+    const QList<int> kept = WindowMemory::columnWidths(QStringLiteral("Chamadas/10"));
+    ASSERT_EQ(kept.size(), CallListModel::ColumnCount);
+    EXPECT_EQ(kept.at(CallListModel::Telefone), f.view.columnWidth(CallListModel::Telefone));
+
+    // A narrow list: "Nome" keeps its own width and the list scrolls.
+    f.view.resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(f.view.columnWidth(CallListModel::Nome), kept.at(CallListModel::Nome));
+
+    // The next start (a new list) has the user's widths for size 10; size 12 has its own.
+    CallListView next;
+    next.setCallModel(&f.model);
+    EXPECT_EQ(next.columnWidth(CallListModel::Telefone), kept.at(CallListModel::Telefone));
+    LiveSettings twelve;
+    twelve.FontSize = QStringLiteral("12");
+    next.applyAppearance(twelve);
+    EXPECT_EQ(next.columnWidth(CallListModel::Telefone), qRound(2640 * next.logicalDpiX() / 1440.0));
+}

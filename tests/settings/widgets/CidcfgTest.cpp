@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -472,4 +473,63 @@ TEST_F(SettingsWindow, TemplateModeActsAtOnceAndConfigDvnKeepsNao)
     choose(child<QComboBox>("CbURL"), QStringLiteral("Sim1"));
     EXPECT_FALSE(w.TemplateMode);
     EXPECT_EQ(live.CbURL, u"Sim1");
+}
+
+TEST_F(SettingsWindow, EscInAnOpenListClosesTheListOnlyThenCancelsTheWindow)
+{
+    Cidcfg &w = window(prompter);
+    w.mnu_Par_Click();
+    ASSERT_TRUE(w.isVisible());
+    int cancels = 0;
+    QObject::connect(&w, &Cidcfg::cancelled, [&cancels] { ++cancels; });
+
+    for (const char *name : {"CbUser", "cboCor1", "CbURL"}) {
+        auto *list = child<QComboBox>(name);
+        list->setFocus();
+        list->showPopup();
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << name;
+        // Through the window system to the open list, as the X server delivers it.
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << name;
+        EXPECT_TRUE(w.isVisible()) << name;
+        EXPECT_EQ(cancels, 0) << name;
+    }
+
+    // With no list open, Esc is Cancel.
+    QTest::keyClick(child<QComboBox>("CbUser"), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(SettingsWindow, TabGoesThroughTheFieldsFromTopToBottom)
+{
+    Cidcfg &w = window(prompter);
+    w.mnu_Par_Click();
+    QStringList chain;
+    QWidget *first = child<QLineEdit>("SiteBox");
+    QWidget *at = first;
+    do {
+        if (at->isVisible() && (at->focusPolicy() & Qt::TabFocus) && !at->objectName().isEmpty()
+            && at->window() == &w)
+            chain.append(at->objectName());
+        at = at->nextInFocusChain();
+    } while (at && at != first && chain.size() < 40);
+    EXPECT_EQ(chain.join(u' ').toStdString(),
+        "SiteBox CbURL Limpar TemplateBox cboCor1 cboCor2 cboFont cboSize cboTipo cboPort portDevice CbUser "
+        "CbLinhas CbGRV3 Senha1a Senha1b SenhaOK1 ObsCFG cmdOK cmdCancel");
+
+    // The fields of each frame are in the order they are drawn.
+    for (const QStringList &frame : {QStringList({"cboCor1", "cboCor2", "cboFont", "cboSize", "cboTipo"}),
+             QStringList({"cboPort", "CbUser", "CbLinhas", "CbGRV3"}),
+             QStringList({"Senha1a", "Senha1b", "SenhaOK1"})}) {
+        int lastY = -1;
+        for (const QString &name : frame) {
+            const QWidget *field = w.findChild<QWidget *>(name);
+            ASSERT_NE(field, nullptr);
+            const int y = field->mapTo(&w, QPoint(0, 0)).y();
+            EXPECT_GT(y, lastY) << name.toStdString();
+            lastY = y;
+        }
+    }
 }

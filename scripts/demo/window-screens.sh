@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Pictures of the main window, the settings window and the Preferences window on a small
+# screen with 125 % scaling (1366x768) and a large one with 200 % (1920x1080): a private X
+# server with the openbox window manager, the device simulator playing the demo calls, and
+# the real program driven through its menus with xdotool. The whole screen is taken, so the
+# pictures show where each window opens. Usage: window-screens.sh [<folder>]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+ROOT="$PWD"
+out="$(realpath "${1:-docs/screens}")"
+mkdir -p "$out"
+scripts/install-deps
+cmake --build build --target duvcid cidsim >/dev/null
+
+# A short fixed folder: its name shows in the status bar of the pictures.
+work=/tmp/duvcid-telas
+rm -rf "$work"
+mkdir -p "$work"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=88
+for screen in "1366 768 1.25 1366x768-125" "1920 1080 2 1920x1080-200"; do
+    read -r width height scale tag <<<"$screen"
+    demo="$work/$tag"
+    mkdir -p "$demo/app" "$demo/config/DuvCid" "$demo/runtime"
+    chmod 0700 "$demo/runtime"
+    cp build/duvcid "$demo/app/duvcid"
+    python3 scripts/demo/make-phonebook.py "$demo/app/phone.dat"
+    cat >"$demo/config/DuvCid/DuvCid.conf" <<CONF
+[Properties]
+Com1=$demo/tty
+CommPort=1
+Settings=19200,N,8,1
+Handshaking=0
+CONF
+    build/cidsim --link "$demo/tty" --log "$demo/cidsim.log" --script scripts/demo/calls.txt --no-stdin \
+        >"$demo/cidsim.out" &
+    pids+=($!)
+    for _ in $(seq 50); do [ -e "$demo/tty" ] && break; sleep 0.1; done
+
+    display=$((display + 1))
+    Xvfb ":$display" -screen 0 "${width}x${height}x24" -nolisten tcp &
+    pids+=($!)
+    sleep 1
+    export DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale"
+    export XDG_CONFIG_HOME="$demo/config" XDG_RUNTIME_DIR="$demo/runtime"
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 1
+
+    "$demo/app/duvcid" &
+    app=$!
+    sleep 14 # the demo calls arrive
+    import -window root "$out/main-window-$tag.png"
+
+    # "Configurações" -> "Setup geral", then Esc (Cancel).
+    xdotool key alt+c
+    sleep 0.5
+    xdotool key Return
+    sleep 2
+    import -window root "$out/settings-$tag.png"
+    xdotool key Escape
+    sleep 1
+
+    # "Configurações" -> "Preferências...", then Esc (Cancel).
+    xdotool key alt+c
+    sleep 0.5
+    xdotool key Down Return
+    sleep 2
+    import -window root "$out/preferences-$tag.png"
+    xdotool key Escape
+    sleep 0.5
+
+    kill -TERM "$app"
+    wait "$app" || true
+    unset DISPLAY QT_SCALE_FACTOR
+done
+echo "window-screens: $out/{main-window,settings,preferences}-{1366x768-125,1920x1080-200}.png"
