@@ -29,6 +29,9 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
 {
     phoneBook.open();
     phoneBook.startIndex();
+    // Read at each lookup and each paint, so a changed preference applies at once.
+    phoneBook.followDeskSettings(&desk);
+    callList.followDeskSettings(&desk);
     connect(&serial, &SerialLink::received, &device, &DeviceController::receive);
     device.setUnreadInputCheck([this] { return serial.hasUnreadInput(); });
     history.load(AppDir, clock.now().date());
@@ -59,6 +62,11 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     connect(&dailyLog, &DailyLog::recovered, this, &ProgramState::logRecovered);
 }
 
+void ProgramState::deskSettingsChanged()
+{
+    callList.deskSettingsChanged();
+}
+
 void ProgramState::loadSettings(const QStringList &fontFamilies)
 {
     config.SETUP(settings, fontFamilies);
@@ -81,6 +89,7 @@ void ProgramState::assembleCallPipeline(UrlOpener &opener)
     callPipeline.add(std::make_unique<WebTemplateDestination>(alerts, opener));
     auto desktop = std::make_unique<DesktopNotifier>(alerts, QDBusConnection::sessionBus());
     notifier = desktop.get();
+    notifier->followDeskSettings(&desk);
     callPipeline.add(std::move(desktop));
     callPipeline.add(std::make_unique<CommandDestination>(alerts, commands));
 }

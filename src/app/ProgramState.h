@@ -60,6 +60,8 @@ public:
     DesktopNotifier *notifier = nullptr; // owned by callPipeline
     // The attendant's preferences (DuvCid.conf, group "Balcao").
     DeskSettings desk;
+    // After desk was changed: what is on screen follows it (the lookups read it themselves).
+    void deskSettingsChanged();
 
     // Start-up, step by step as the main window runs them: config.dvn into the live settings
     // (created when missing), then the serial port opened from its settings store.

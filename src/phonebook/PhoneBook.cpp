@@ -1,5 +1,6 @@
 #include "phonebook/PhoneBook.h"
 
+#include "common/FixedField.h"
 #include "common/ProgramDir.h"
 #include "phonebook/IndexRecord.h"
 
@@ -160,7 +161,29 @@ ContactMatch PhoneBook::findContact(const QString &number)
     PhoneIndex::Answer answer = ensureIndexFollows()
         ? m_index.lookup(number, state.RecordCount)
         : PhoneIndex::scanFile(m_index.path(), number, state.RecordCount);
-    return {answer.record <= state.RecordCount ? answer.record : 0, std::move(answer.name)};
+    ContactMatch match {answer.record <= state.RecordCount ? answer.record : 0, std::move(answer.name)};
+    if (comparesAreaCode())
+        return refineByAreaCode(number, std::move(match));
+    return match;
+}
+
+ContactMatch PhoneBook::refineByAreaCode(const QString &number, ContactMatch answer)
+{
+    if (AreaCodeMatch::areaKey(number).isEmpty())
+        return answer;
+    if (const int strict = m_areaCodes.find(m_file, state.RecordCount, number); strict > 0) {
+        const QString name = trimSpaces(readRecord(strict)[PhoneRecord::Nome]);
+        return {strict, name.isEmpty() ? QStringLiteral("-") : name, false};
+    }
+    if (answer.record <= 0)
+        return answer;
+    // A stored phone without an area code is compared by its subscriber's number alone.
+    const QString subscriber = AreaCodeMatch::subscriberKey(number);
+    const PhoneRecord record = readRecord(answer.record);
+    answer.uncertain = true;
+    for (int k = 1; k <= 6 && answer.uncertain; ++k)
+        answer.uncertain = AreaCodeMatch::localKey(record.phone(k)) != subscriber;
+    return answer;
 }
 
 ContactLookup PhoneBook::contactLookup()

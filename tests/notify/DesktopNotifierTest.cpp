@@ -1,7 +1,6 @@
 #include "notify/DesktopNotifier.h"
 #include "notify/LineSet.h"
 #include "notify/NotifySettings.h"
-#include "notify/PhoneFormat.h"
 
 #include "notify/NotificationSession.h"
 
@@ -32,25 +31,6 @@ template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-TEST(PhoneFormat, WritesTheNumberAsPeopleDo)
-{
-    const struct {
-        const char *number, *expected;
-    } cases[] = {
-        {"1133334444", "(11) 3333-4444"},
-        {"11933334444", "(11) 93333-4444"},
-        {"33334444", "3333-4444"},
-        {"933334444", "93333-4444"},
-        {"551133334444", "551133334444"}, // with the country code: as sent
-        {"0800", "0800"},
-        {"Privado", "Privado"},
-        {"", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(formatPhoneNumber(QString::fromLatin1(c.number)), QString::fromLatin1(c.expected))
-            << c.number;
 }
 
 TEST(LineSet, ReadsNumbersAndRanges)

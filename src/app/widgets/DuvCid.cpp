@@ -4,6 +4,7 @@
 #include "app/ProgramState.h"
 #include "app/widgets/AppIcon.h"
 #include "calllog/widgets/CallListView.h"
+#include "calllog/widgets/CallRowMenu.h"
 #include "common/Prompter.h"
 #include "common/UrlOpener.h"
 #include "device/LinkActivity.h"
@@ -94,6 +95,7 @@ void DuvCid::connectCallAlerts()
     // pipeline glue
     NotifySettings &alerts = m_state.alerts;
     m_cards = std::make_unique<CallerCards>(m_state.phoneBook, m_state.history);
+    m_cards->followDeskSettings(&m_state.desk);
     m_cidcfg->setWebTemplate(alerts.templateMode, alerts.addressTemplate);
     connect(m_cidcfg, &Cidcfg::webTemplateChanged, this, [&alerts](bool on, const QString &address) {
         alerts.templateMode = on;
@@ -107,6 +109,7 @@ void DuvCid::connectCallAlerts()
         [this](const CallEvent &call) { m_cards->refresh(call.record.number); });
     connect(m_listView, &CallListView::rowDoubleClicked, m_cards.get(),
         [this](int, const QString &number) { m_cards->open(number); });
+    connect(m_listView, &CallListView::rowMenuRequested, this, &DuvCid::showCallRowMenu);
     connect(m_cards.get(), &CallerCards::editRequested, this,
         [this](const QString &number) { editor().ListView1_ItemClick(number); });
     connect(m_cards.get(), &CallerCards::pageRequested, this, [this](const CallerCardInfo &info) {
@@ -502,6 +505,18 @@ Cidcadastro &DuvCid::editor()
         connect(m_editor, &Cidcadastro::printCardRequested, this, &DuvCid::printCard);
     }
     return *m_editor;
+}
+
+CallRowMenu *DuvCid::showCallRowMenu(int, const QString &number, QPoint globalPos)
+{
+    auto *menu = new CallRowMenu(number, m_state.opener, this);
+    menu->setObjectName(QStringLiteral("callRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &CallRowMenu::cardRequested, m_cards.get(), &CallerCards::open);
+    connect(menu, &CallRowMenu::addContactRequested, this,
+        [this](const QString &n) { editor().newContactWithNumber(n); });
+    menu->popup(globalPos);
+    return menu;
 }
 
 void DuvCid::Cadastro_Click()

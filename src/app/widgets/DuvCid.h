@@ -8,6 +8,7 @@
 
 class CallListView;
 class CallerCards;
+class CallRowMenu;
 class Cidcadastro;
 class LinePanel;
 class LinkActivityImages;
@@ -62,6 +63,8 @@ public:
     LinePanel *linePanel() const { return m_linePanel; }
     Cidcfg *settingsWindow() const { return m_cidcfg; }
     QAction *action(const QString &name) const;
+    // The context menu of a call row, shown at globalPos; it deletes itself when closed.
+    CallRowMenu *showCallRowMenu(int row, const QString &number, QPoint globalPos);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

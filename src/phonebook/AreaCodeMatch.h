@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class PhoneBookFile;
+
+// The stricter match of "Comparar DDD": when the call and a stored phone both carry an area
+// code, the two numbers are the same only when the area code and the subscriber's number
+// agree, a mobile's ninth digit tolerated ("(41) 9999-8888" stored before the ninth digit is
+// "(41) 99999-8888"). The phones are read from phone.dat, since index.tmp keeps only their
+// last 8 characters; the table is made again when phone.dat changes.
+class AreaCodeMatch
+{
+public:
+    // The key of a phone (as stored, punctuation allowed, or as the device sent it): area code
+    // and subscriber's number, a mobile's number always with its ninth digit; empty when the
+    // number carries no area code.
+    static QString areaKey(const QString &phone);
+    // The subscriber's number of a phone without area code, with the ninth digit for an old
+    // mobile number; empty for any other phone.
+    static QString localKey(const QString &phone);
+    // The subscriber's number of a phone with or without area code, as localKey() gives it.
+    static QString subscriberKey(const QString &phone);
+
+    // The first record 1..recordCount with a phone whose area key is the number's, or 0.
+    int find(PhoneBookFile &phones, int recordCount, const QString &number);
+
+private:
+    void reloadIfChanged(PhoneBookFile &phones, int recordCount);
+
+    QHash<QString, int> m_first; // area key -> first record holding it
+    struct Identity {
+        quint64 inode = 0;
+        qint64 size = -1, mtimeSec = 0, mtimeNsec = 0;
+        int records = -1;
+        bool operator==(const Identity &) const = default;
+    };
+    Identity m_loaded;
+};
