@@ -50,6 +50,13 @@ TEST(DesktopNotifier, TitleBodyAndWhichCallsAreShown)
     EXPECT_EQ(DesktopNotifier::titleOf(call("1133334444", "-")), QStringLiteral("(11) 3333-4444"));
     EXPECT_EQ(DesktopNotifier::bodyOf(call("1133334444", "Ana", "E", "12")),
         QStringLiteral("(11) 3333-4444\nLinha 12 · Efetuada"));
+    // The display setting off: the number as sent; a name of the 8-digit rule alone: "?".
+    EXPECT_EQ(DesktopNotifier::titleOf(call("1133334444", "-"), false), QStringLiteral("1133334444"));
+    EXPECT_EQ(DesktopNotifier::bodyOf(call("1133334444", "Ana", "E", "12"), false),
+        QStringLiteral("1133334444\nLinha 12 · Efetuada"));
+    CallEvent uncertain = call("4133334444", "Ana Souza");
+    uncertain.uncertainName = true;
+    EXPECT_EQ(DesktopNotifier::titleOf(uncertain), QStringLiteral("Ana Souza ?"));
 
     NotifySettings s;
     EXPECT_TRUE(DesktopNotifier::wanted(s, call("1", "-")));

@@ -83,6 +83,7 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     m_callReport = std::make_unique<CallReport>(m_state.callList, m_state.callLog, m_state.settings,
         m_state.prompter, *m_printer, m_state.phoneBook.nameLookup());
     m_callReport->setLoader(&m_state.callLogLoader);
+    m_callReport->followDeskSettings(&m_state.desk);
 
     m_timer5.setInterval(20);
     connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
@@ -534,6 +535,7 @@ void DuvCid::ListView1_ItemClick(int row, const QString &number)
 void DuvCid::printPhoneBook()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
+    printout.setFormatNumbers(m_state.desk.formatNumbers);
     if (const int last = printout.printPhoneBook(m_state.settings, m_state.callLog, m_state.prompter);
         last > 0)
         editor().openRecord(last);
@@ -542,6 +544,7 @@ void DuvCid::printPhoneBook()
 void DuvCid::printCard()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
+    printout.setFormatNumbers(m_state.desk.formatNumbers);
     printout.printRecordSheet(m_state.settings, m_state.callLog, m_state.prompter,
         m_state.phoneBook.state.CurrentRecord, editor().shownRecord());
 }

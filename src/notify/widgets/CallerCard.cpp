@@ -1,6 +1,5 @@
 #include "notify/widgets/CallerCard.h"
 
-#include "common/PhoneFormat.h"
 #include "notify/NotifyMessages.h"
 
 #include <QClipboard>
