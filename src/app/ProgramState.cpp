@@ -32,6 +32,7 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     // Read at each lookup and each paint, so a changed preference applies at once.
     phoneBook.followDeskSettings(&desk);
     callList.followDeskSettings(&desk);
+    callLogLoader.setUncertainAnswer([this] { return phoneBook.lastLookupUncertain(); });
     connect(&serial, &SerialLink::received, &device, &DeviceController::receive);
     device.setUnreadInputCheck([this] { return serial.hasUnreadInput(); });
     history.load(AppDir, clock.now().date());

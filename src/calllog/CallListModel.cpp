@@ -370,6 +370,7 @@ void CallListModel::stageFileRow(const FileRow &row)
     s.pooled[PDuracao] = internColumn(PDuracao, row.duration);
     storeNumber(s, row.number);
     s.name = row.contact ? nameId(*row.contact) : fileNameId(row.fileName);
+    s.uncertain = row.contact && row.uncertain;
     m_staged.push_back(s);
 }
 

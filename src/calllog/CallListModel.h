@@ -75,6 +75,7 @@ public:
         // A name string that stays alive is counted once, however many rows show it.
         const QString *contact = nullptr;
         QByteArrayView fileName;
+        bool uncertain = false; // the contact's name by the 8-digit rule alone ("Comparar DDD")
     };
     void stageFileRow(const FileRow &row);
     int stagedCount() const { return int(m_staged.size()); }

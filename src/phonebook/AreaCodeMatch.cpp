@@ -1,5 +1,6 @@
 #include "phonebook/AreaCodeMatch.h"
 
+#include "common/FixedField.h"
 #include "common/PhoneFormat.h"
 #include "phonebook/PhoneBookFile.h"
 #include "phonebook/PhoneRecord.h"
@@ -50,21 +51,26 @@ QString AreaCodeMatch::localKey(const QString &phone)
     return withNinthDigit(p.subscriber);
 }
 
-QString AreaCodeMatch::subscriberKey(const QString &phone)
+AreaCodeMatch::Answer AreaCodeMatch::refine(
+    PhoneBookFile &phones, int recordCount, const QString &number, int eightDigitRecord)
 {
-    const PhoneNumberParts p = splitPhoneNumber(digitsOf(phone));
-    if (p.kind != PhoneNumberParts::Kind::Local && p.kind != PhoneNumberParts::Kind::WithAreaCode)
-        return {};
-    return withNinthDigit(p.subscriber);
+    const PhoneNumberParts p = splitPhoneNumber(digitsOf(number));
+    if (p.kind != PhoneNumberParts::Kind::WithAreaCode)
+        return {eightDigitRecord, false};
+    reloadIfChanged(phones, recordCount);
+    const QString subscriber = withNinthDigit(p.subscriber);
+    if (const int strict = m_first.value(p.areaCode + subscriber, 0); strict > 0)
+        return {strict, false};
+    if (eightDigitRecord <= 0)
+        return {eightDigitRecord, false};
+    return {eightDigitRecord, !m_local.contains(subscriber, eightDigitRecord)};
 }
 
-int AreaCodeMatch::find(PhoneBookFile &phones, int recordCount, const QString &number)
+const QString &AreaCodeMatch::nameOf(int record) const
 {
-    const QString key = areaKey(number);
-    if (key.isEmpty())
-        return 0;
-    reloadIfChanged(phones, recordCount);
-    return m_first.value(key, 0);
+    if (record < 1 || std::size_t(record) > m_names.size())
+        return m_noName;
+    return m_names[std::size_t(record - 1)];
 }
 
 void AreaCodeMatch::reloadIfChanged(PhoneBookFile &phones, int recordCount)
@@ -83,13 +89,19 @@ void AreaCodeMatch::reloadIfChanged(PhoneBookFile &phones, int recordCount)
         return;
     m_loaded = now;
     m_first.clear();
+    m_local.clear();
+    m_names.assign(std::size_t(qMax(0, recordCount)), m_noName);
     phones.forEachRecord(recordCount, [this](int n, QByteArrayView bytes) {
         const PhoneRecord record = PhoneRecord::fromBytes(bytes.toByteArray());
         for (int k = 1; k <= 6; ++k) {
             const QString key = areaKey(record.phone(k));
             if (!key.isEmpty() && !m_first.contains(key))
                 m_first.insert(key, n);
+            if (const QString local = localKey(record.phone(k)); !local.isEmpty())
+                m_local.insert(local, n);
         }
+        if (const QString name = trimSpaces(record[PhoneRecord::Nome]); !name.isEmpty())
+            m_names[std::size_t(n - 1)] = name;
         return true;
     });
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QMultiHash>
 #include <QString>
+
+#include <vector>
 
 class PhoneBookFile;
 
@@ -20,16 +23,27 @@ public:
     // The subscriber's number of a phone without area code, with the ninth digit for an old
     // mobile number; empty for any other phone.
     static QString localKey(const QString &phone);
-    // The subscriber's number of a phone with or without area code, as localKey() gives it.
-    static QString subscriberKey(const QString &phone);
 
-    // The first record 1..recordCount with a phone whose area key is the number's, or 0.
-    int find(PhoneBookFile &phones, int recordCount, const QString &number);
+    struct Answer {
+        int record = 0; // 0: none
+        bool uncertain = false; // named by the 8-digit rule alone
+    };
+    // The answer for a number the 8-digit rule answers with eightDigitRecord (0 for none): a
+    // number without area code keeps that answer; otherwise the first record 1..recordCount
+    // with a phone of the same area key wins, and without one the 8-digit answer stays,
+    // uncertain unless that record holds the subscriber's number without an area code.
+    Answer refine(PhoneBookFile &phones, int recordCount, const QString &number, int eightDigitRecord);
+    // The name of a record as the last refine() read it, "-" when empty; valid until the next
+    // refine().
+    const QString &nameOf(int record) const;
 
 private:
     void reloadIfChanged(PhoneBookFile &phones, int recordCount);
 
     QHash<QString, int> m_first; // area key -> first record holding it
+    QMultiHash<QString, int> m_local; // local key -> records holding it
+    std::vector<QString> m_names; // by record
+    const QString m_noName = QStringLiteral("-");
     struct Identity {
         quint64 inode = 0;
         qint64 size = -1, mtimeSec = 0, mtimeNsec = 0;

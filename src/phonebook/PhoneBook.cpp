@@ -146,9 +146,27 @@ const QString &PhoneBook::lookupName(const QString &number)
     if (!ensureIndexFollows()) {
         // Right after start, before the table is loaded: the call is not kept waiting.
         m_fileAnswer = PhoneIndex::scanFile(m_index.path(), number, state.RecordCount);
+        if (comparesAreaCode())
+            return refinedName(number, m_fileAnswer.record, m_fileAnswer.name);
         return m_fileAnswer.name;
     }
+    if (comparesAreaCode()) {
+        int record = 0;
+        const QString &name = m_index.nameOf(number, state.RecordCount, &record);
+        return refinedName(number, record, name);
+    }
     return m_index.nameOf(number, state.RecordCount);
+}
+
+const QString &PhoneBook::refinedName(const QString &number, int record, const QString &name)
+{
+    m_lastUncertain = false;
+    const int found = record <= state.RecordCount ? record : 0;
+    const AreaCodeMatch::Answer refined = m_areaCodes.refine(m_file, state.RecordCount, number, found);
+    if (refined.record != found)
+        return m_areaCodes.nameOf(refined.record);
+    m_lastUncertain = refined.uncertain;
+    return name;
 }
 
 NameLookup PhoneBook::nameLookup()
@@ -169,20 +187,11 @@ ContactMatch PhoneBook::findContact(const QString &number)
 
 ContactMatch PhoneBook::refineByAreaCode(const QString &number, ContactMatch answer)
 {
-    if (AreaCodeMatch::areaKey(number).isEmpty())
-        return answer;
-    if (const int strict = m_areaCodes.find(m_file, state.RecordCount, number); strict > 0) {
-        const QString name = trimSpaces(readRecord(strict)[PhoneRecord::Nome]);
-        return {strict, name.isEmpty() ? QStringLiteral("-") : name, false};
-    }
-    if (answer.record <= 0)
-        return answer;
-    // A stored phone without an area code is compared by its subscriber's number alone.
-    const QString subscriber = AreaCodeMatch::subscriberKey(number);
-    const PhoneRecord record = readRecord(answer.record);
-    answer.uncertain = true;
-    for (int k = 1; k <= 6 && answer.uncertain; ++k)
-        answer.uncertain = AreaCodeMatch::localKey(record.phone(k)) != subscriber;
+    const AreaCodeMatch::Answer refined
+        = m_areaCodes.refine(m_file, state.RecordCount, number, answer.record);
+    if (refined.record != answer.record)
+        return {refined.record, m_areaCodes.nameOf(refined.record), false};
+    answer.uncertain = refined.uncertain;
     return answer;
 }
 

@@ -63,6 +63,9 @@ public:
     // The same answer's name for one number, leaving state alone; valid until the next
     // lookup or GeraRef.
     const QString &lookupName(const QString &number);
+    // Whether the last lookupName() answer came from the 8-digit rule alone under "Comparar
+    // DDD" (the call list marks such a name with "?").
+    bool lastLookupUncertain() const { return m_lastUncertain && comparesAreaCode(); }
     NameLookup nameLookup();
     // The same answer with its record (0 when none): a live call's one lookup. With
     // "Comparar DDD" on, refined by refineByAreaCode().
@@ -89,6 +92,8 @@ private:
     QString m_error;
     const DeskSettings *m_desk = nullptr;
     AreaCodeMatch m_areaCodes;
+    bool m_lastUncertain = false;
+    const QString &refinedName(const QString &number, int record, const QString &name);
 
     // Lookups wait for a rebuild under way rather than answer from the index before it.
     // False while index.tmp, current but not loaded yet, answers by a pass over the file.

@@ -82,10 +82,20 @@ TEST(CallListNumberDisplay, UncertainNameMarkedOnScreenNeverInTheLog)
         QByteArray(
             "\"R\",\"3\",\"\",\"\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"LOJA CURITIBA\"\r\n"));
 
+    // Rows read from a file carry the mark the phone book's lookup gave.
+    const QString name = QStringLiteral("BIA");
+    CallListModel::FileRow fromFile {
+        1001, "R", "2", "2133334444", "05-Dez", "14:09", "--:--:--", &name, "BIA"};
+    fromFile.uncertain = true;
+    m.stageFileRow(fromFile);
+    m.commitStaged();
+    EXPECT_EQ(shown(m, 2, CallListModel::Nome), u"BIA ?");
+    EXPECT_EQ(m.text(2, CallListModel::Nome), u"BIA");
     // The mark stays with its row when the list is sorted.
     m.sort(CallListModel::Nome, Qt::DescendingOrder);
     EXPECT_EQ(shown(m, 0, CallListModel::Nome), u"LOJA CURITIBA ?");
-    EXPECT_EQ(shown(m, 1, CallListModel::Nome), u"ANA");
+    EXPECT_EQ(shown(m, 1, CallListModel::Nome), u"BIA ?");
+    EXPECT_EQ(shown(m, 2, CallListModel::Nome), u"ANA");
 }
 
 } // namespace

@@ -61,6 +61,9 @@ TEST_F(AreaCodeLookup, AreaCodeAndSubscriberBeforeTheEightDigitRule)
         EXPECT_EQ(m.uncertain, c.uncertain);
         if (c.record > 0)
             EXPECT_EQ(m.name, trimSpaces(book.readRecord(c.record)[PhoneRecord::Nome]));
+        // A call log's lookup per line gives the same answer.
+        EXPECT_EQ(book.lookupName(QString::fromLatin1(c.number)), m.name);
+        EXPECT_EQ(book.lastLookupUncertain(), c.uncertain);
     }
 
     desk.compareAreaCode = false; // read at each lookup
@@ -138,6 +141,8 @@ TEST_F(AreaCodeLookup, OptionOffAnswersAsBefore)
         ASSERT_EQ(m.record, scan.record <= records ? scan.record : 0);
         ASSERT_EQ(m.name, scan.name);
         ASSERT_FALSE(m.uncertain);
+        ASSERT_EQ(book.lookupName(number), scan.name);
+        ASSERT_FALSE(book.lastLookupUncertain());
         const ContactMatch p = plain.findContact(number);
         ASSERT_EQ(p.record, m.record);
         ASSERT_EQ(p.name, m.name);
