@@ -382,11 +382,16 @@ TEST(CallReport, FormattedNumbersEndBeforeTheDateColumn)
     ASSERT_GT(phoneColumn, 0);
     ASSERT_GT(dateColumn, phoneColumn);
     const QList<PdfPage> boxes = pdfBoxes(f.pdf);
+    int numberWords = 0;
     for (const PdfBox &w : boxes.value(0).words) {
-        // The words of the number column.
-        if (w.xMin > phoneColumn - 0.5 && w.xMin < dateColumn - 0.5)
+        // The words of the number column (not the title's file name).
+        static const QRegularExpression numberPart(QStringLiteral("^[0-9()-]+$"));
+        if (w.xMin > phoneColumn - 0.5 && w.xMin < dateColumn - 0.5 && numberPart.match(w.text).hasMatch()) {
+            ++numberWords;
             EXPECT_LT(w.xMax, dateColumn - 1) << w.text.toStdString();
+        }
     }
+    EXPECT_EQ(numberWords, 14); // "(11)", "98765-4321", "0800", "123", ... of the seven numbers
     for (int i = 0; i < numbers.size(); ++i)
         EXPECT_EQ(f.model.text(i, CallListModel::Telefone), numbers[i]);
 
