@@ -171,7 +171,7 @@ cadastrado antes do nono dígito vale para <tt>(21) 98888-7777</tt>), e também 
 parênteses, espaços ou hífen. Só depois vale a regra dos 8 dígitos; um contato achado apenas por ela aparece
 com <b>?</b> depois do nome na lista, na ficha e no aviso (por exemplo <tt>LOJA CURITIBA ?</tt>), para
 lembrar que o DDD não confere. O <b>?</b> nunca vai para os arquivos: o registro diário guarda o nome como
-sempre. As chamadas de um arquivo aberto por <b>Ler</b> usam a regra dos 8 dígitos.</li>
+sempre. As chamadas de um arquivo aberto por <b>Ler</b> recebem o nome e o <b>?</b> do mesmo jeito.</li>
 <li><b>Menu da chamada</b>: clique com o botão direito numa chamada da lista, ou selecione-a e aperte a tecla
 de menu ou <b>Shift+F10</b>:
 <ul>
