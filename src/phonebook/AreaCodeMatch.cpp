@@ -75,6 +75,11 @@ const QString &AreaCodeMatch::nameOf(int record) const
 
 void AreaCodeMatch::reloadIfChanged(PhoneBookFile &phones, int recordCount)
 {
+    // A call log is opened with a lookup per line: phone.dat is not asked about each one.
+    const auto checked = std::chrono::steady_clock::now();
+    if (m_loaded.records == recordCount && checked - m_lastCheck < RecheckInterval)
+        return;
+    m_lastCheck = checked;
     Identity now;
     now.records = recordCount;
     struct stat st {

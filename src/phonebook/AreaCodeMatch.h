@@ -4,6 +4,7 @@
 #include <QMultiHash>
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 class PhoneBookFile;
@@ -36,6 +37,10 @@ public:
     // The name of a record as the last refine() read it, "-" when empty; valid until the next
     // refine().
     const QString &nameOf(int record) const;
+    // phone.dat was changed by this program: the table is made again at the next refine().
+    // Changes made by others are seen within RecheckInterval.
+    void invalidate() { m_loaded = {}; }
+    static constexpr std::chrono::milliseconds RecheckInterval {200};
 
 private:
     void reloadIfChanged(PhoneBookFile &phones, int recordCount);
@@ -51,4 +56,5 @@ private:
         bool operator==(const Identity &) const = default;
     };
     Identity m_loaded;
+    std::chrono::steady_clock::time_point m_lastCheck;
 };

@@ -21,6 +21,7 @@ void PhoneBook::startIndex()
 
 void PhoneBook::indexChanged()
 {
+    m_areaCodes.invalidate();
     state.ScanRecord = state.RecordCount + 1;
     m_indexUpdater.rebuild();
 }
@@ -46,6 +47,7 @@ bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
     if (!ok)
         m_error = m_file.errorString();
     recount();
+    m_areaCodes.invalidate();
     // Also after a failure: a full disk may have left part of the record.
     m_indexUpdater.rebuild();
     return ok;
