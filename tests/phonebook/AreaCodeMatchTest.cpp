@@ -5,6 +5,7 @@
 #include "support/TempAppDir.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,15 @@ TEST_F(AreaCodeLookup, FollowsPhoneDatChanges)
     EXPECT_EQ(m.record, 2);
     EXPECT_EQ(m.name, u"LOJA SAO PAULO");
     EXPECT_FALSE(m.uncertain);
+    // Another program's copy of the phone book, of the same size: seen once the table is
+    // checked again.
+    dir.write(
+        "phone.dat", phoneDat({contact("LOJA CURITIBA", "4133334444"), contact("LOJA RIO", "2133334444")}));
+    QThread::msleep(AreaCodeMatch::RecheckInterval.count() + 50);
+    const ContactMatch other = book.findContact(QStringLiteral("1133334444"));
+    EXPECT_EQ(other.record, 1);
+    EXPECT_TRUE(other.uncertain);
+    EXPECT_EQ(book.findContact(QStringLiteral("2133334444")).name, u"LOJA RIO");
 }
 
 // With the option off the answers are those of the lookup as it always was: over a generated
