@@ -5,6 +5,7 @@
 #include "common/Cp1252.h"
 #include "phonebook/IndexRecord.h"
 #include "phonebook/PhoneListModel.h"
+#include "settings/DeskSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +123,34 @@ void indexedLookups(benchmark::State &state, int contacts, bool hits)
     if ((f.book->state.LookupName != u"-") != hits)
         state.SkipWithError("the last lookup gave the wrong kind of answer");
 }
+
+// A live call's lookup (findContact) with "Comparar DDD" off, as every installation has it by
+// default, and on: then each call also splits the number and probes the area-code table.
+void liveCallLookups(benchmark::State &state, int contacts, bool compareAreaCode)
+{
+    BookFixture &f = BookFixture::of(contacts);
+    if (!f.ready)
+        return state.SkipWithError("no phone book");
+    DeskSettings desk;
+    desk.compareAreaCode = compareAreaCode;
+    f.book->followDeskSettings(&desk);
+    f.book->findContact(f.hits.first()); // the area-code table is made once, not measured
+    int i = 0;
+    for (auto _ : state) {
+        const QString &number = i % 2 ? f.hits[(i / 2) % f.hits.size()] : f.misses[(i / 2) % f.misses.size()];
+        benchmark::DoNotOptimize(f.book->findContact(number));
+        ++i;
+    }
+    f.book->followDeskSettings(nullptr);
+}
+
+const bool liveCallRegistered = [] {
+    benchmark::RegisterBenchmark("BM_FindContact/100000/default", liveCallLookups, 100000, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_FindContact/100000/compareAreaCode", liveCallLookups, 100000, true)
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 const bool indexedRegistered = [] {
     benchmark::RegisterBenchmark("BM_PhoneProcura_Indexed/100000/hit", indexedLookups, 100000, true)

@@ -35,6 +35,10 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
 {
     phoneBook.open();
     phoneBook.startIndex();
+    // Read at each lookup and each paint, so a changed preference applies at once.
+    phoneBook.followDeskSettings(&desk);
+    callList.followDeskSettings(&desk);
+    callLogLoader.setUncertainAnswer([this] { return phoneBook.lastLookupUncertain(); });
     connect(&serial, &SerialLink::received, &device, &DeviceController::receive);
     device.setUnreadInputCheck([this] { return serial.hasUnreadInput(); });
     history.load(AppDir, clock.now().date());
@@ -136,7 +140,13 @@ void ProgramState::savePreferences(const DeskSettings &newDesk, const NotifySett
     takePreferences(alerts);
     // The autostart entry and the day's phone-book copy follow the new choices at once.
     applyDeskSettings();
+    deskSettingsChanged();
     Q_EMIT preferencesSaved();
+}
+
+void ProgramState::deskSettingsChanged()
+{
+    callList.deskSettingsChanged();
 }
 
 void ProgramState::loadSettings(const QStringList &fontFamilies)
@@ -161,6 +171,7 @@ void ProgramState::assembleCallPipeline(UrlOpener &opener)
     callPipeline.add(std::make_unique<WebTemplateDestination>(alerts, opener));
     auto desktop = std::make_unique<DesktopNotifier>(alerts, QDBusConnection::sessionBus());
     notifier = desktop.get();
+    notifier->followDeskSettings(&desk);
     callPipeline.add(std::move(desktop));
     callPipeline.add(std::make_unique<CommandDestination>(alerts, commands));
 }

@@ -65,6 +65,8 @@ public:
     DeskSettings desk;
     // Whether calls are being recorded (the serial port works); the tray and the banner follow it.
     MonitoringStatus monitoring;
+    // After desk was changed: what is on screen follows it (the lookups read it themselves).
+    void deskSettingsChanged();
 
     // Start-up, step by step as the main window runs them: config.dvn into the live settings
     // (created when missing), then the serial port opened from its settings store.

@@ -10,6 +10,7 @@
 struct CallEvent {
     CallLogRecord record; // direction "R"/"E", line, number, date, time, "--:--:--", name or "-"
     int phoneRecord = 0; // the phone.dat record found for the number, 0 when none
+    bool uncertainName = false; // named by the last 8 digits alone ("Comparar DDD"); not logged
     QString frameCopy; // the receive buffer at the frame, as the device sent it
     QDateTime when; // the program clock's moment of the frame
 

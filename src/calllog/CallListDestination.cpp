@@ -4,6 +4,6 @@
 
 bool CallListDestination::deliver(const CallEvent &call)
 {
-    m_list.Report(call.record);
+    m_list.Report(call.record, call.uncertainName);
     return true;
 }

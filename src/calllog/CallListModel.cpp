@@ -2,6 +2,8 @@
 
 #include "calllog/CallLogMessages.h"
 #include "common/Cp1252.h"
+#include "common/PhoneFormat.h"
+#include "settings/DeskSettings.h"
 #include "settings/FontStyles.h"
 
 #include <algorithm>
@@ -68,11 +70,28 @@ QVariant CallListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role == Qt::DisplayRole)
-        return cell(m_rows[index.row()], index.column());
+    if (role == Qt::DisplayRole) {
+        const Stored &s = m_rows[index.row()];
+        if (index.column() == Telefone && m_desk && m_desk->formatNumbers)
+            return formatPhoneNumber(cell(s, Telefone));
+        if (index.column() == Nome && s.uncertain)
+            return CallLogMessages::UncertainName.arg(cell(s, Nome));
+        return cell(s, index.column());
+    }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(alignment(index.column()) | Qt::AlignVCenter);
     return {};
+}
+
+bool CallListModel::uncertainName(int row) const
+{
+    return row >= 0 && row < rowCount() && m_rows[std::size_t(row)].uncertain;
+}
+
+void CallListModel::deskSettingsChanged()
+{
+    if (!m_rows.empty())
+        emit dataChanged(index(0, Telefone), index(rowCount() - 1, Telefone), {Qt::DisplayRole});
 }
 
 QVariant CallListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -304,12 +323,16 @@ void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
     }
 }
 
-void CallListModel::Report(const CallLogRecord &call)
+void CallListModel::Report(const CallLogRecord &call, bool uncertainName)
 {
     setSortingEnabled(false);
     Row row {CallLogMessages::LiveLabel, call.direction, call.line, call.number, call.name, call.date,
         call.time, call.duration};
     insertTopRows({row});
+    if (uncertainName && !m_rows.empty()) {
+        m_rows.front().uncertain = 1;
+        emit dataChanged(index(0, Nome), index(0, Nome), {Qt::DisplayRole});
+    }
 }
 
 void CallListModel::insertTopRows(const QList<Row> &rows)
@@ -347,6 +370,7 @@ void CallListModel::stageFileRow(const FileRow &row)
     s.pooled[PDuracao] = internColumn(PDuracao, row.duration);
     storeNumber(s, row.number);
     s.name = row.contact ? nameId(*row.contact) : fileNameId(row.fileName);
+    s.uncertain = row.contact && row.uncertain;
     m_staged.push_back(s);
 }
 

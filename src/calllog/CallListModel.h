@@ -4,6 +4,8 @@
 #include "calllog/ShortTextIndex.h"
 
 #include <QAbstractTableModel>
+
+struct DeskSettings;
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
@@ -39,8 +41,15 @@ public:
     QString text(int row, int column) const;
     Row rowTexts(int row) const;
 
-    // A live call: sorting off, a row "---" at the top with the call's fields.
-    void Report(const CallLogRecord &call);
+    // A live call: sorting off, a row "---" at the top with the call's fields. An uncertain
+    // name is shown with a "?"; text() and every copy keep the name alone.
+    void Report(const CallLogRecord &call, bool uncertainName = false);
+    bool uncertainName(int row) const;
+    // Numbers are shown formatted while desk->formatNumbers is on, read at each paint; the
+    // rows keep what the device sent (text(), sorting, files, copies).
+    void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }
+    // Repaints the numbers after the desk settings changed.
+    void deskSettingsChanged();
     // Rows given as eight texts, inserted at the top in the order given (the first ends on
     // top). Used for the device's parameter and erase rows and the maker's rows.
     void insertTopRows(const QList<Row> &rows);
@@ -66,6 +75,7 @@ public:
         // A name string that stays alive is counted once, however many rows show it.
         const QString *contact = nullptr;
         QByteArrayView fileName;
+        bool uncertain = false; // the contact's name by the 8-digit rule alone ("Comparar DDD")
     };
     void stageFileRow(const FileRow &row);
     int stagedCount() const { return int(m_staged.size()); }
@@ -104,7 +114,8 @@ private:
         qint32 label = 0; // >= 0 a numeric label, < 0 -(pool index + 1)
         std::array<quint32, PooledCount> pooled {};
         quint32 numberAt = 0;
-        quint32 numberSize = 0;
+        quint32 numberSize : 31 = 0;
+        quint32 uncertain : 1 = 0; // the name, by the 8-digit rule alone
         quint32 name = 0; // index into m_names
     };
     // The names of the rows, each kept once for as long as rows may use it. A contact's name
@@ -154,6 +165,7 @@ private:
     static constexpr quint32 NoIndex = 0xFFFFFFFFu;
     std::array<std::vector<quint32>, 2> m_clockSlots;
     quint32 internColumn(int pooled, QByteArrayView bytes);
+    const DeskSettings *m_desk = nullptr;
     bool m_sorted = false;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

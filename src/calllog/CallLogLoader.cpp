@@ -144,8 +144,10 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         if (m_lookup) {
             // The phone book's own string: the model keeps each name once, by where it is.
             const QString &name = m_lookup(numberText(f[4]));
-            if (name != u"-")
+            if (name != u"-") {
                 row.contact = &name;
+                row.uncertain = m_lastUncertain && m_lastUncertain();
+            }
         }
         row.fileName = f[8];
         m_model.stageFileRow(row);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class CallListModel;
@@ -44,6 +45,12 @@ public:
     void cancel();
 
     void setBatchMillis(int ms) { m_batchMillis = ms; }
+    // Asked after each name the lookup gave: whether it was found by the 8-digit rule alone
+    // (the row's name is then shown with "?").
+    void setUncertainAnswer(std::function<bool()> lastWasUncertain)
+    {
+        m_lastUncertain = std::move(lastWasUncertain);
+    }
 
 signals:
     void progress(qint64 bytesRead, qint64 bytesTotal);
@@ -60,6 +67,7 @@ private:
     const LiveSettings &m_settings;
     Prompter &m_prompter;
     NameLookup m_lookup;
+    std::function<bool()> m_lastUncertain;
     QString m_appDir;
 
     std::unique_ptr<QFile> m_file;

@@ -9,6 +9,15 @@ inline const QString OpenTitle = QStringLiteral("Selecione o arquivo p/ processa
 // Filter text (with its trailing blank) and pattern of the open dialog, as a Qt name filter.
 inline const QString OpenFilter = QStringLiteral("Arquivos (*.idc) (*.idc)");
 inline const QString LiveLabel = QStringLiteral("---");
+// A name found by the last 8 digits alone while "Comparar DDD" is on (list and caller card).
+inline const QString UncertainName = QStringLiteral("%1 ?");
+
+// The context menu of a call row.
+inline const QString MenuCopyNumber = QStringLiteral("Copiar número");
+inline const QString MenuCopyFormatted = QStringLiteral("Copiar número formatado");
+inline const QString MenuOpenCard = QStringLiteral("Abrir ficha");
+inline const QString MenuAddContact = QStringLiteral("Adicionar à agenda");
+inline const QString MenuWhatsApp = QStringLiteral("Abrir conversa no WhatsApp");
 
 // Status-bar text when a call could not be written to the daily log; %1 the file, %2 the reason.
 inline const QString LogWriteFailed = QStringLiteral(

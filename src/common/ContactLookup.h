@@ -10,6 +10,9 @@
 struct ContactMatch {
     int record = 0; // the phone.dat record, 0 when the number is in no record
     QString name = QStringLiteral("-"); // the contact's name, "-" when none
+    // Found by the last 8 digits alone while the area codes could have been compared
+    // ("Comparar DDD"): shown with a "?", never written to a file.
+    bool uncertain = false;
 };
 
 // Finds the contact of a live call's number: one lookup per call gives the record and the

@@ -208,6 +208,7 @@ void DeviceController::callFrame(const DeviceEvent &event)
     }
     ContactMatch contact = m_lookup ? m_lookup(number) : ContactMatch {};
     call.phoneRecord = contact.record;
+    call.uncertainName = contact.uncertain;
     call.record.name = contact.name.isEmpty() ? QStringLiteral("-") : std::move(contact.name);
     emit callEvent(call);
 }

@@ -1,12 +1,20 @@
 #include "notify/CallerCardInfo.h"
 
+#include "calllog/CallLogMessages.h"
+#include "common/PhoneFormat.h"
 #include "notify/NotifyMessages.h"
-#include "notify/PhoneFormat.h"
 
 QString CallerCardInfo::title() const
 {
     const QString name = contact.fields[PhoneRecord::Nome];
-    return contact.known() && !name.isEmpty() ? name : formatPhoneNumber(number);
+    if (!contact.known() || name.isEmpty())
+        return displayNumber();
+    return contact.uncertain ? CallLogMessages::UncertainName.arg(name) : name;
+}
+
+QString CallerCardInfo::displayNumber() const
+{
+    return displayPhoneNumber(number, formatNumbers);
 }
 
 CallerCardInfo CallerCardInfo::collect(PhoneBook &book, const HistoryIndex &history, const QString &number)

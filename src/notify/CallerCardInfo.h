@@ -14,8 +14,11 @@ struct CallerCardInfo {
     QString number;
     CallerContact contact;
     QList<HistoryIndex::Call> calls;
+    bool formatNumbers = true; // the desk setting when the card was filled
 
-    QString title() const; // the contact's name, or the formatted number
+    // The contact's name ("?" after one found by the last 8 digits alone), or the number.
+    QString title() const;
+    QString displayNumber() const;
     static CallerCardInfo collect(PhoneBook &book, const HistoryIndex &history, const QString &number);
 };
 

@@ -13,9 +13,13 @@ CallerContact CallerContact::find(PhoneBook &book, const QString &number)
     const int keptScan = s.ScanRecord;
     s.LookupNumber = number;
     book.PhoneProcura();
-    if (s.ScanRecord >= 1 && s.ScanRecord <= s.RecordCount && s.LookupName != u"-") {
-        contact.record = s.ScanRecord;
+    ContactMatch match {s.ScanRecord <= s.RecordCount ? s.ScanRecord : 0, s.LookupName};
+    if (book.comparesAreaCode())
+        match = book.refineByAreaCode(number, std::move(match));
+    if (match.record >= 1 && match.record <= s.RecordCount && match.name != u"-") {
+        contact.record = match.record;
         contact.fields = book.readRecord(contact.record);
+        contact.uncertain = match.uncertain;
     }
     s.LookupNumber = keptNumber;
     s.LookupName = keptName;

@@ -10,6 +10,8 @@ class PhoneBook;
 struct CallerContact {
     int record = 0; // its phone.dat record, 0 when the number is not in the phone book
     PhoneRecord fields;
+    // Found by the last 8 digits alone under "Comparar DDD": the card marks the name with "?".
+    bool uncertain = false;
 
     bool known() const { return record > 0; }
 

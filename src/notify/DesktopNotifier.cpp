@@ -1,9 +1,11 @@
 #include "notify/DesktopNotifier.h"
 
+#include "calllog/CallLogMessages.h"
+#include "common/PhoneFormat.h"
 #include "notify/LineSet.h"
 #include "notify/NotifyMessages.h"
 #include "notify/NotifySettings.h"
-#include "notify/PhoneFormat.h"
+#include "settings/DeskSettings.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -54,15 +56,17 @@ bool DesktopNotifier::wanted(const NotifySettings &settings, const CallEvent &ca
     return LineSet::parse(settings.notifyLines).contains(call.record.line.trimmed().toInt());
 }
 
-QString DesktopNotifier::titleOf(const CallEvent &call)
+QString DesktopNotifier::titleOf(const CallEvent &call, bool formatted)
 {
     const QString name = call.record.name.trimmed();
-    return name.isEmpty() || name == u"-" ? formatPhoneNumber(call.record.number) : name;
+    if (name.isEmpty() || name == u"-")
+        return displayPhoneNumber(call.record.number, formatted);
+    return call.uncertainName ? CallLogMessages::UncertainName.arg(name) : name;
 }
 
-QString DesktopNotifier::bodyOf(const CallEvent &call)
+QString DesktopNotifier::bodyOf(const CallEvent &call, bool formatted)
 {
-    return NotifyMessages::BodyText.arg(formatPhoneNumber(call.record.number),
+    return NotifyMessages::BodyText.arg(displayPhoneNumber(call.record.number, formatted),
         NotifyMessages::LineText.arg(call.record.line.trimmed()),
         call.received() ? NotifyMessages::Received : NotifyMessages::Made);
 }
@@ -71,8 +75,9 @@ bool DesktopNotifier::deliver(const CallEvent &call)
 {
     if (!wanted(m_settings, call))
         return true;
-    const QString title = titleOf(call);
-    const QString body = bodyOf(call);
+    const bool formatted = !m_desk || m_desk->formatNumbers;
+    const QString title = titleOf(call, formatted);
+    const QString body = bodyOf(call, formatted);
     const QString number = call.record.number;
     if (!m_bus.isConnected()) {
         emit fallbackRequested(title, body, number);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 
+struct DeskSettings;
 struct NotifySettings;
 
 // Shows each call as a desktop notification through the freedesktop notification service on
@@ -32,8 +33,12 @@ public:
 
     // Whether the settings ask for this call to be shown.
     static bool wanted(const NotifySettings &settings, const CallEvent &call);
-    static QString titleOf(const CallEvent &call);
-    static QString bodyOf(const CallEvent &call);
+    // The name ("?" after one found by the last 8 digits alone), or the number; formatted:
+    // the number as people write it.
+    static QString titleOf(const CallEvent &call, bool formatted = true);
+    static QString bodyOf(const CallEvent &call, bool formatted = true);
+    // Number display follows desk->formatNumbers at each call; formatted without it.
+    void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }
 
     // Notifications shown and not yet closed.
     int open() const { return int(m_numbers.size()); }
@@ -54,6 +59,7 @@ private:
     void listen(bool on);
 
     const NotifySettings &m_settings;
+    const DeskSettings *m_desk = nullptr;
     QDBusConnection m_bus;
     QString m_iconPath;
     QHash<uint, QString> m_numbers; // notification id -> number

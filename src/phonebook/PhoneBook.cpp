@@ -1,5 +1,6 @@
 #include "phonebook/PhoneBook.h"
 
+#include "common/FixedField.h"
 #include "common/ProgramDir.h"
 #include "phonebook/IndexRecord.h"
 
@@ -20,6 +21,7 @@ void PhoneBook::startIndex()
 
 void PhoneBook::indexChanged()
 {
+    m_areaCodes.invalidate();
     state.ScanRecord = state.RecordCount + 1;
     m_indexUpdater.rebuild();
 }
@@ -45,6 +47,7 @@ bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
     if (!ok)
         m_error = m_file.errorString();
     recount();
+    m_areaCodes.invalidate();
     // Also after a failure: a full disk may have left part of the record.
     m_indexUpdater.rebuild();
     return ok;
@@ -145,9 +148,27 @@ const QString &PhoneBook::lookupName(const QString &number)
     if (!ensureIndexFollows()) {
         // Right after start, before the table is loaded: the call is not kept waiting.
         m_fileAnswer = PhoneIndex::scanFile(m_index.path(), number, state.RecordCount);
+        if (comparesAreaCode())
+            return refinedName(number, m_fileAnswer.record, m_fileAnswer.name);
         return m_fileAnswer.name;
     }
+    if (comparesAreaCode()) {
+        int record = 0;
+        const QString &name = m_index.nameOf(number, state.RecordCount, &record);
+        return refinedName(number, record, name);
+    }
     return m_index.nameOf(number, state.RecordCount);
+}
+
+const QString &PhoneBook::refinedName(const QString &number, int record, const QString &name)
+{
+    m_lastUncertain = false;
+    const int found = record <= state.RecordCount ? record : 0;
+    const AreaCodeMatch::Answer refined = m_areaCodes.refine(m_file, state.RecordCount, number, found);
+    if (refined.record != found)
+        return m_areaCodes.nameOf(refined.record);
+    m_lastUncertain = refined.uncertain;
+    return name;
 }
 
 NameLookup PhoneBook::nameLookup()
@@ -160,7 +181,20 @@ ContactMatch PhoneBook::findContact(const QString &number)
     PhoneIndex::Answer answer = ensureIndexFollows()
         ? m_index.lookup(number, state.RecordCount)
         : PhoneIndex::scanFile(m_index.path(), number, state.RecordCount);
-    return {answer.record <= state.RecordCount ? answer.record : 0, std::move(answer.name)};
+    ContactMatch match {answer.record <= state.RecordCount ? answer.record : 0, std::move(answer.name)};
+    if (comparesAreaCode())
+        return refineByAreaCode(number, std::move(match));
+    return match;
+}
+
+ContactMatch PhoneBook::refineByAreaCode(const QString &number, ContactMatch answer)
+{
+    const AreaCodeMatch::Answer refined
+        = m_areaCodes.refine(m_file, state.RecordCount, number, answer.record);
+    if (refined.record != answer.record)
+        return {refined.record, m_areaCodes.nameOf(refined.record), false};
+    answer.uncertain = refined.uncertain;
+    return answer;
 }
 
 ContactLookup PhoneBook::contactLookup()

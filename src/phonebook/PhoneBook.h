@@ -2,12 +2,14 @@
 
 #include "common/ContactLookup.h"
 #include "common/NameLookup.h"
+#include "phonebook/AreaCodeMatch.h"
 #include "phonebook/PhoneBookFile.h"
 #include "phonebook/PhoneBookState.h"
 #include "phonebook/PhoneIndex.h"
 #include "phonebook/PhoneIndexUpdater.h"
 #include "phonebook/PhoneSearch.h"
 #include "phonebook/PhoneText.h"
+#include "settings/DeskSettings.h"
 
 #include <QString>
 
@@ -61,9 +63,20 @@ public:
     // The same answer's name for one number, leaving state alone; valid until the next
     // lookup or GeraRef.
     const QString &lookupName(const QString &number);
+    // Whether the last lookupName() answer came from the 8-digit rule alone under "Comparar
+    // DDD" (the call list marks such a name with "?").
+    bool lastLookupUncertain() const { return m_lastUncertain && comparesAreaCode(); }
     NameLookup nameLookup();
-    // The same answer with its record (0 when none): a live call's one lookup.
+    // The same answer with its record (0 when none): a live call's one lookup. With
+    // "Comparar DDD" on, refined by refineByAreaCode().
     ContactMatch findContact(const QString &number);
+    // The stricter match: when the number carries an area code, the first record with a phone
+    // of the same area code and subscriber's number wins; otherwise the 8-digit answer stays,
+    // marked uncertain unless the record holds the number without an area code.
+    ContactMatch refineByAreaCode(const QString &number, ContactMatch answer);
+    // "Comparar DDD" as the desk settings say at each lookup; off without them.
+    void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }
+    bool comparesAreaCode() const { return m_desk && m_desk->compareAreaCode; }
     ContactLookup contactLookup();
 
     // The editor's search over phone.dat as it is now; leaves ScanRecord past the end.
@@ -77,6 +90,10 @@ private:
     PhoneIndex m_index;
     PhoneIndexUpdater m_indexUpdater;
     QString m_error;
+    const DeskSettings *m_desk = nullptr;
+    AreaCodeMatch m_areaCodes;
+    bool m_lastUncertain = false;
+    const QString &refinedName(const QString &number, int record, const QString &name);
 
     // Lookups wait for a rebuild under way rather than answer from the index before it.
     // False while index.tmp, current but not loaded yet, answers by a pass over the file.

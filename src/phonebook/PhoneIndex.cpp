@@ -435,10 +435,12 @@ PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
     return {*name, record};
 }
 
-const QString &PhoneIndex::nameOf(const QString &number, int recordCount)
+const QString &PhoneIndex::nameOf(const QString &number, int recordCount, int *record)
 {
     const QString *name = nullptr;
-    find(number, recordCount, name);
+    const int found = find(number, recordCount, name);
+    if (record)
+        *record = found;
     return *name;
 }
 

@@ -36,7 +36,8 @@ public:
     Answer lookup(const QString &number, int recordCount);
     // The same answer's name only, without a copy: valid until the next lookup or build. A
     // call log of a million lines is opened with a lookup per line.
-    const QString &nameOf(const QString &number, int recordCount);
+    // record, when given, receives the matching record (recordCount + 1 when none).
+    const QString &nameOf(const QString &number, int recordCount, int *record = nullptr);
 
     // Whether an index.tmp record answers this number by the lookup's rule: one of its stored
     // tails occurs in "number + 11 spaces".

@@ -3,11 +3,13 @@
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogLoader.h"
 #include "calllog/CallLogReader.h"
+#include "common/PhoneFormat.h"
 #include "common/Prompter.h"
 #include "phonebook/PhoneRecord.h"
 #include "printing/ColumnPrinter.h"
 #include "printing/PrintMessages.h"
 #include "printing/PrinterSelection.h"
+#include "settings/DeskSettings.h"
 #include "settings/LiveSettings.h"
 #include "settings/UserLevel.h"
 
@@ -60,6 +62,14 @@ QString CallReport::formatNumber(const QString &number)
     if (number.size() <= 8)
         return number;
     return u'(' + number.left(number.size() - 8) + QStringLiteral(") ") + number.right(8);
+}
+
+QString CallReport::printedNumber(const QString &number, bool formatted)
+{
+    if (!formatted)
+        return formatNumber(number);
+    const QString shown = formatPhoneNumber(number);
+    return shown.size() < DateCol - PhoneCol ? shown : number;
 }
 
 QString CallReport::title(const QString &chosenFile)
@@ -115,6 +125,7 @@ void CallReport::ImprimeRelatorio()
     m_reader = std::make_unique<CallLogReader>(m_file.get());
     m_out = std::move(out);
     m_state.Printing = true;
+    m_formatted = m_desk && m_desk->formatNumbers;
     m_remaining = m_state.RowCount;
     m_total = m_state.RowCount;
     m_pageLines = 0;
@@ -148,6 +159,7 @@ bool CallReport::renderPreview(PrinterSelection &preview)
         return false;
     }
     m_previewOnly = true;
+    m_formatted = m_desk && m_desk->formatNumbers;
     m_reader = std::make_unique<CallLogReader>(m_file.get());
     m_out = std::make_unique<ColumnPrinter>(device, preview.printerFont(), ReportShape);
     m_remaining = m_state.RowCount;
@@ -220,10 +232,11 @@ void CallReport::printCalls(int maxCalls, int millis)
         QString name = m_lookup ? m_lookup(rec.number) : QStringLiteral("-");
         if (name.isEmpty())
             name = QStringLiteral("-");
-        const QString number = formatNumber(rec.number);
+        const QString number = printedNumber(rec.number, m_formatted);
         if (!m_previewOnly) {
-            rows.append({QString::number(1000 + m_printed), rec.direction, rec.line, number, name, rec.date,
-                rec.time, rec.duration});
+            // With numbers formatted the list keeps the digits and formats them itself.
+            rows.append({QString::number(1000 + m_printed), rec.direction, rec.line,
+                m_formatted ? rec.number : number, name, rec.date, rec.time, rec.duration});
         }
 
         m_out->print(NumberCol, ColumnPrinter::number(m_printed));

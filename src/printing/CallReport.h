@@ -9,6 +9,7 @@
 #include <memory>
 
 class CallListModel;
+struct DeskSettings;
 class CallLogLoader;
 class CallLogReader;
 class ColumnPrinter;
@@ -52,6 +53,12 @@ public:
 
     // "(11) 33334444" for a number of more than 8 characters, otherwise the number.
     static QString formatNumber(const QString &number);
+    // The number in the report's column: with formatted on, as people write it ("(11)
+    // 3333-4444"), or as sent when that would not leave a blank before the next column; with
+    // it off, formatNumber().
+    static QString printedNumber(const QString &number, bool formatted);
+    // Number display follows desk->formatNumbers when a report starts.
+    void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }
     // The title line for a call-log file path.
     static QString title(const QString &chosenFile);
 
@@ -75,6 +82,8 @@ private:
     PrinterSelection &m_printer;
     NameLookup m_lookup;
     CallLogLoader *m_loader = nullptr;
+    const DeskSettings *m_desk = nullptr;
+    bool m_formatted = false; // for the report being printed
 
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<CallLogReader> m_reader;

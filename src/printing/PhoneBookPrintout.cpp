@@ -2,6 +2,7 @@
 
 #include "calllog/CallLogMessages.h"
 #include "calllog/CallLogState.h"
+#include "common/PhoneFormat.h"
 #include "common/Prompter.h"
 #include "phonebook/PhoneRecord.h"
 #include "printing/ColumnPrinter.h"
@@ -63,13 +64,26 @@ void PhoneBookPrintout::printBlock(ColumnPrinter &out, int record, const PhoneRe
     out.print(BlockColumn,
         QStringLiteral(" cep:") + r[F::Cepe] + QStringLiteral("   ") + r[F::Cidade] + dash + r[F::Uf]);
     out.endLine();
-    QStringList phones;
-    for (int k = 1; k <= 6; ++k)
-        phones.append(r.phone(k));
-    out.print(BlockColumn, QStringLiteral("Telefones: ") + phones.join(dash));
+    out.print(BlockColumn, phonesLine(r));
     out.endLine();
     out.print(BlockColumn, ColumnPrinter::rule(RuleWidth, u'_'));
     out.endLine();
+}
+
+QString PhoneBookPrintout::phonesLine(const PhoneRecord &r) const
+{
+    const QString dash = QStringLiteral(" - ");
+    QStringList phones, formatted;
+    for (int k = 1; k <= 6; ++k) {
+        phones.append(r.phone(k));
+        formatted.append(formatPhoneNumber(r.phone(k)));
+    }
+    const QString caption = QStringLiteral("Telefones: ");
+    const QString shown = caption + formatted.join(dash);
+    // Six long numbers formatted would run off the sheet: then all of them as stored.
+    if (m_formatNumbers && shown.size() <= SheetShape.columns - BlockColumn + 1)
+        return shown;
+    return caption + phones.join(dash);
 }
 
 int PhoneBookPrintout::ImprimeCadastro1()

@@ -32,6 +32,12 @@ public:
     bool printRecordSheet(const LiveSettings &settings, const CallLogState &callLog, Prompter &prompter,
         int currentRecord, const PhoneRecord &shown);
 
+    // Phones printed as people write them ("(11) 3333-4444") while the line of a contact's
+    // phones still fits the sheet; as stored otherwise.
+    void setFormatNumbers(bool on) { m_formatNumbers = on; }
+    // The phones line of a contact's block.
+    QString phonesLine(const PhoneRecord &r) const;
+
     // Number of records of phone.dat now (at least 1).
     int recordCount() const;
     // True when the last printout could not be written to the printer.
@@ -46,4 +52,5 @@ private:
     QString m_path;
     PrinterSelection &m_printer;
     bool m_printFailed = false;
+    bool m_formatNumbers = false;
 };

@@ -69,6 +69,28 @@ TEST(CallLogLoader, ReadsRowsInFileOrderWithNamesRefreshed)
     EXPECT_TRUE(f.state.ChosenFile.isEmpty());
 }
 
+// A name the lookup found by the 8-digit rule alone is marked on screen; a row that keeps the
+// file's own name is never marked.
+TEST(CallLogLoader, RowsCarryTheLookupsUncertainMark)
+{
+    Fixture f;
+    f.dir.write("three.idc", TempAppDir::fixture("calllog/three.idc"));
+    int asked = 0;
+    f.loader.setUncertainAnswer([&] {
+        ++asked;
+        return true;
+    });
+    f.prompter.files.enqueue(f.dir.file("three.idc"));
+    f.loader.ReadCallLog();
+    f.loader.finish();
+    ASSERT_EQ(f.model.rowCount(), 3);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.model.data(f.model.index(0, CallListModel::Nome)).toString(), "Maria ?");
+    EXPECT_EQ(f.model.text(0, CallListModel::Nome), "Maria");
+    EXPECT_FALSE(f.model.uncertainName(1));
+    EXPECT_EQ(f.model.data(f.model.index(1, CallListModel::Nome)).toString(), "Loja Antiga");
+}
+
 TEST(CallLogLoader, RefusalsCancelAndUnreadableFile)
 {
     Fixture f;

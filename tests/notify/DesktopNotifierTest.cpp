@@ -1,7 +1,6 @@
 #include "notify/DesktopNotifier.h"
 #include "notify/LineSet.h"
 #include "notify/NotifySettings.h"
-#include "notify/PhoneFormat.h"
 
 #include "notify/NotificationSession.h"
 
@@ -34,25 +33,6 @@ template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
     return true;
 }
 
-TEST(PhoneFormat, WritesTheNumberAsPeopleDo)
-{
-    const struct {
-        const char *number, *expected;
-    } cases[] = {
-        {"1133334444", "(11) 3333-4444"},
-        {"11933334444", "(11) 93333-4444"},
-        {"33334444", "3333-4444"},
-        {"933334444", "93333-4444"},
-        {"551133334444", "551133334444"}, // with the country code: as sent
-        {"0800", "0800"},
-        {"Privado", "Privado"},
-        {"", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(formatPhoneNumber(QString::fromLatin1(c.number)), QString::fromLatin1(c.expected))
-            << c.number;
-}
-
 TEST(LineSet, ReadsNumbersAndRanges)
 {
     const LineSet some = LineSet::parse(QStringLiteral("1-4, 9,x,7-,12-10"));
@@ -70,6 +50,13 @@ TEST(DesktopNotifier, TitleBodyAndWhichCallsAreShown)
     EXPECT_EQ(DesktopNotifier::titleOf(call("1133334444", "-")), QStringLiteral("(11) 3333-4444"));
     EXPECT_EQ(DesktopNotifier::bodyOf(call("1133334444", "Ana", "E", "12")),
         QStringLiteral("(11) 3333-4444\nLinha 12 · Efetuada"));
+    // The display setting off: the number as sent; a name of the 8-digit rule alone: "?".
+    EXPECT_EQ(DesktopNotifier::titleOf(call("1133334444", "-"), false), QStringLiteral("1133334444"));
+    EXPECT_EQ(DesktopNotifier::bodyOf(call("1133334444", "Ana", "E", "12"), false),
+        QStringLiteral("1133334444\nLinha 12 · Efetuada"));
+    CallEvent uncertain = call("4133334444", "Ana Souza");
+    uncertain.uncertainName = true;
+    EXPECT_EQ(DesktopNotifier::titleOf(uncertain), QStringLiteral("Ana Souza ?"));
 
     NotifySettings s;
     EXPECT_TRUE(DesktopNotifier::wanted(s, call("1", "-")));

@@ -9,6 +9,7 @@
 #include "app/widgets/Preferencias.h"
 #include "app/widgets/TrayControl.h"
 #include "calllog/widgets/CallListView.h"
+#include "calllog/widgets/CallRowMenu.h"
 #include "common/ProgramTitle.h"
 #include "common/Prompter.h"
 #include "common/UrlOpener.h"
@@ -95,6 +96,7 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     m_callReport = std::make_unique<CallReport>(m_state.callList, m_state.callLog, m_state.settings,
         m_state.prompter, *m_printer, m_state.phoneBook.nameLookup());
     m_callReport->setLoader(&m_state.callLogLoader);
+    m_callReport->followDeskSettings(&m_state.desk);
 
     m_timer5.setInterval(20);
     connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
@@ -108,6 +110,7 @@ void DuvCid::connectCallAlerts()
     // pipeline glue
     NotifySettings &alerts = m_state.alerts;
     m_cards = std::make_unique<CallerCards>(m_state.phoneBook, m_state.history, this);
+    m_cards->followDeskSettings(&m_state.desk);
     m_cidcfg->setWebTemplate(alerts.templateMode, alerts.addressTemplate);
     connect(m_cidcfg, &Cidcfg::webTemplateChanged, this, [&alerts](bool on, const QString &address) {
         alerts.templateMode = on;
@@ -121,6 +124,7 @@ void DuvCid::connectCallAlerts()
         [this](const CallEvent &call) { m_cards->refresh(call.record.number); });
     connect(m_listView, &CallListView::rowDoubleClicked, m_cards.get(),
         [this](int, const QString &number) { m_cards->open(number); });
+    connect(m_listView, &CallListView::rowMenuRequested, this, &DuvCid::showCallRowMenu);
     connect(m_cards.get(), &CallerCards::editRequested, this,
         [this](const QString &number) { editor().ListView1_ItemClick(number); });
     connect(m_cards.get(), &CallerCards::pageRequested, this, [this](const CallerCardInfo &info) {
@@ -585,6 +589,18 @@ Cidcadastro &DuvCid::editor()
     return *m_editor;
 }
 
+CallRowMenu *DuvCid::showCallRowMenu(int, const QString &number, QPoint globalPos)
+{
+    auto *menu = new CallRowMenu(number, m_state.opener, this);
+    menu->setObjectName(QStringLiteral("callRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &CallRowMenu::cardRequested, m_cards.get(), &CallerCards::open);
+    connect(menu, &CallRowMenu::addContactRequested, this,
+        [this](const QString &n) { editor().newContactWithNumber(n); });
+    menu->popup(globalPos);
+    return menu;
+}
+
 void DuvCid::Cadastro_Click()
 {
     editor().Cadastro_Click();
@@ -600,6 +616,7 @@ void DuvCid::ListView1_ItemClick(int row, const QString &number)
 void DuvCid::printPhoneBook()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
+    printout.setFormatNumbers(m_state.desk.formatNumbers);
     if (const int last = printout.printPhoneBook(m_state.settings, m_state.callLog, m_state.prompter);
         last > 0)
         editor().openRecord(last);
@@ -608,6 +625,7 @@ void DuvCid::printPhoneBook()
 void DuvCid::printCard()
 {
     PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
+    printout.setFormatNumbers(m_state.desk.formatNumbers);
     printout.printRecordSheet(m_state.settings, m_state.callLog, m_state.prompter,
         m_state.phoneBook.state.CurrentRecord, editor().shownRecord());
 }

@@ -11,6 +11,7 @@
 
 class CallListView;
 class CallerCards;
+class CallRowMenu;
 class Cidcadastro;
 class LinePanel;
 class LinkActivityImages;
@@ -73,6 +74,8 @@ public:
     // The Preferences window while it is open.
     Preferencias *preferencesWindow() const;
     QAction *action(const QString &name) const;
+    // The context menu of a call row, shown at globalPos; it deletes itself when closed.
+    CallRowMenu *showCallRowMenu(int row, const QString &number, QPoint globalPos);
 
     // Monitoring that never stops unnoticed: the tray, the close question, the banner.
     TrayControl *trayControl() const { return m_trayControl; }

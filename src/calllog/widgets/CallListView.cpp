@@ -5,6 +5,7 @@
 #include "settings/LiveSettings.h"
 #include "settings/widgets/ColorResolver.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -139,8 +140,37 @@ void CallListView::emitRow(const QModelIndex &index)
     emit rowClicked(index.row(), m_model->text(index.row(), CallListModel::Telefone));
 }
 
+void CallListView::requestRowMenu(const QModelIndex &index, QPoint globalPos)
+{
+    if (!m_model || !index.isValid())
+        return;
+    emit rowMenuRequested(index.row(), m_model->text(index.row(), CallListModel::Telefone), globalPos);
+}
+
+void CallListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QModelIndex index = indexAt(event->pos());
+        if (index.isValid())
+            setCurrentIndex(index);
+        requestRowMenu(index, event->globalPos());
+    } else {
+        const QRect row = visualRect(currentIndex());
+        requestRowMenu(currentIndex(), viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint()));
+    }
+    event->accept();
+}
+
 void CallListView::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+F10 is the menu key of keyboards without one.
+    if (event->key() == Qt::Key_Menu
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint());
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         emitRow(currentIndex());
         event->accept();

@@ -32,10 +32,13 @@ signals:
     void rowClicked(int row, const QString &number);
     // A double-click on a call: its row and number, for the caller card.
     void rowDoubleClicked(int row, const QString &number);
+    // The context menu of a row: right click, the menu key or Shift+F10 (at the current row).
+    void rowMenuRequested(int row, const QString &number, QPoint globalPos);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void emitRow(const QModelIndex &index);
@@ -43,6 +46,7 @@ private:
     void columnResizedByUser(int column, int width);
     // "Nome" as wide as its own width or the room the other columns leave, the larger.
     void fitNameColumn();
+    void requestRowMenu(const QModelIndex &index, QPoint globalPos);
 
     CallListModel *m_model = nullptr;
     QString m_fontSize;

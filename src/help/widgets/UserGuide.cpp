@@ -223,5 +223,40 @@ cada tamanho de fonte), e a coluna <i>Nome</i> ocupa o espaço que sobra. Numa t
 grande (125&nbsp;%, 200&nbsp;%), as janelas mais altas que a tela ganham barra de rolagem e os botões
 <i>Salvar</i> e <i>Cancelar</i> ficam sempre visíveis. Tudo fica em <tt>DuvCid.conf</tt>, grupo
 <tt>[Janelas]</tt>.</p>
+<h2><a name="numeros"></a>12. Números, "Comparar DDD" e o menu da chamada</h2>
+<ul>
+<li><b>Números formatados</b>: a lista de chamadas, a ficha, o aviso e os relatórios impressos mostram os
+números como se escrevem: <tt>(11) 98765-4321</tt> (celular com DDD), <tt>(11) 3333-4444</tt> (fixo com DDD),
+<tt>3333-4444</tt> e <tt>98765-4321</tt> (sem DDD), <tt>0800 123 4567</tt> (também 0300, 0500 e 0900),
+<tt>0 (11) 3333-4444</tt> e <tt>0 21 (11) 3333-4444</tt> (com o 0 e o código da operadora). Números de
+serviço (<tt>190</tt>, <tt>102</tt>) e qualquer outro formato aparecem como o aparelho enviou. Só a tela e o
+papel mudam: os registros diários, os arquivos baixados, a ordenação da lista e as cópias guardam os dígitos
+enviados pelo aparelho. No relatório de chamadas, um número que não cabe formatado na coluna sai como foi
+enviado; na folha da agenda, quando os seis telefones de um contato formatados passariam da margem, os
+daquele contato saem como foram cadastrados. A formatação pode ser desligada nas preferências (no arquivo
+<tt>DuvCid.conf</tt>, grupo <tt>[Balcao]</tt>, chave <tt>FormatarNumeros=false</tt>); o relatório impresso
+volta então ao formato <tt>(11) 33334444</tt>.</li>
+<li><b>Regra dos 8 dígitos</b>: o nome de quem liga vem do contato cujo telefone termina com os mesmos 8
+caracteres do número. Assim <tt>4133334444</tt> e <tt>11933334444</tt> recebem o nome do mesmo contato.</li>
+<li><b>Comparar DDD</b> (nas preferências; chave <tt>CompararDDD</tt> do grupo <tt>[Balcao]</tt>, desligada de fábrica, para que uma instalação existente
+continue com os mesmos nomes): quando o número da chamada e um telefone da agenda têm DDD, o programa
+compara primeiro o DDD e o número do assinante, aceitando o nono dígito dos celulares (<tt>(21) 8888-7777</tt>
+cadastrado antes do nono dígito vale para <tt>(21) 98888-7777</tt>), e também telefones cadastrados com
+parênteses, espaços ou hífen. Só depois vale a regra dos 8 dígitos; um contato achado apenas por ela aparece
+com <b>?</b> depois do nome na lista, na ficha e no aviso (por exemplo <tt>LOJA CURITIBA ?</tt>), para
+lembrar que o DDD não confere. O <b>?</b> nunca vai para os arquivos: o registro diário guarda o nome como
+sempre. As chamadas de um arquivo aberto por <b>Ler</b> recebem o nome e o <b>?</b> do mesmo jeito.</li>
+<li><b>Menu da chamada</b>: clique com o botão direito numa chamada da lista, ou selecione-a e aperte a tecla
+de menu ou <b>Shift+F10</b>:
+<ul>
+<li><i>Copiar número</i>: copia o número como o aparelho enviou;</li>
+<li><i>Copiar número formatado</i>: copia o número como <tt>(11) 98765-4321</tt>;</li>
+<li><i>Abrir ficha</i>: a ficha de quem ligou (item 9);</li>
+<li><i>Adicionar à agenda</i>: abre a agenda num contato novo com o número no primeiro telefone; falta só
+digitar o nome;</li>
+<li><i>Abrir conversa no WhatsApp</i>: só para celulares com DDD; abre no navegador o endereço
+<tt>https://wa.me/55</tt> seguido do DDD e do número.</li>
+</ul></li>
+</ul>
 </body></html>)html");
 }

@@ -1,7 +1,6 @@
 #include "notify/widgets/CallerCard.h"
 
 #include "notify/NotifyMessages.h"
-#include "notify/PhoneFormat.h"
 
 #include <QClipboard>
 #include <QGroupBox>
@@ -90,7 +89,7 @@ void CallerCard::show(const CallerCardInfo &info)
     m_title->setText(info.title());
 
     QStringList lines;
-    lines << formatPhoneNumber(info.number);
+    lines << info.displayNumber();
     if (info.contact.known()) {
         const auto add = [&](PhoneRecord::Field f) {
             if (!r[f].isEmpty())

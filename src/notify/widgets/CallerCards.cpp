@@ -2,6 +2,7 @@
 
 #include "common/widgets/WindowPlacement.h"
 #include "notify/widgets/CallerCard.h"
+#include "settings/DeskSettings.h"
 
 CallerCards::CallerCards(PhoneBook &book, const HistoryIndex &history, QWidget *parentWindow)
     : m_book(book)
@@ -41,12 +42,19 @@ CallerCard *CallerCards::open(const QString &number)
         connect(card, &CallerCard::editRequested, this, &CallerCards::editRequested);
         connect(card, &CallerCard::pageRequested, this, &CallerCards::pageRequested);
     }
-    card->show(CallerCardInfo::collect(m_book, m_history, number));
+    card->show(collect(number));
     return card;
+}
+
+CallerCardInfo CallerCards::collect(const QString &number) const
+{
+    CallerCardInfo info = CallerCardInfo::collect(m_book, m_history, number);
+    info.formatNumbers = !m_desk || m_desk->formatNumbers;
+    return info;
 }
 
 void CallerCards::refresh(const QString &number)
 {
     if (CallerCard *existing = card(number))
-        existing->show(CallerCardInfo::collect(m_book, m_history, number));
+        existing->show(collect(number));
 }

@@ -9,6 +9,7 @@
 class CallerCard;
 class HistoryIndex;
 class PhoneBook;
+struct DeskSettings;
 class QWidget;
 
 // One caller card per number (numbers with the same last 8 digits share it): open() shows it
@@ -26,6 +27,8 @@ public:
     void refresh(const QString &number);
     CallerCard *card(const QString &number) const;
     int count() const;
+    // Number display follows desk->formatNumbers when a card is filled.
+    void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }
 
 signals:
     void editRequested(const QString &number);
@@ -35,5 +38,7 @@ private:
     PhoneBook &m_book;
     const HistoryIndex &m_history;
     QWidget *m_parentWindow;
+    const DeskSettings *m_desk = nullptr;
+    CallerCardInfo collect(const QString &number) const;
     QHash<quint32, QPointer<CallerCard>> m_cards;
 };

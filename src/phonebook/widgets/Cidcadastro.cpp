@@ -532,6 +532,20 @@ void Cidcadastro::ListView1_ItemClick(const QString &number)
     }
 }
 
+void Cidcadastro::newContactWithNumber(const QString &number)
+{
+    commitShownEdits();
+    PhoneBookState &s = m_book.state;
+    s.LookupNumber = number;
+    s.PrefillPhone1 = 1;
+    show();
+    raise();
+    activateWindow();
+    s.CurrentRecord = s.RecordCount + 1;
+    ShowCurrentRecord();
+    s.PrefillPhone1 = 0;
+}
+
 void Cidcadastro::limitObs()
 {
     // The field holds 500 bytes, a line break taking two. What the last edit typed or pasted

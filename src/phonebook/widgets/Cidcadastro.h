@@ -38,6 +38,9 @@ public:
     // Click on a call: the contact with that number, or a new contact with the number in
     // the first phone box (focus on the name).
     void ListView1_ItemClick(const QString &number);
+    // "Adicionar à agenda" of a call: a new contact with the number in the first phone box
+    // (focus on the name), whether or not the number is already in the phone book.
+    void newContactWithNumber(const QString &number);
     // Shows the editor on a record (listing, search results); edits on screen are committed
     // first.
     void openRecord(int record);

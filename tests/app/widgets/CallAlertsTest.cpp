@@ -4,6 +4,7 @@
 #include "app/ProgramState.h"
 #include "app/widgets/DuvCid.h"
 #include "calllog/widgets/CallListView.h"
+#include "calllog/widgets/CallRowMenu.h"
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
 #include "notify/DesktopNotifier.h"
@@ -20,6 +21,7 @@
 #include "support/TempAppDir.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDBusMessage>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +192,50 @@ TEST_F(CallAlerts, ADoubleClickOpensTheCardAndCadastrarOpensTheEditorWithTheNumb
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->box(PhoneRecord::LFone1)->text(), QStringLiteral("1177778888"));
     EXPECT_EQ(editor->box(PhoneRecord::Nome)->text(), QString());
+}
+
+// "Comparar DDD" on: a call from another area code with Ana's last 8 digits is listed under
+// her name with a "?", formatted, while the daily log keeps the digits and the bare name. The
+// row's menu (menu key) then copies, opens her card, adds a contact and, for a mobile, the chat.
+TEST_F(CallAlerts, UncertainNameAndTheCallRowMenu)
+{
+    start();
+    state->desk.compareAreaCode = true;
+    callFrom("4133334444");
+    CallListView *view = window->callListView();
+    const auto shown = [&](int column) { return view->model()->index(0, column).data().toString(); };
+    EXPECT_EQ(shown(CallListModel::Nome), QStringLiteral("Ana Souza ?"));
+    EXPECT_EQ(shown(CallListModel::Telefone), QStringLiteral("(41) 3333-4444"));
+    EXPECT_TRUE(dir.read(QStringLiteral("log1213.idc"))
+                    .endsWith("\"4133334444\",\"13-Dez\",\"10:20\",\"--:--:--\",\"Ana Souza\"\r\n"));
+    state->desk.formatNumbers = false;
+    state->deskSettingsChanged();
+    EXPECT_EQ(shown(CallListModel::Telefone), QStringLiteral("4133334444"));
+
+    callFrom("21987654321");
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Menu);
+    auto *menu = window->findChild<CallRowMenu *>(QStringLiteral("callRowMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->number(), QStringLiteral("21987654321"));
+    menu->copyFormatted()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("(21) 98765-4321"));
+    menu->whatsApp()->trigger();
+    EXPECT_EQ(opener.opened.value(0), QUrl(QStringLiteral("https://wa.me/5521987654321")));
+    menu->openCard()->trigger();
+    ASSERT_NE(window->callerCards().card(QStringLiteral("21987654321")), nullptr);
+    EXPECT_TRUE(window->callerCards().card(QStringLiteral("21987654321"))->isVisible());
+    menu->addContact()->trigger();
+    menu->close();
+    Cidcadastro *editor = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<Cidcadastro *>(w); e && e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->box(PhoneRecord::LFone1)->text(), QStringLiteral("21987654321"));
+    EXPECT_EQ(editor->box(PhoneRecord::Nome)->text(), QString());
+    EXPECT_EQ(editor->DisplayReg1()->text(), QString::number(state->phoneBook.state.RecordCount + 1));
 }
 
 TEST_F(CallAlerts, ACommandThatCannotRunIsOnTheStatusBarAndTheCallIsListedAndLogged)

@@ -3,6 +3,7 @@
 
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneBookTestUtil.h"
+#include "settings/DeskSettings.h"
 #include "support/TempAppDir.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,38 @@ TEST_F(CallerCardWindow, OneCardPerNumberRefreshedByANewCallWithButtonsThatAct)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(cards.count(), 1);
     EXPECT_NE(cards.open(QStringLiteral("1133334444")), nullptr);
+}
+
+// Under "Comparar DDD" a contact found by the last 8 digits alone carries a "?" on its card;
+// the number follows the display setting when the card is filled.
+TEST_F(CallerCardWindow, UncertainNameMarkedAndNumberDisplayFollowsTheSetting)
+{
+    DeskSettings desk;
+    desk.compareAreaCode = true;
+    book.followDeskSettings(&desk);
+    cards.followDeskSettings(&desk);
+    const auto title
+        = [](CallerCard *card) { return card->findChild<QLabel *>(QStringLiteral("title"))->text(); };
+    const auto details
+        = [](CallerCard *card) { return card->findChild<QLabel *>(QStringLiteral("details"))->text(); };
+
+    CallerCard *same = cards.open(QStringLiteral("1133334444"));
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(title(same), QStringLiteral("Ana Souza"));
+    // Another area code, the same last 8 digits: Ana's card, marked.
+    CallerCard *other = cards.open(QStringLiteral("4133334444"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(title(other), QStringLiteral("Ana Souza ?"));
+    EXPECT_EQ(other->windowTitle(), QStringLiteral("Ficha de Ana Souza ?"));
+    EXPECT_TRUE(details(other).startsWith(QStringLiteral("(41) 3333-4444\n")));
+
+    desk.compareAreaCode = false;
+    desk.formatNumbers = false;
+    cards.refresh(QStringLiteral("4133334444"));
+    EXPECT_EQ(title(other), QStringLiteral("Ana Souza"));
+    EXPECT_TRUE(details(other).startsWith(QStringLiteral("4133334444\n")));
+    EXPECT_EQ(cards.open(QStringLiteral("1177778888"))->findChild<QLabel *>(QStringLiteral("title"))->text(),
+        QStringLiteral("1177778888"));
 }
 
 } // namespace

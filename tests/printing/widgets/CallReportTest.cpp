@@ -4,6 +4,7 @@
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogLoader.h"
 #include "printing/widgets/CurrentPrinter.h"
+#include "settings/DeskSettings.h"
 #include "settings/LiveSettings.h"
 #include "support/PdfPrinter.h"
 #include "support/ScriptedPrompter.h"
@@ -342,6 +343,61 @@ TEST(CallReport, FormattedNumbers)
     EXPECT_EQ(CallReport::title("/home/loja/duvcid/chamadas-de-dezembro-de-2026-loja-1.idc"),
         QString::fromUtf8(
             "(DUVANO-KORVANE)-Relatório de Chamadas ..../chamadas-de-dezembro-de-2026-loja-1.idc"));
+}
+
+// With numbers formatted the report prints them as people write them, each ending before
+// the date column; the list refilled by the report keeps the digits the file holds.
+TEST(CallReport, FormattedNumbersEndBeforeTheDateColumn)
+{
+    Fixture f;
+    DeskSettings desk;
+    f.report.followDeskSettings(&desk);
+    const QStringList numbers
+        = {"11987654321", "1133334444", "08001234567", "0211133334444", "01511987654321", "33334444", "190"};
+    QByteArray bytes;
+    for (int i = 0; i < numbers.size(); ++i) {
+        CallLogRecord rec = call(i + 1);
+        rec.number = numbers[i];
+        bytes += rec.toLine();
+    }
+    f.dir.write("calls.idc", bytes);
+    f.state.ChosenFile = f.dir.file("calls.idc");
+    f.state.RowCount = int(numbers.size());
+    const QStringList text = textLines(f.print().value(0));
+    ASSERT_EQ(text.size(), 4 + numbers.size());
+    const QStringList printed = {"(11) 98765-4321", "(11) 3333-4444", "0800 123 4567", "0 21 (11) 3333-4444",
+        "01511987654321", "3333-4444", "190"};
+    for (int i = 0; i < printed.size(); ++i)
+        EXPECT_TRUE(text[4 + i].contains(" " + printed[i] + " ")) << text[4 + i].toStdString();
+
+    const QList<PdfLine> words = pdfWordLines(f.pdf).value(0);
+    ASSERT_EQ(words.size(), 4 + numbers.size());
+    double dateColumn = 0, phoneColumn = 0;
+    for (const PdfWord &w : words[2]) {
+        if (w.text == "DATA")
+            dateColumn = w.x;
+        if (w.text == "No.TELEFONE")
+            phoneColumn = w.x;
+    }
+    ASSERT_GT(phoneColumn, 0);
+    ASSERT_GT(dateColumn, phoneColumn);
+    const QList<PdfPage> boxes = pdfBoxes(f.pdf);
+    int numberWords = 0;
+    for (const PdfBox &w : boxes.value(0).words) {
+        // The words of the number column (not the title's file name).
+        static const QRegularExpression numberPart(QStringLiteral("^[0-9()-]+$"));
+        if (w.xMin > phoneColumn - 0.5 && w.xMin < dateColumn - 0.5 && numberPart.match(w.text).hasMatch()) {
+            ++numberWords;
+            EXPECT_LT(w.xMax, dateColumn - 1) << w.text.toStdString();
+        }
+    }
+    EXPECT_EQ(numberWords, 14); // "(11)", "98765-4321", "0800", "123", ... of the seven numbers
+    for (int i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(f.model.text(i, CallListModel::Telefone), numbers[i]);
+
+    // Off: the report's own form, also in the refilled list.
+    EXPECT_EQ(CallReport::printedNumber("11987654321", false), "(119) 87654321");
+    EXPECT_EQ(CallReport::printedNumber("11987654321", true), "(11) 98765-4321");
 }
 
 } // namespace

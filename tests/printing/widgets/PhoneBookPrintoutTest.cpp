@@ -247,4 +247,45 @@ TEST(PhoneBookPrintout, AnUnwritablePrinterIsSaid)
     EXPECT_EQ(f.prompter.texts(), QStringList {QString::fromUtf8("A impressão não pôde ser concluída.")});
 }
 
+// With numbers formatted the phones read as people write them, unless the six of a contact
+// would then run past the sheet's edge: that contact's line keeps them as stored.
+TEST(PhoneBookPrintout, FormattedPhonesWhileTheLineFits)
+{
+    Fixture f;
+    f.printout.setFormatNumbers(true);
+    PhoneRecord some = contact(1);
+    some[PhoneRecord::LFone3] = QStringLiteral("08001234567");
+    some[PhoneRecord::LFone4] = QStringLiteral("(11) 5555-0000");
+    EXPECT_EQ(f.printout.phonesLine(some).simplified(),
+        "Telefones: (11) 3333-4401 - 2244 - 0800 123 4567 - (11) 5555-0000 - -");
+
+    PhoneRecord six = contact(2);
+    for (int k = 0; k < 6; ++k)
+        six.fields[PhoneRecord::LFone1 + k] = QStringLiteral("1198765432%1").arg(k);
+    EXPECT_EQ(f.printout.phonesLine(six).simplified(),
+        "Telefones: 11987654320 - 11987654321 - 11987654322 - 11987654323 - 11987654324 - 11987654325");
+    six[PhoneRecord::LFone6].clear();
+    EXPECT_TRUE(f.printout.phonesLine(six).startsWith("Telefones: (11) 98765-4320 - "));
+
+    f.printout.setFormatNumbers(false);
+    EXPECT_EQ(f.printout.phonesLine(some).simplified(),
+        "Telefones: 1133334401 - 2244 - 08001234567 - (11) 5555-0000 - -");
+
+    // On paper, on A4 with wide margins: every word inside the printable area.
+    f.printout.setFormatNumbers(true);
+    f.prompter.onPrinter = [&](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(f.pdf);
+        p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+            QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter));
+    };
+    ASSERT_TRUE(f.printout.ImprimeCadastro2(2, six));
+    EXPECT_TRUE(pdfPages(f.pdf).value(0).contains("(11) 98765-4324"));
+    const QList<PdfPage> pages = pdfBoxes(f.pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const double margin = 25 * 72 / 25.4;
+    for (const PdfBox &w : pages[0].words)
+        EXPECT_LE(w.xMax, pages[0].width - margin + 0.5) << w.text.toStdString();
+}
+
 } // namespace

@@ -1,0 +1,38 @@
+#include "calllog/widgets/CallRowMenu.h"
+
+#include "calllog/CallLogMessages.h"
+#include "common/PhoneFormat.h"
+#include "common/UrlOpener.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+void copyText(const QString &text)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+} // namespace
+
+CallRowMenu::CallRowMenu(const QString &number, UrlOpener &opener, QWidget *parent)
+    : QMenu(parent)
+    , m_number(number.trimmed())
+{
+    using namespace CallLogMessages;
+    const bool hasNumber = !m_number.isEmpty();
+    m_copyNumber = addAction(MenuCopyNumber, this, [this] { copyText(m_number); });
+    m_copyFormatted = addAction(MenuCopyFormatted, this, [this] { copyText(formatPhoneNumber(m_number)); });
+    addSeparator();
+    m_openCard = addAction(MenuOpenCard, this, [this] { emit cardRequested(m_number); });
+    m_addContact = addAction(MenuAddContact, this, [this] { emit addContactRequested(m_number); });
+    for (QAction *action : {m_copyNumber, m_copyFormatted, m_openCard, m_addContact})
+        action->setEnabled(hasNumber);
+    // The address is built from the number's parts, so nothing else of the row reaches it.
+    if (const QUrl chat = whatsAppUrl(m_number); chat.isValid() && !chat.isEmpty()) {
+        addSeparator();
+        m_whatsApp = addAction(MenuWhatsApp, this, [&opener, chat] { opener.open(chat); });
+    }
+}

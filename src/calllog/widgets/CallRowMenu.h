@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMenu>
+
+class QAction;
+class UrlOpener;
+
+// The context menu of a call in the call list: copy the number as sent or formatted, open
+// the caller card, add the number to the phone book, and, for a mobile number with its area
+// code, open a chat with it through the system's opener. A row without a number offers
+// nothing.
+class CallRowMenu final : public QMenu
+{
+    Q_OBJECT
+
+public:
+    CallRowMenu(const QString &number, UrlOpener &opener, QWidget *parent = nullptr);
+
+    QString number() const { return m_number; }
+    QAction *copyNumber() const { return m_copyNumber; }
+    QAction *copyFormatted() const { return m_copyFormatted; }
+    QAction *openCard() const { return m_openCard; }
+    QAction *addContact() const { return m_addContact; }
+    // Null for a number that is no mobile with an area code.
+    QAction *whatsApp() const { return m_whatsApp; }
+
+signals:
+    void cardRequested(const QString &number);
+    void addContactRequested(const QString &number);
+
+private:
+    QString m_number;
+    QAction *m_copyNumber = nullptr;
+    QAction *m_copyFormatted = nullptr;
+    QAction *m_openCard = nullptr;
+    QAction *m_addContact = nullptr;
+    QAction *m_whatsApp = nullptr;
+};
