@@ -13,6 +13,15 @@ constexpr int PhoneFields = 6;
 constexpr int PhoneWidth = PhoneRecord::Widths[PhoneRecord::LFone1];
 constexpr int PhonesWidth = PhoneFields * PhoneWidth;
 
+// Each character in its case-folded form, one for one, so the phone fields keep their widths
+// and a case-sensitive match over them ignores letter case.
+QString foldEachChar(QString text)
+{
+    for (QChar &c : text)
+        c = c.toCaseFolded();
+    return text;
+}
+
 } // namespace
 
 QString PhoneSearch::fold(QStringView text)
@@ -66,7 +75,7 @@ void PhoneSearch::load(PhoneBookFile &phones, int recordCount)
         QString folded = fold(name);
         m_folded.append(folded == name ? name : folded);
         m_names.append(name);
-        const QString stored = phoneFields.raw(bytes);
+        const QString stored = foldEachChar(phoneFields.raw(bytes));
         m_phones.append(stored.left(PhonesWidth));
         m_phones.append(QString(PhonesWidth - qMin<qsizetype>(stored.size(), PhonesWidth), u' '));
         return true;
@@ -101,13 +110,16 @@ PhoneSearch::Result PhoneSearch::Pesquisar(PhoneBookFile &phones, int recordCoun
     const bool keys = empty == EmptyBox::UsesKey;
     const QString nameKey
         = nomeSearch.isEmpty() ? (keys ? QString(EmptyNameKey) : QString()) : fold(nomeSearch);
-    const QString phoneKey = foneSearch.isEmpty() ? (keys ? QString(EmptyPhoneKey) : QString()) : foneSearch;
+    const QString phoneKey
+        = foldEachChar(foneSearch.isEmpty() ? (keys ? QString(EmptyPhoneKey) : QString()) : foneSearch);
 
     // Phone hits in one pass over every phone field; a hit counts only inside one field.
     std::vector<bool> phoneHit(size_t(recordCount), false);
     if (!phoneKey.isEmpty() && phoneKey.size() <= PhoneWidth) {
-        const QStringMatcher matcher(phoneKey, Qt::CaseInsensitive);
-        for (qsizetype at = matcher.indexIn(m_phones); at >= 0; at = matcher.indexIn(m_phones, at + 1)) {
+        // Both sides are folded already: a case-sensitive search is many times quicker (a
+        // single character, such as the empty box's key, is found with vector instructions).
+        const QStringView phones(m_phones);
+        for (qsizetype at = phones.indexOf(phoneKey); at >= 0; at = phones.indexOf(phoneKey, at + 1)) {
             if (at % PhoneWidth + phoneKey.size() <= PhoneWidth)
                 phoneHit[size_t(at / PhonesWidth)] = true;
         }

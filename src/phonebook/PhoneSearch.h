@@ -48,7 +48,7 @@ private:
 
     QStringList m_names; // trimmed, as listed
     QStringList m_folded; // fold() of each name
-    QString m_phones; // the six phone fields of each record, back to back
+    QString m_phones; // the six phone fields of each record, back to back, letters case-folded
     int m_count = -1;
     quint64 m_changes = 0;
     qint64 m_size = -1;
