@@ -118,8 +118,8 @@ PhoneSearch::Result PhoneSearch::Pesquisar(PhoneBookFile &phones, int recordCoun
     if (!phoneKey.isEmpty() && phoneKey.size() <= PhoneWidth) {
         // Both sides are folded already: a case-sensitive search is many times quicker (a
         // single character, such as the empty box's key, is found with vector instructions).
-        const QStringView phones(m_phones);
-        for (qsizetype at = phones.indexOf(phoneKey); at >= 0; at = phones.indexOf(phoneKey, at + 1)) {
+        const QStringView fields(m_phones);
+        for (qsizetype at = fields.indexOf(phoneKey); at >= 0; at = fields.indexOf(phoneKey, at + 1)) {
             if (at % PhoneWidth + phoneKey.size() <= PhoneWidth)
                 phoneHit[size_t(at / PhonesWidth)] = true;
         }

@@ -45,7 +45,7 @@ public:
     // the first phone box (focus on the name).
     void ListView1_ItemClick(const QString &number);
     // Shows the editor on a record (listing, search results); edits on screen are committed
-    // first.
+    // first (a card without a name asks for one, and stays when none is given).
     void openRecord(int record);
 
     // The record procedures.
@@ -59,7 +59,10 @@ public:
     // "*").
     bool hasUnsavedEdits() const;
     // The close of the user: unsaved edits ask "Salvar" / "Descartar" / "Cancelar". False when
-    // the editor must stay open (Cancelar, no name given, the save failed).
+    // the editor must stay open (Cancelar, no name given, the save failed). A plain close() by
+    // the program asks nothing and stores what can be stored, so a quit that must not wait for
+    // an answer (the session ending) loses nothing a name allows to keep; a quit the user asked
+    // for can call this first.
     bool confirmClose();
     // Esc: confirmClose(), then the window closes.
     void requestClose();
