@@ -189,6 +189,36 @@ void BM_Search(benchmark::State &state)
 }
 BENCHMARK(BM_Search)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The editor's search as the user types a name, one letter more each time, on names and
+// phones already in memory: what each pause in the typing costs.
+void BM_SearchWhileTyping(benchmark::State &state)
+{
+    BookFixture &f = BookFixture::of(int(state.range(0)));
+    const QStringList typed = {QStringLiteral("o"), QStringLiteral("ol"), QStringLiteral("oli"),
+        QStringLiteral("oliv"), QStringLiteral("olive")};
+    f.book->Pesquisar(QStringLiteral("o"), QString(), PhoneSearch::EmptyBox::FindsNothing);
+    int i = 0;
+    for (auto _ : state) {
+        const QString &nome = typed[i++ % typed.size()];
+        benchmark::DoNotOptimize(
+            f.book->Pesquisar(nome, QString(), PhoneSearch::EmptyBox::FindsNothing).records.size());
+    }
+}
+BENCHMARK(BM_SearchWhileTyping)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The first search after the editor opens, which reads the names and phones of phone.dat.
+void BM_SearchFirst(benchmark::State &state)
+{
+    BookFixture &f = BookFixture::of(int(state.range(0)));
+    for (auto _ : state) {
+        f.book->releaseSearch();
+        benchmark::DoNotOptimize(
+            f.book->Pesquisar(QStringLiteral("joao"), QString(), PhoneSearch::EmptyBox::FindsNothing)
+                .records.size());
+    }
+}
+BENCHMARK(BM_SearchFirst)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The index from index.tmp on disk to the first answer: a phone book opened on the folder and
 // one number looked up, against a plain read of the same file.
 void BM_IndexLoad(benchmark::State &state)

@@ -26,6 +26,18 @@ public:
     virtual bool askOkCancel(const QString &text, Icon icon = Icon::None) = 0;
     // Yes and No; true for Yes.
     virtual bool askYesNo(const QString &text, Icon icon = Icon::None) = 0;
+    // A question with buttons of its own, captions in order; the index of the one chosen.
+    // defaultButton is what Enter presses; escapeButton is the answer when the box is closed
+    // with Esc or its close button. A prompter that shows no such box answers as if closed.
+    virtual int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+        Icon icon = Icon::None)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(buttons);
+        Q_UNUSED(defaultButton);
+        Q_UNUSED(icon);
+        return escapeButton;
+    }
     // Input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString &prompt, const QString &initial = {}) = 0;
     // File dialogs; an empty string when cancelled. filter is a Qt name filter

@@ -202,10 +202,11 @@ ContactLookup PhoneBook::contactLookup()
     return ContactLookup::fromFind([this](const QString &number) { return findContact(number); });
 }
 
-PhoneSearch::Result PhoneBook::Pesquisar(const QString &nomeSearch, const QString &foneSearch)
+PhoneSearch::Result PhoneBook::Pesquisar(
+    const QString &nomeSearch, const QString &foneSearch, PhoneSearch::EmptyBox empty)
 {
     const int count = state.RecordCount;
-    PhoneSearch::Result result = PhoneSearch::Pesquisar(m_file, count, nomeSearch, foneSearch);
+    PhoneSearch::Result result = m_search.Pesquisar(m_file, count, nomeSearch, foneSearch, empty);
     state.ScanRecord = count + 1;
     return result;
 }

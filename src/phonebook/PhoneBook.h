@@ -80,7 +80,10 @@ public:
     ContactLookup contactLookup();
 
     // The editor's search over phone.dat as it is now; leaves ScanRecord past the end.
-    PhoneSearch::Result Pesquisar(const QString &nomeSearch, const QString &foneSearch);
+    PhoneSearch::Result Pesquisar(const QString &nomeSearch, const QString &foneSearch,
+        PhoneSearch::EmptyBox empty = PhoneSearch::EmptyBox::UsesKey);
+    // Frees the search's copy of the names and phones (the editor closed).
+    void releaseSearch() { m_search.release(); }
 
     QString errorString() const { return m_error; }
 
@@ -89,6 +92,7 @@ private:
     PhoneBookFile m_file;
     PhoneIndex m_index;
     PhoneIndexUpdater m_indexUpdater;
+    PhoneSearch m_search;
     QString m_error;
     const DeskSettings *m_desk = nullptr;
     AreaCodeMatch m_areaCodes;

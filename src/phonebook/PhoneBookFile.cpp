@@ -73,6 +73,8 @@ bool PhoneBookFile::write(int n, const PhoneRecord &record)
     }
     const qint64 pos = qint64(n - 1) * PhoneRecord::Size;
     const qint64 size = m_file.size();
+    // Also when the write fails: part of it may be on disk.
+    ++m_changes;
     const auto fail = [this, size] {
         m_error = m_file.errorString();
         // A full disk takes part of a new record only; the file gets its old length back, or it
@@ -137,6 +139,7 @@ bool PhoneBookFile::replaceWith(const std::function<bool(const Sink &)> &produce
         m_error = writer.errorString();
         return false;
     }
+    ++m_changes;
     // The old handle still points at the replaced file.
     m_file.close();
     return open();

@@ -56,6 +56,9 @@ public:
     std::optional<QByteArray> readAll();
 
     QString errorString() const { return m_error; }
+    // Goes up with every write and replacement through this object, so a copy of the
+    // contacts kept elsewhere knows when it is out of date.
+    quint64 changeCount() const { return m_changes; }
 
 private:
     bool ensureOpen();
@@ -64,4 +67,5 @@ private:
     QFile m_file;
     QString m_error;
     QString m_readOnlyReason; // why phone.dat is open for reading only
+    quint64 m_changes = 0;
 };

@@ -11,6 +11,25 @@ inline const QString NothingFound = QStringLiteral("Nenhum Registro Encontrado")
 inline const QString DeleteFailed
     = QStringLiteral("Não foi possível apagar o registro: %1\nA agenda não foi alterada.");
 inline const QString SaveFailed = QStringLiteral("Não foi possível gravar o registro: %1");
+// The delete question names the contact: %1 its name, %2 its record number.
+inline const QString DeleteQuestionNamed = DeleteQuestion + QStringLiteral("\n\n%1 (registro %2)");
+inline const QString NoName = QStringLiteral("(sem nome)");
+inline const QString Yes = QStringLiteral("Sim");
+inline const QString No = QStringLiteral("Não");
+// Buttons and window title mark of the shown contact's edits.
+inline const QString SaveButton = QStringLiteral("Salvar");
+inline const QString SaveTip = QStringLiteral("Gravar as alterações deste contato (Ctrl+S)");
+inline const QString DiscardButton = QStringLiteral("Descartar");
+inline const QString DiscardTip
+    = QStringLiteral("Desfazer as alterações deste contato desde que foi aberto ou salvo");
+inline const QString CancelButton = QStringLiteral("Cancelar");
+inline const QString WindowTitle = QStringLiteral("Agenda[*]"); // [*]: "*" while there are unsaved edits
+inline const QString UnsavedQuestion = QStringLiteral(
+    "As alterações deste contato ainda não foram salvas.\n\nDeseja salvá-las antes de fechar a agenda?");
+// A contact with other fields but no name is never written: the user is asked for one.
+inline const QString AskName
+    = QStringLiteral("Este contato não tem nome e não pode ser gravado sem ele.\n"
+                     "Digite o nome do contato (ou Cancelar para continuar editando):");
 
 // Backup, restore, export, import
 inline const QString RestoreQuestion

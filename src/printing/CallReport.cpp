@@ -92,14 +92,14 @@ void CallReport::ImprimeRelatorio()
         return;
     if (m_loader && m_loader->isLoading())
         m_loader->finish();
+    // The call list is replaced only once a report really starts: a refusal, a file gone or a
+    // cancelled print dialog leave on screen the calls the user was looking at.
     if (m_state.ChosenFile.isEmpty()) {
-        m_model.clear();
         m_prompter.warn(PrintMessages::ReadFirst);
         return;
     }
     m_file = std::make_unique<QFile>(m_state.ChosenFile);
     if (!m_file->open(QIODevice::ReadOnly)) {
-        m_model.clear();
         m_prompter.warn(PrintMessages::CannotRead.arg(m_state.ChosenFile, m_file->errorString()));
         closeFile();
         m_state.ChosenFile.clear();
@@ -107,10 +107,8 @@ void CallReport::ImprimeRelatorio()
     }
     QPagedPaintDevice *device = m_printer.ShowPrinter();
     if (!device) {
-        // Cancelled: nothing printed, and a new "Ler" is needed before the next try.
-        m_model.clear();
+        // Cancelled: nothing printed and nothing changed, so "Imprimir" can be chosen again.
         closeFile();
-        m_state.ChosenFile.clear();
         return;
     }
     auto out = std::make_unique<ColumnPrinter>(device, m_printer.printerFont(), ReportShape);

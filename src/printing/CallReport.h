@@ -20,8 +20,9 @@ struct LiveSettings;
 
 // The printed call report (menu "Imprimir"): the calls of the call-log file last opened,
 // 62 a page under a four-line heading, names looked up anew; the call list is refilled from
-// the file while it prints. Lines are printed in batches from a zero-interval timer so a
-// report of 100 000 calls keeps the window painting; progress() tells how far it is.
+// the file while it prints, and left as it was when the report does not start. Lines are printed in batches
+// from a zero-interval timer so a report of 100 000 calls keeps the window painting; progress() tells how far
+// it is.
 class CallReport : public QObject
 {
     Q_OBJECT

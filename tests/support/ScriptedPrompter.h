@@ -13,14 +13,18 @@ class ScriptedPrompter final : public Prompter
 {
 public:
     struct Shown {
-        QString
-            kind; // "message", "notify", "okcancel", "yesno", "input", "open", "save", "folder", "printer"
+        QString kind; // "message", "notify", "okcancel", "yesno", "choice", "input", "open", "save",
+                      // "folder", "printer"
         QString text;
         Icon icon = Icon::None;
+        QStringList buttons; // a choice's captions
+        int defaultButton = -1; // and the one Enter presses
+        int escapeButton = -1;
     };
 
     QList<Shown> shown;
     QQueue<bool> answers; // askOkCancel / askYesNo / choosePrinter
+    QQueue<int> choices; // choose: the button index (the default button when empty)
     QQueue<std::optional<QString>> inputs;
     QQueue<QString> files; // openFile / saveFile / chooseFolder
     int beeps = 0;
@@ -38,6 +42,12 @@ public:
     {
         shown.append({"yesno", text, icon});
         return answers.isEmpty() ? true : answers.dequeue();
+    }
+    int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+        Icon icon) override
+    {
+        shown.append({"choice", text, icon, buttons, defaultButton, escapeButton});
+        return choices.isEmpty() ? defaultButton : choices.dequeue();
     }
     std::optional<QString> input(const QString &prompt, const QString &) override
     {

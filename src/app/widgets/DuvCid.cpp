@@ -458,7 +458,8 @@ void DuvCid::shutdown(bool bySignal)
 
 void DuvCid::closeEvent(QCloseEvent *event)
 {
-    if (!m_shutDown && !std::exchange(m_quitChosen, false)) {
+    const bool quitChosen = std::exchange(m_quitChosen, false);
+    if (!m_shutDown && !quitChosen) {
         const ClosePolicy::Outcome outcome = m_closePolicy.decide(
             trayAvailable(), m_sessionEnding,
             m_closeQuestion ? m_closeQuestion : [this] { return askCloseQuestion(this); });
@@ -473,6 +474,12 @@ void DuvCid::closeEvent(QCloseEvent *event)
                 m_tray->showMessage(ProgramTitle, AppMessages::StillRunning, AppIcon::icon(), 5000);
             return;
         }
+    }
+    // The user quits: a contact being edited is saved, discarded or kept on screen as the user
+    // says. At the end of the desktop session nothing may wait for an answer.
+    if (!m_shutDown && !m_sessionEnding && m_editor && m_editor->isVisible() && !m_editor->confirmClose()) {
+        event->ignore();
+        return;
     }
     shutdown();
     m_cidcfg->hide();

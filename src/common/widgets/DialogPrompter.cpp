@@ -83,6 +83,22 @@ bool DialogPrompter::askYesNo(const QString &text, Icon icon)
     return box.exec() == QMessageBox::Yes;
 }
 
+int DialogPrompter::choose(
+    const QString &text, const QStringList &buttons, int defaultButton, int escapeButton, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::NoButton, m_parent);
+    QList<QPushButton *> added;
+    for (const QString &caption : buttons)
+        added.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(added[defaultButton]);
+    if (escapeButton >= 0 && escapeButton < added.size())
+        box.setEscapeButton(added[escapeButton]);
+    box.exec();
+    const int chosen = int(added.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+    return chosen >= 0 ? chosen : escapeButton;
+}
+
 std::optional<QString> DialogPrompter::input(const QString &prompt, const QString &initial)
 {
     bool ok = false;

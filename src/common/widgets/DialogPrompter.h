@@ -25,6 +25,8 @@ public:
     void notify(const QString &text, Icon icon) override;
     bool askOkCancel(const QString &text, Icon icon) override;
     bool askYesNo(const QString &text, Icon icon) override;
+    int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+        Icon icon) override;
     std::optional<QString> input(const QString &prompt, const QString &initial) override;
     QString openFile(const QString &title, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &title, const QString &dir, const QString &filter) override;

@@ -257,6 +257,32 @@ digitar o nome;</li>
 <li><i>Abrir conversa no WhatsApp</i>: só para celulares com DDD; abre no navegador o endereço
 <tt>https://wa.me/55</tt> seguido do DDD e do número.</li>
 </ul></li>
+<h2><a name="agenda-edicao"></a>13. Agenda: salvar, descartar e pesquisar enquanto digita</h2>
+<ul>
+<li><b>Alterações não salvas</b>: assim que um campo da ficha é alterado, o título da janela passa a
+<b>Agenda*</b>. O asterisco some quando a ficha é salva ou as alterações são descartadas.</li>
+<li><b>Salvar</b> (ou <b>Ctrl+S</b>) grava a ficha mostrada; um registro novo passa a contar no total.
+<b>Descartar</b> desfaz as alterações e volta a ficha como estava quando foi aberta ou salva pela última vez.
+Os dois botões ficam no quadro <b>Cadastro</b>, abaixo de <b>Anterior</b> e <b>Próximo</b>, e só ficam
+ativos quando há o que salvar.</li>
+<li><b>Fechar a agenda</b> (botão de fechar da janela ou a tecla <b>Esc</b>) com alterações não salvas
+pergunta o que fazer: <b>Salvar</b> (o padrão), <b>Descartar</b> ou <b>Cancelar</b> (continua editando). Sem
+alterações, a janela fecha sem perguntar.</li>
+<li><b>Ficha sem nome</b>: um registro nunca é gravado sem nome. Se a ficha tem telefone ou outros dados
+digitados e o nome está vazio, ao ir para outra ficha, criar um registro novo, salvar ou fechar, o programa
+pede o nome. Com <b>Cancelar</b> a ficha continua na tela, com o que foi digitado; para desistir dela, use
+<b>Descartar</b>. Uma ficha aberta pelo clique numa chamada, com o número já preenchido e sem nada digitado,
+não pergunta nada.</li>
+<li><b>Apagar registro</b> pergunta nomeando o contato e o número do registro; o botão padrão é <b>Não</b>,
+e só <b>Sim</b> apaga.</li>
+<li><b>Pesquisa enquanto digita</b>: ao digitar no campo <b>Nome</b> ou <b>Fone</b> da pesquisa, a lista de
+resultados se atualiza sozinha. Acentos e maiúsculas não importam: &quot;joao&quot; encontra
+&quot;JOÃO&quot; e &quot;conceicao&quot; encontra &quot;Conceição&quot;. Enquanto se digita, só os campos
+preenchidos contam e nenhuma mensagem aparece; o botão <b>Pesquisar</b> (ou Enter) continua pesquisando
+como antes e avisa quando nada é encontrado. Um clique num resultado abre a ficha.</li>
+<li><b>Relatório de chamadas</b>: se <b>Arquivos &rarr; Imprimir</b> é recusado ou a janela de impressão é
+cancelada, a lista de chamadas continua como estava. Depois de um cancelamento, o mesmo arquivo pode ser
+impresso de novo sem lê-lo outra vez.</li>
 </ul>
 </body></html>)html");
 }

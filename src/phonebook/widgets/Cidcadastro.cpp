@@ -1,5 +1,6 @@
 #include "phonebook/widgets/Cidcadastro.h"
 
+#include "common/FixedField.h"
 #include "common/Prompter.h"
 #include "common/widgets/WindowPlacement.h"
 #include "phonebook/PhoneBook.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -125,7 +127,7 @@ Cidcadastro::Cidcadastro(
     , m_transfer(book, prompter, dialogs)
 {
     setObjectName(QStringLiteral("Cidcadastro"));
-    setWindowTitle(QStringLiteral("Agenda"));
+    setWindowTitle(Msg::WindowTitle);
     auto *page = new QWidget;
     buildFields(page);
     // On a screen lower than the editor the fields scroll; the menus stay on top.
@@ -150,6 +152,16 @@ Cidcadastro::Cidcadastro(
             activateWindow();
         }
     };
+    // The search follows the typing a moment after the last key, not at every key of a word.
+    m_filterTimer.setSingleShot(true);
+    m_filterTimer.setInterval(150);
+    connect(&m_filterTimer, &QTimer::timeout, this, &Cidcadastro::filterResults);
+    connect(m_nomeSearch, &QLineEdit::textEdited, &m_filterTimer, qOverload<>(&QTimer::start));
+    connect(m_foneSearch, &QLineEdit::textEdited, &m_filterTimer, qOverload<>(&QTimer::start));
+    for (QLineEdit *box : m_boxes)
+        if (box) // the notes are no line edit
+            connect(box, &QLineEdit::textChanged, this, &Cidcadastro::updateModified);
+    connect(m_obs, &QPlainTextEdit::textChanged, this, &Cidcadastro::updateModified);
     resize(760, 600);
     m_book.file().open();
     ShowCurrentRecord();
@@ -222,6 +234,19 @@ void Cidcadastro::buildFields(QWidget *page)
     nav->addWidget(m_proximo, 2, 1);
     connect(m_anterior, &QPushButton::clicked, this, &Cidcadastro::Anterior_Click);
     connect(m_proximo, &QPushButton::clicked, this, &Cidcadastro::Proximo_Click);
+    m_salvar = new QPushButton(Msg::SaveButton, cadastro);
+    m_salvar->setObjectName(QStringLiteral("Salvar"));
+    m_salvar->setToolTip(Msg::SaveTip);
+    m_descartar = new QPushButton(Msg::DiscardButton, cadastro);
+    m_descartar->setObjectName(QStringLiteral("Descartar"));
+    m_descartar->setToolTip(Msg::DiscardTip);
+    nav->addWidget(m_salvar, 3, 0);
+    nav->addWidget(m_descartar, 3, 1);
+    connect(m_salvar, &QPushButton::clicked, this, &Cidcadastro::Salvar_Click);
+    connect(m_descartar, &QPushButton::clicked, this, &Cidcadastro::Descartar_Click);
+    // Ctrl+S anywhere in the window, also while the (disabled) button has nothing to save.
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, &Cidcadastro::Salvar_Click);
 
     // Search frame.
     auto *search = new QGroupBox(QStringLiteral("Dados Para pesquisa"), page);
@@ -241,6 +266,7 @@ void Cidcadastro::buildFields(QWidget *page)
     m_resultado = new QListWidget(search);
     m_resultado->setObjectName(QStringLiteral("Resultado"));
     m_resultado->setToolTip(QStringLiteral("Resultado da Pesquisa por Nome/Telefone"));
+    m_resultado->setUniformItemSizes(true); // a filter of one letter may list the whole book
     sg->addWidget(new QLabel(QStringLiteral("Nome:"), search), 0, 0);
     sg->addWidget(m_nomeSearch, 0, 1);
     sg->addWidget(new QLabel(QStringLiteral("Fone:"), search), 1, 0);
@@ -347,6 +373,7 @@ void Cidcadastro::ShowCurrentRecord()
 
 void Cidcadastro::AuxCadastro(const PhoneRecord &record)
 {
+    m_filling = true;
     for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
         setFieldText(F(f), record.fields[f]);
         if (f == F::LFone1 && m_book.state.PrefillPhone1 == 1) {
@@ -354,43 +381,99 @@ void Cidcadastro::AuxCadastro(const PhoneRecord &record)
             m_boxes[F::Nome]->setFocus();
         }
     }
+    m_filling = false;
+    // A number put in by a call click is part of the card as opened, not an edit.
+    markShownAsSaved();
 }
 
-void Cidcadastro::SaveCurrentRecord()
+bool Cidcadastro::SaveCurrentRecord()
 {
-    if (!m_book.saveRecord(m_book.state.CurrentRecord, shownRecord()))
-        m_prompter.warn(Msg::SaveFailed.arg(m_book.errorString()));
+    if (m_book.saveRecord(m_book.state.CurrentRecord, shownRecord()))
+        return true;
+    m_prompter.warn(Msg::SaveFailed.arg(m_book.errorString()));
+    return false;
 }
 
 void Cidcadastro::CommitCurrentRecord()
 {
     if (refusedToJunior())
         return;
-    if (m_boxes[F::Nome]->text().isEmpty())
+    if (trimSpaces(m_boxes[F::Nome]->text()).isEmpty())
         return;
-    SaveCurrentRecord();
+    if (SaveCurrentRecord())
+        markShownAsSaved();
     m_book.recount();
+}
+
+bool Cidcadastro::commitAsking(NameQuestion when)
+{
+    if (UserLevel::isJunior(m_settings)) {
+        CommitCurrentRecord(); // the refusal, as always
+        return true;
+    }
+    if (trimSpaces(m_boxes[F::Nome]->text()).isEmpty()) {
+        const bool blank = shownAsStored() == PhoneRecord::fromBytes(PhoneRecord().toBytes());
+        if (blank || (when == NameQuestion::WhenEdited && !hasUnsavedEdits()))
+            return true; // nothing typed: nothing is lost, nothing is written
+        const std::optional<QString> name = m_prompter.input(Msg::AskName);
+        if (!name || trimSpaces(*name).isEmpty()) {
+            m_boxes[F::Nome]->setFocus();
+            return false;
+        }
+        m_boxes[F::Nome]->setText(trimSpaces(*name));
+    }
+    const bool saved = SaveCurrentRecord();
+    m_book.recount();
+    if (saved)
+        markShownAsSaved();
+    return saved;
+}
+
+PhoneRecord Cidcadastro::shownAsStored() const
+{
+    // Through the record's bytes, so the boxes compare as they would be stored.
+    return PhoneRecord::fromBytes(shownRecord().toBytes());
+}
+
+void Cidcadastro::markShownAsSaved()
+{
+    m_shown = shownAsStored();
+    updateModified();
+}
+
+bool Cidcadastro::hasUnsavedEdits() const
+{
+    return shownAsStored() != m_shown;
+}
+
+void Cidcadastro::updateModified()
+{
+    if (m_filling)
+        return;
+    const bool edited = hasUnsavedEdits();
+    setWindowModified(edited);
+    m_salvar->setEnabled(edited);
+    m_descartar->setEnabled(edited);
 }
 
 bool Cidcadastro::showsUnsavedEdits() const
 {
     if (!isVisible())
         return false;
-    // Through the record's bytes, so the boxes compare as they would be stored.
-    return PhoneRecord::fromBytes(shownRecord().toBytes()) != m_book.readRecord(m_book.state.CurrentRecord);
+    return shownAsStored() != m_book.readRecord(m_book.state.CurrentRecord);
 }
 
-void Cidcadastro::commitShownEdits()
+bool Cidcadastro::commitShownEdits()
 {
-    if (showsUnsavedEdits())
-        CommitCurrentRecord();
+    return !showsUnsavedEdits() || commitAsking();
 }
 
 void Cidcadastro::Anterior_Click()
 {
     if (refusedToJunior())
         return;
-    CommitCurrentRecord();
+    if (!commitAsking())
+        return;
     PhoneBookState &s = m_book.state;
     s.CurrentRecord = s.CurrentRecord != 1 ? s.CurrentRecord - 1 : s.RecordCount;
     ShowCurrentRecord();
@@ -401,7 +484,8 @@ void Cidcadastro::Proximo_Click()
 {
     if (refusedToJunior())
         return;
-    CommitCurrentRecord();
+    if (!commitAsking())
+        return;
     PhoneBookState &s = m_book.state;
     s.CurrentRecord = s.CurrentRecord < s.RecordCount ? s.CurrentRecord + 1 : 1;
     ShowCurrentRecord();
@@ -412,12 +496,18 @@ void Cidcadastro::Novo_Click()
 {
     if (refusedToJunior())
         return;
+    // Edits on the card shown are saved as a move to another contact saves them, not dropped.
+    if (hasUnsavedEdits() && !commitAsking())
+        return;
     PhoneBookState &s = m_book.state;
     s.CurrentRecord = s.RecordCount + 1;
     m_displayReg1->setText(QString::number(s.CurrentRecord));
     m_displayReg2->setText(QString::number(s.RecordCount));
+    m_filling = true;
     for (int f = 0; f < PhoneRecord::FieldCount; ++f)
         setFieldText(F(f), QString());
+    m_filling = false;
+    markShownAsSaved();
     m_boxes[F::Nome]->setFocus();
 }
 
@@ -425,7 +515,11 @@ void Cidcadastro::ApagaR_Click()
 {
     if (refusedToJunior())
         return;
-    if (!m_prompter.askYesNo(Msg::DeleteQuestion, Prompter::Icon::None)) {
+    const int record = m_book.state.CurrentRecord;
+    const QString name = m_book.readRecord(record)[F::Nome];
+    const QString question = Msg::DeleteQuestionNamed.arg(name.isEmpty() ? Msg::NoName : name).arg(record);
+    // "Não" is the default: Enter alone never deletes a contact.
+    if (m_prompter.choose(question, {Msg::Yes, Msg::No}, 1, 1) != 0) {
         m_boxes[F::Nome]->setFocus();
         return;
     }
@@ -438,28 +532,66 @@ void Cidcadastro::ApagaR_Click()
     m_boxes[F::Nome]->setFocus();
 }
 
+void Cidcadastro::Salvar_Click()
+{
+    if (refusedToJunior())
+        return;
+    if (!commitAsking(NameQuestion::Always))
+        return;
+    // The counters show a new contact counted.
+    m_displayReg1->setText(QString::number(m_book.state.CurrentRecord));
+    m_displayReg2->setText(QString::number(m_book.state.RecordCount));
+}
+
+void Cidcadastro::Descartar_Click()
+{
+    m_filling = true;
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f)
+        setFieldText(F(f), m_shown.fields[f]);
+    m_filling = false;
+    updateModified();
+    m_boxes[F::Nome]->setFocus();
+}
+
 void Cidcadastro::Pesquisar_Click()
 {
     if (refusedToJunior())
         return;
+    m_filterTimer.stop();
     m_nomeSearch->setFocus();
     m_resultado->clear();
     m_resultRecords.clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PhoneSearch::Result result = m_book.Pesquisar(m_nomeSearch->text(), m_foneSearch->text());
     QApplication::restoreOverrideCursor();
-    m_resultado->addItems(result.lines);
-    m_resultRecords = result.records;
+    showResults(result);
     if (!result.found())
         m_prompter.info(Msg::NothingFound);
     m_nomeSearch->setFocus();
+}
+
+void Cidcadastro::filterResults()
+{
+    m_filterTimer.stop();
+    if (UserLevel::isJunior(m_settings))
+        return; // "Pesquisar" tells them why; a box at every key would not
+    showResults(
+        m_book.Pesquisar(m_nomeSearch->text(), m_foneSearch->text(), PhoneSearch::EmptyBox::FindsNothing));
+}
+
+void Cidcadastro::showResults(const PhoneSearch::Result &result)
+{
+    m_resultado->clear();
+    m_resultado->addItems(result.lines);
+    m_resultRecords = result.records;
 }
 
 void Cidcadastro::Resultado_Click(int line)
 {
     if (line < 0 || line >= m_resultRecords.size())
         return;
-    commitShownEdits();
+    if (!commitShownEdits())
+        return;
     m_book.state.CurrentRecord = m_resultRecords[line];
     ShowCurrentRecord();
 }
@@ -485,7 +617,8 @@ void Cidcadastro::Imprime1_Click()
 {
     if (refusedToJunior())
         return;
-    commitShownEdits();
+    if (!commitShownEdits())
+        return;
     emit printPhoneBookRequested();
 }
 
@@ -507,7 +640,10 @@ void Cidcadastro::Cadastro_Click()
 
 void Cidcadastro::openRecord(int record)
 {
-    commitShownEdits();
+    if (!commitShownEdits()) {
+        raise();
+        return;
+    }
     show();
     raise();
     m_book.state.CurrentRecord = record;
@@ -516,7 +652,10 @@ void Cidcadastro::openRecord(int record)
 
 void Cidcadastro::ListView1_ItemClick(const QString &number)
 {
-    commitShownEdits();
+    if (!commitShownEdits()) {
+        raise();
+        return;
+    }
     PhoneBookState &s = m_book.state;
     s.LookupNumber = number;
     m_book.PhoneProcura();
@@ -609,9 +748,61 @@ bool Cidcadastro::swallowsKey(const QKeyEvent &key)
     return false;
 }
 
+bool Cidcadastro::confirmClose()
+{
+    if (UserLevel::isJunior(m_settings) || !hasUnsavedEdits()) {
+        CommitCurrentRecord(); // as the window always closed: the refusal, or the contact saved
+        return true;
+    }
+    const int answer = m_prompter.choose(Msg::UnsavedQuestion,
+        {Msg::SaveButton, Msg::DiscardButton, Msg::CancelButton}, 0, 2, Prompter::Icon::Exclamation);
+    switch (answer) {
+    case 0:
+        return commitAsking(NameQuestion::Always);
+    case 1:
+        Descartar_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Cidcadastro::requestClose()
+{
+    if (!confirmClose())
+        return;
+    m_closeConfirmed = true;
+    close();
+    m_closeConfirmed = false;
+}
+
+void Cidcadastro::keyPressEvent(QKeyEvent *event)
+{
+    // Esc from any box that does not use it itself.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        requestClose();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void Cidcadastro::closeEvent(QCloseEvent *event)
 {
-    CommitCurrentRecord();
+    // The window's own close button asks about unsaved edits, as Esc does. A close by the
+    // program (the main window ending) saves what can be saved without a question: nobody
+    // may be there to answer it.
+    if (!m_closeConfirmed) {
+        if (event->spontaneous()) {
+            if (!confirmClose()) {
+                event->ignore();
+                return;
+            }
+        } else {
+            CommitCurrentRecord();
+        }
+    }
+    m_filterTimer.stop();
+    m_book.releaseSearch();
     // Saves already have it rebuilt; this covers a phone.dat changed behind the window.
     m_book.indexUpdater().rebuild();
     // The window opens again with an empty search: old results could point at other contacts

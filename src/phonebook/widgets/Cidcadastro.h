@@ -2,10 +2,12 @@
 
 #include "phonebook/PhoneBookTransfer.h"
 #include "phonebook/PhoneRecord.h"
+#include "phonebook/PhoneSearch.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 
@@ -24,6 +26,10 @@ struct LiveSettings;
 // The phone-book editor: one contact at a time in 20 boxes, previous / next / new / delete,
 // the search area, and the menus for backup, restore, import, export, the listing and the
 // printouts. It is not modal; closing it saves the shown contact and rebuilds the index.
+// Edits since the contact was shown or saved mark the title ("Agenda*"); "Salvar" stores
+// them, "Descartar" puts the contact back as it was. The user's own close (the window's
+// button, Esc) asks about unsaved edits first; a contact with other fields but no name is
+// never written: the user is asked for a name instead of seeing the card vanish.
 class Cidcadastro final : public QMainWindow
 {
     Q_OBJECT
@@ -42,23 +48,39 @@ public:
     // (focus on the name), whether or not the number is already in the phone book.
     void newContactWithNumber(const QString &number);
     // Shows the editor on a record (listing, search results); edits on screen are committed
-    // first.
+    // first (a card without a name asks for one, and stays when none is given).
     void openRecord(int record);
 
     // The record procedures.
     void ShowCurrentRecord();
     void AuxCadastro(const PhoneRecord &record);
-    void SaveCurrentRecord();
+    bool SaveCurrentRecord();
     void CommitCurrentRecord();
     // True while the editor is on screen with boxes that differ from the stored contact.
     bool showsUnsavedEdits() const;
+    // True when the boxes differ from the contact as it was shown or last saved (the title's
+    // "*").
+    bool hasUnsavedEdits() const;
+    // The close of the user: unsaved edits ask "Salvar" / "Descartar" / "Cancelar". False when
+    // the editor must stay open (Cancelar, no name given, the save failed). A plain close() by
+    // the program asks nothing and stores what can be stored, so a quit that must not wait for
+    // an answer (the session ending) loses nothing a name allows to keep; a quit the user asked
+    // for can call this first.
+    bool confirmClose();
+    // Esc: confirmClose(), then the window closes.
+    void requestClose();
 
     // Buttons and menu items.
     void Anterior_Click();
     void Proximo_Click();
     void Novo_Click();
     void ApagaR_Click();
+    void Salvar_Click();
+    void Descartar_Click();
     void Pesquisar_Click();
+    // The search while the user types in NomeSearch or FoneSearch (a moment after the last
+    // key): only the boxes with text search, and nothing found shows no box.
+    void filterResults();
     void Resultado_Click(int line);
     void mnu_List_Click();
     void Imprime1_Click();
@@ -72,6 +94,8 @@ public:
     QLineEdit *NomeSearch() const { return m_nomeSearch; }
     QLineEdit *FoneSearch() const { return m_foneSearch; }
     QListWidget *Resultado() const { return m_resultado; }
+    QPushButton *Salvar() const { return m_salvar; }
+    QPushButton *Descartar() const { return m_descartar; }
     QLabel *DisplayReg1() const { return m_displayReg1; }
     QLabel *DisplayReg2() const { return m_displayReg2; }
     Funcoes *listing() const { return m_listing; }
@@ -87,13 +111,24 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool refusedToJunior();
     // Before the editor shows another contact or prints the book: edits on screen are
-    // committed as "Anterior" and "Próximo" commit them.
-    void commitShownEdits();
+    // committed as "Anterior" and "Próximo" commit them. False when the user kept the card
+    // (no name given) or it could not be saved: the caller stays on it.
+    bool commitShownEdits();
+    // CommitCurrentRecord for the user's own moves: a card with edits but no name asks for
+    // one (always when asked to save). False when nothing may move on.
+    enum class NameQuestion { WhenEdited, Always };
+    bool commitAsking(NameQuestion when = NameQuestion::WhenEdited);
+    void showResults(const PhoneSearch::Result &result);
+    // The shown boxes as they would be stored, the base of the unsaved-edits mark.
+    PhoneRecord shownAsStored() const;
+    void markShownAsSaved();
+    void updateModified();
     // Phone boxes and the phone search box take digits only.
     bool isDigitsOnlyBox(const QObject *watched) const;
     static bool swallowsKey(const QKeyEvent &key);
@@ -122,5 +157,12 @@ private:
     QPushButton *m_pesquisar = nullptr;
     QListWidget *m_resultado = nullptr;
     QList<int> m_resultRecords;
+    QPushButton *m_salvar = nullptr;
+    QPushButton *m_descartar = nullptr;
+    QTimer m_filterTimer;
+    // The contact as shown or last saved; "Descartar" brings it back.
+    PhoneRecord m_shown;
+    bool m_filling = false;
+    bool m_closeConfirmed = false;
     QPointer<Funcoes> m_listing;
 };

@@ -277,3 +277,46 @@ TEST_F(MainWindow, PortProblemLeavesTheStatusBarWhenTheNewPortOpens)
     EXPECT_TRUE(state->serial.isOpen());
     EXPECT_EQ(problemPanel(), QString());
 }
+
+// "Imprimir" replaces the call list only when a report really starts: refused or cancelled,
+// the calls on screen stay.
+TEST_F(MainWindow, ImprimirRefusedOrCancelledLeavesTheCallsOnScreen)
+{
+    start();
+    const CallListModel::Row live {"1001", "R", "1", "33334444", "-", "05-Dez", "14:07", "--:--:--"};
+    state->callList.insertTopRows({live});
+    QAction *imprimir = window->findChild<QAction *>(QStringLiteral("Imprime2"));
+    ASSERT_NE(imprimir, nullptr);
+
+    prompter.shown.clear();
+    imprimir->trigger(); // no call-log file read yet
+    EXPECT_EQ(prompter.texts(), QStringList {"Primeiro deve-se Ler o Arquivo!"});
+    ASSERT_EQ(state->callList.rowCount(), 1);
+    EXPECT_EQ(state->callList.rowTexts(0), live);
+
+    QByteArray calls;
+    for (int i = 0; i < 3; ++i)
+        calls
+            += CallLogRecord {"E", "2", "ND", "ND", "55550000", "05-Dez", "15:00", "00:00:10", "-"}.toLine();
+    dir.write(QStringLiteral("log1205.idc"), calls);
+    state->callLog.ChosenFile = dir.file(QStringLiteral("log1205.idc"));
+    state->callLog.RowCount = 3;
+    prompter.answers.enqueue(false); // the print dialog cancelled
+    imprimir->trigger();
+    EXPECT_EQ(state->callList.rowCount(), 1);
+    EXPECT_EQ(state->callList.rowTexts(0), live);
+    EXPECT_EQ(state->callLog.ChosenFile, dir.file(QStringLiteral("log1205.idc")));
+
+    const QString pdf = dir.file(QStringLiteral("report.pdf"));
+    prompter.onPrinter = [&pdf](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    imprimir->trigger();
+    QElapsedTimer wait;
+    wait.start();
+    while (state->callLog.Printing && wait.elapsed() < 30000)
+        QApplication::processEvents();
+    EXPECT_EQ(state->callList.rowCount(), 3) << "a report that starts refills the list";
+    EXPECT_EQ(pdfPages(pdf).size(), 1);
+}

@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -201,6 +203,33 @@ TEST_F(Monitoring, MenuSairQuitsWithoutAsking)
     window->action(QStringLiteral("sair"))->trigger();
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(window->isShutDown());
+}
+
+TEST_F(Monitoring, SairAsksAboutAContactBeingEditedAndCancelKeepsEverythingOpen)
+{
+    start();
+    window->Cadastro_Click();
+    Cidcadastro *editor = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<Cidcadastro *>(w); e && e->isVisible())
+            editor = e;
+    if (!editor)
+        editor = window->findChild<Cidcadastro *>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    editor->box(PhoneRecord::Nome)->setText(QStringLiteral("Oficina Ribeiro"));
+
+    prompter.choices.enqueue(2); // Cancelar
+    window->action(QStringLiteral("sair"))->trigger();
+    EXPECT_FALSE(window->isShutDown());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(QFileInfo(dir.file("phone.dat")).size(), 0) << "nothing written before the user says so";
+
+    prompter.choices.enqueue(1); // Descartar
+    window->action(QStringLiteral("sair"))->trigger();
+    EXPECT_TRUE(window->isShutDown());
+    EXPECT_EQ(QFileInfo(dir.file("phone.dat")).size(), 0);
+    EXPECT_EQ(asked, 0) << "Sair itself asks nothing";
 }
 
 TEST_F(Monitoring, PortThatCannotOpenShowsTheBannerAndTheWarningTip)

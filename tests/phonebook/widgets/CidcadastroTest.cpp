@@ -128,12 +128,16 @@ TEST_F(Editor, DeleteAsksAndShowsTheFollowingContact)
     open({contact("A"), contact("B"), contact("C"), contact("D"), contact("E")});
     book.state.CurrentRecord = 3;
     editor->ShowCurrentRecord();
-    prompter.answers.enqueue(false);
-    editor->ApagaR_Click();
+    editor->ApagaR_Click(); // Enter presses the default button
     EXPECT_EQ(names(), "A,B,C,D,E");
+    const ScriptedPrompter::Shown asked = prompter.shown.last();
+    EXPECT_EQ(asked.kind, "choice");
+    EXPECT_EQ(asked.text, PhoneBookMessages::DeleteQuestion + "\n\nC (registro 3)") << "names the contact";
+    EXPECT_EQ(asked.buttons, (QStringList {"Sim", QString::fromUtf8("Não")}));
+    EXPECT_EQ(asked.defaultButton, 1) << "\"Não\" is the default";
+    EXPECT_EQ(asked.escapeButton, 1);
+    prompter.choices.enqueue(0);
     editor->ApagaR_Click();
-    EXPECT_EQ(prompter.shown.last().kind, "yesno");
-    EXPECT_EQ(prompter.shown.last().text, PhoneBookMessages::DeleteQuestion);
     EXPECT_EQ(names(), "A,B,D,E");
     EXPECT_EQ(shownName(), "D");
     EXPECT_EQ(editor->DisplayReg1()->text(), "3");
@@ -323,14 +327,19 @@ TEST_F(Editor, EditsOnScreenAreCommittedBeforeAnotherContactIsShownOrTheBookPrin
         EXPECT_EQ(names(), "ANA,BIA");
         EXPECT_EQ(printRequests, name == std::string("Imprimir Agenda") ? 1 : 0);
 
-        // A cleared name is not stored, as "Anterior" and "Próximo" leave it.
+        // A cleared name is never stored: the user is asked for one, and without it the
+        // editor stays on the card with its edits.
         book.state.CurrentRecord = 1;
         editor->ShowCurrentRecord();
         const QByteArray before = dir.read("phone.dat");
         editor->box(F::Nome)->clear();
+        prompter.shown.clear();
         run(*editor);
         EXPECT_EQ(dir.read("phone.dat"), before);
-        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+        EXPECT_EQ(prompter.texts(), QStringList {PhoneBookMessages::AskName});
+        EXPECT_EQ(editor->box(F::Cidade)->text(), "Olinda");
+        EXPECT_TRUE(editor->hasUnsavedEdits());
+        EXPECT_EQ(printRequests, name == std::string("Imprimir Agenda") ? 1 : 0);
         editor.reset();
     }
 
@@ -385,7 +394,7 @@ TEST_F(Editor, ACallClickAfterADeleteOpensTheCallersContactAndItKeepsTheNotes)
 {
     open({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO", "3333")});
     editor->show();
-    prompter.answers.enqueue(true); // "Sim" to the delete question
+    prompter.choices.enqueue(0); // "Sim" to the delete question
     editor->ApagaR_Click();
     ASSERT_EQ(names(), "BIA,CAIO");
 

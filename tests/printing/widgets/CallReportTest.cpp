@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QPageLayout>
 
+#include <functional>
+
 namespace {
 
 // Names as long as the phone book's name field holds: plain capitals, and the widest letter.
@@ -237,31 +239,62 @@ TEST(CallReport, NoCallsPrintsTheHeadingOnly)
     EXPECT_EQ(textLines(pages[0]).size(), 4);
 }
 
-TEST(CallReport, CancelPrintsNothingAndTheNextTryAsksForAFile)
+// The list is replaced only when a report really starts: whatever stops "Imprimir" before
+// that leaves the calls on screen as they were.
+TEST(CallReport, ARefusedOrCancelledReportLeavesTheListAsItWas)
 {
+    const CallListModel::Row shown {"1001", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"};
+    struct Case {
+        const char *why;
+        std::function<void(Fixture &)> prepare;
+        const char *said; // the start of the one message shown, or nothing
+        bool fileStaysChosen;
+    };
+    const Case cases[] = {
+        {"print dialog cancelled", [](Fixture &f) { f.prompter.answers.enqueue(false); }, "", true},
+        {"no file read", [](Fixture &f) { f.state.ChosenFile.clear(); }, "Primeiro deve-se Ler o Arquivo!",
+            false},
+        {"level Junior", [](Fixture &f) { f.settings.CbUser = "Junior"; },
+            "Usuário sem permissão para executar essa tarefa", true},
+        {"file gone since it was read", [](Fixture &f) { QFile::remove(f.state.ChosenFile); },
+            "Não foi possível abrir o arquivo", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        Fixture f;
+        f.read(5);
+        f.model.appendRows({shown});
+        const QString chosen = f.state.ChosenFile;
+        c.prepare(f);
+        f.report.printReport();
+        EXPECT_FALSE(f.report.isPrinting());
+        EXPECT_FALSE(QFile::exists(f.pdf));
+        ASSERT_EQ(f.model.rowCount(), 1);
+        EXPECT_EQ(f.model.index(0, 0).data().toString(), "1001");
+        EXPECT_EQ(f.state.RowCount, 5);
+        EXPECT_FALSE(f.state.Printing);
+        EXPECT_EQ(f.state.ChosenFile == chosen, c.fileStaysChosen);
+        const QStringList said = f.prompter.texts();
+        if (*c.said == 0) {
+            EXPECT_TRUE(said.isEmpty());
+        } else {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said[0].startsWith(QString::fromUtf8(c.said))) << said[0].toStdString();
+        }
+    }
+
+    // After a cancel the same file prints at once: no new "Ler" is needed.
     Fixture f;
     f.read(5);
-    f.model.appendRows({CallListModel::Row {"1001", "R", "1", "5", "-", "05-Dez", "14:07", "--:--:--"}});
     f.prompter.answers.enqueue(false);
-
-    f.report.ImprimeRelatorio();
-    EXPECT_FALSE(f.report.isPrinting());
-    EXPECT_FALSE(QFile::exists(f.pdf));
-    EXPECT_EQ(f.model.rowCount(), 0);
-    EXPECT_TRUE(f.state.ChosenFile.isEmpty());
+    f.report.printReport();
     EXPECT_EQ(f.printer.WorkText(), "1");
-
+    EXPECT_EQ(f.print().size(), 1);
+    EXPECT_EQ(f.model.rowCount(), 5);
+    EXPECT_TRUE(f.state.ChosenFile.isEmpty()) << "a printed report still asks for a new \"Ler\"";
     f.report.ImprimeRelatorio();
     EXPECT_EQ(f.prompter.texts(), QStringList {"Primeiro deve-se Ler o Arquivo!"});
-    EXPECT_EQ(f.prompter.shown.last().icon, Prompter::Icon::Exclamation);
-    EXPECT_FALSE(QFile::exists(f.pdf));
-
-    f.read(5);
-    f.settings.CbUser = "Junior";
-    f.report.printReport();
-    EXPECT_EQ(
-        f.prompter.texts().last(), QString::fromUtf8("Usuário sem permissão para executar essa tarefa"));
-    EXPECT_FALSE(QFile::exists(f.pdf));
+    EXPECT_EQ(f.model.rowCount(), 5);
 }
 
 TEST(CallReport, LongReportPrintsInBatchesWhileEventsRun)
