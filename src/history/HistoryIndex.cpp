@@ -3,6 +3,7 @@
 #include "calllog/CallLogReader.h"
 #include "common/Cp1252.h"
 #include "common/TimeStamps.h"
+#include "history/HistoryMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,4 +325,19 @@ QList<HistoryIndex::Call> HistoryIndex::last(const QString &number, int limit) c
         out.append(toCall(m_loaded->rows[it->row]));
     }
     return out;
+}
+
+QString HistoryIndex::skippedText() const
+{
+    QStringList parts;
+    if (m_skipped.damagedLines > 0)
+        parts.append(HistoryMessages::SkippedDamaged.arg(m_skipped.damagedLines));
+    if (m_skipped.unreadableFiles > 0)
+        parts.append(HistoryMessages::SkippedUnreadable.arg(m_skipped.unreadableFiles));
+    if (m_skipped.filesWithoutCalls > 0)
+        parts.append(HistoryMessages::SkippedWithoutCalls.arg(m_skipped.filesWithoutCalls));
+    if (m_skipped.repeatedCalls > 0)
+        parts.append(HistoryMessages::SkippedRepeated.arg(m_skipped.repeatedCalls));
+    return parts.isEmpty() ? HistoryMessages::NothingSkipped
+                           : HistoryMessages::SkippedIntro.arg(parts.join(QStringLiteral(", ")));
 }

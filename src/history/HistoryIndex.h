@@ -63,6 +63,8 @@ public:
     int foreignFiles() const { return m_foreignFiles; }
     int damagedLines() const { return m_skipped.damagedLines; }
     const Skipped &skipped() const { return m_skipped; }
+    // What was skipped, in a sentence for the windows.
+    QString skippedText() const;
 
     // The number's key: its last 8 digits with their count, 0 for a number without digits.
     static std::uint32_t keyOf(QByteArrayView number);

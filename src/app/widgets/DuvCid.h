@@ -14,6 +14,8 @@ class LinkActivityImages;
 class CallReport;
 class CurrentPrinter;
 class Cidcfg;
+class HistoryWindow;
+class StatisticsWindow;
 class ProgramState;
 class QAction;
 class QLabel;
@@ -56,6 +58,9 @@ public:
     void INFO_Click();
     void DV3HELP_Click();
     void Image7_Click();
+    // "Histórico de chamadas" and "Estatísticas": one window each, brought up when open.
+    void openHistory();
+    void openStatistics();
 
     CallListView *callListView() const { return m_listView; }
     CallerCards &callerCards() const { return *m_cards; }
@@ -91,6 +96,8 @@ private:
     LinePanel *m_linePanel = nullptr;
     LinkActivityImages *m_activity = nullptr;
     QPointer<Cidcadastro> m_editor;
+    QPointer<HistoryWindow> m_history;
+    QPointer<StatisticsWindow> m_statistics;
     QLabel *Image7 = nullptr;
     QWidget *Picture1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
