@@ -7,6 +7,8 @@
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
 #include "device/widgets/LinePanel.h"
+#include "history/widgets/HistoryWindow.h"
+#include "history/widgets/StatisticsWindow.h"
 #include "phonebook/PhoneRecord.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
@@ -124,8 +126,8 @@ TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
             {"&Arquivos", "&Funções do Identificador", "A&genda", "&Produtos", "&Configurações", "A&juda"}));
     ASSERT_NE(menu("&Arquivos"), nullptr);
     EXPECT_EQ(captions(menu("&Arquivos")),
-        QStringList(
-            {"&Ler", "&Imprimir", "&Visualizar impressão", "Limpar lista de chamadas", "-", "&Sair"}));
+        QStringList({"&Ler", "&Imprimir", "&Visualizar impressão", "Limpar lista de chamadas", "-",
+            "&Histórico de chamadas", "&Estatísticas", "-", "&Sair"}));
     EXPECT_EQ(captions(menu("&Configurações")), QStringList({"Setup geral"}));
     EXPECT_EQ(captions(menu("A&juda")), QStringList({"Informações sobre o programa", "Ajuda"}));
 
@@ -141,6 +143,25 @@ TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
             "Apagar memória de chamadas do aparelho", "-", "Testar comunicação com o aparelho"}));
     EXPECT_EQ(prompter.texts().value(0), u" Porta Inválida\n Deseja configurar nova porta ???");
     EXPECT_FALSE(problemPanel().isEmpty()) << "the status bar names the port's problem";
+}
+
+TEST_F(MainWindow, HistoryAndStatisticsOpenOnceEachOverTheDailyLogsReadAtStart)
+{
+    dir.write(QStringLiteral("log1205.idc"),
+        CallLogRecord {"R", "3", "", "", "1133334444", "05-Dez", "09:00", "--:--:--", "-"}.toLine());
+    start();
+    window->action(QStringLiteral("Historico"))->trigger();
+    window->action(QStringLiteral("Historico"))->trigger();
+    const auto histories = window->findChildren<HistoryWindow *>();
+    ASSERT_EQ(histories.size(), 1);
+    histories.first()->waitUntilShown();
+    EXPECT_TRUE(histories.first()->isVisible());
+    EXPECT_EQ(histories.first()->model().rowCount(), 1);
+    window->action(QStringLiteral("Estatisticas"))->trigger();
+    auto *statistics = window->findChild<StatisticsWindow *>();
+    ASSERT_NE(statistics, nullptr);
+    statistics->waitUntilShown();
+    EXPECT_EQ(statistics->stats().total.received, 1);
 }
 
 TEST_F(MainWindow, DeviceEntriesFollowTheModel)
