@@ -52,6 +52,7 @@ HistoryWindow::HistoryWindow(const HistoryIndex &index, const Clock &clock, Prom
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(HistoryMessages::HistoryTitle);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_period->setToday(m_clock.now().date());
     m_model.setNumberFormat(formatPhoneNumber);
 
     m_direction->setObjectName(QStringLiteral("direction"));

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 
 PeriodPicker::PeriodPicker(QWidget *parent)
     : QWidget(parent)
@@ -59,6 +60,14 @@ void PeriodPicker::setRange(const QDate &from, const QDate &to)
     m_from->setDate(from);
     m_to->setDate(to);
     setPeriod(HistoryFilter::Period::Range);
+}
+
+void PeriodPicker::setToday(const QDate &today)
+{
+    const QSignalBlocker fromBlocker(m_from);
+    const QSignalBlocker toBlocker(m_to);
+    m_from->setDate(QDate(today.year(), today.month(), 1));
+    m_to->setDate(today);
 }
 
 QDate PeriodPicker::rangeFrom() const

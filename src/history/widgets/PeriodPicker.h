@@ -19,6 +19,8 @@ public:
     HistoryFilter::Period period() const;
     void setPeriod(HistoryFilter::Period period);
     void setRange(const QDate &from, const QDate &to);
+    // The days a range starts with before the user picks any: the given day's month so far.
+    void setToday(const QDate &today);
     QDate rangeFrom() const;
     QDate rangeTo() const;
     // The days the choice stands for on the given day (invalid: no limit).

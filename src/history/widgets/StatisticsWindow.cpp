@@ -100,6 +100,7 @@ StatisticsWindow::StatisticsWindow(const HistoryIndex &index, const Clock &clock
     setObjectName(QStringLiteral("StatisticsWindow"));
     setWindowTitle(HistoryMessages::StatisticsTitle);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_period->setToday(m_clock.now().date());
     m_period->setPeriod(HistoryFilter::Period::ThisMonth);
     m_lines->setObjectName(QStringLiteral("lines"));
     m_lines->setPlaceholderText(HistoryMessages::LinesHint);
@@ -286,6 +287,7 @@ void StatisticsWindow::fillCharts()
     auto *count = new QValueAxis;
     count->setRange(0, most);
     count->setLabelFormat(QStringLiteral("%d"));
+    count->applyNiceNumbers();
     day->addAxis(time, Qt::AlignBottom);
     day->addAxis(count, Qt::AlignLeft);
     for (QLineSeries *s : {received, made}) {
@@ -315,6 +317,7 @@ void StatisticsWindow::fillCharts()
     auto *lineCount = new QValueAxis;
     lineCount->setRange(0, mostOnLine);
     lineCount->setLabelFormat(QStringLiteral("%d"));
+    lineCount->applyNiceNumbers();
     lines->addAxis(lineAxis, Qt::AlignBottom);
     lines->addAxis(lineCount, Qt::AlignLeft);
     lineSeries->attachAxis(lineAxis);
@@ -342,6 +345,7 @@ void StatisticsWindow::fillCharts()
     auto *topCount = new QValueAxis;
     topCount->setRange(0, mostCalls);
     topCount->setLabelFormat(QStringLiteral("%d"));
+    topCount->applyNiceNumbers();
     topChart->addAxis(names, Qt::AlignLeft);
     topChart->addAxis(topCount, Qt::AlignBottom);
     topSeries->attachAxis(names);
