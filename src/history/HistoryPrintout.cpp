@@ -1,6 +1,7 @@
 #include "history/HistoryPrintout.h"
 
 #include "history/HistoryCsv.h"
+#include "history/HistoryPrintJob.h"
 #include "printing/ColumnPrinter.h"
 #include "printing/PrinterSelection.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr ColumnPrinter::PageShape Shape {120, 62};
+constexpr ColumnPrinter::PageShape Shape = HistoryPrintout::PageShape;
 constexpr int ChartLines = 24;
 
 // Columns of a table side by side, each as wide as its widest text (at most 40) and two more.
@@ -62,25 +63,9 @@ HistoryPrintout::Result HistoryPrintout::printCalls(PrinterSelection &printer, c
     const HistoryCalls &calls, const std::vector<std::uint32_t> &positions,
     const std::function<QString(const QString &)> &format)
 {
-    QPagedPaintDevice *device = printer.ShowPrinter();
-    if (!device)
-        return Result::Cancelled;
-    ColumnPrinter out(device, printer.printerFont(), Shape);
-    if (!out.isActive())
-        return Result::Failed;
-    const QList<int> columns {1, 13, 21, 31, 38, 62};
-    printHeading(out, heading, columns, HistoryCsv::callHeader());
-    int onPage = 0;
-    for (const std::uint32_t i : positions) {
-        if (onPage == CallsPerPage) {
-            out.newPage();
-            printHeading(out, heading, columns, HistoryCsv::callHeader());
-            onPage = 0;
-        }
-        printRow(out, columns, HistoryCsv::callCells(calls.call(i), format));
-        ++onPage;
-    }
-    return finish(out);
+    HistoryPrintJob job(printer, heading, calls, positions, format);
+    const Result started = job.start();
+    return started == Result::Printed ? job.finish() : started;
 }
 
 HistoryPrintout::Result HistoryPrintout::printTables(PrinterSelection &printer, const QString &heading,

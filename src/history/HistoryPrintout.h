@@ -2,6 +2,7 @@
 
 #include "history/HistoryCalls.h"
 #include "history/HistoryStats.h"
+#include "printing/ColumnPrinter.h"
 
 #include <QImage>
 #include <QList>
@@ -19,8 +20,11 @@ namespace HistoryPrintout {
 
 enum class Result { Printed, Cancelled, Failed };
 
+constexpr ColumnPrinter::PageShape PageShape {120, 62};
+// Under a heading of four lines.
 constexpr int CallsPerPage = 56;
 
+// At once; the window prints through HistoryPrintJob.
 Result printCalls(PrinterSelection &printer, const QString &heading, const HistoryCalls &calls,
     const std::vector<std::uint32_t> &positions, const std::function<QString(const QString &)> &format = {});
 

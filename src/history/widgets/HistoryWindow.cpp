@@ -5,7 +5,7 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryIndex.h"
 #include "history/HistoryMessages.h"
-#include "history/HistoryPrintout.h"
+#include "history/HistoryPrintJob.h"
 #include "history/widgets/BusyIndicator.h"
 #include "history/widgets/PeriodPicker.h"
 #include "notify/PhoneFormat.h"
@@ -143,6 +143,8 @@ HistoryWindow::HistoryWindow(const HistoryIndex &index, const Clock &clock, Prom
 HistoryWindow::~HistoryWindow()
 {
     m_watcher.waitForFinished();
+    if (m_printJob)
+        m_printJob->finish(); // a printout under way ends whole
 }
 
 HistoryFilter HistoryWindow::filter() const
@@ -170,6 +172,7 @@ void HistoryWindow::schedule()
         return;
     }
     m_again = false;
+    m_filtering = true;
     m_busy->start();
     const HistoryCalls calls = m_index.calls();
     const HistoryFilter f = filter();
@@ -182,16 +185,18 @@ void HistoryWindow::showResult()
         schedule();
         return;
     }
+    m_filtering = false;
     auto [calls, positions] = m_watcher.result();
     m_model.setCalls(std::move(calls), std::move(positions));
-    m_busy->stop();
+    if (!m_printJob)
+        m_busy->stop();
     m_count->setText(countText());
     emit shown(m_model.rowCount());
 }
 
 bool HistoryWindow::isWorking() const
 {
-    return m_busy->isWorking() || m_typing->isActive();
+    return m_filtering || m_typing->isActive();
 }
 
 void HistoryWindow::waitUntilShown()
@@ -234,9 +239,26 @@ void HistoryWindow::exportCsvAsked()
 
 void HistoryWindow::print()
 {
+    if (m_printJob)
+        return;
     const QString heading = HistoryMessages::PrintHeading.arg(m_period->text(m_clock.now().date()));
-    if (HistoryPrintout::printCalls(
-            m_printer, heading, m_model.calls(), m_model.positions(), m_model.numberFormat())
-        == HistoryPrintout::Result::Failed)
-        m_prompter.message(HistoryMessages::PrintFailed, Prompter::Icon::Exclamation);
+    auto *job = new HistoryPrintJob(
+        m_printer, heading, m_model.calls(), m_model.positions(), m_model.numberFormat(), this);
+    const HistoryPrintout::Result started = job->start();
+    if (started != HistoryPrintout::Result::Printed) {
+        delete job;
+        if (started == HistoryPrintout::Result::Failed)
+            m_prompter.message(HistoryMessages::PrintFailed, Prompter::Icon::Exclamation);
+        return;
+    }
+    m_printJob = job;
+    m_busy->start();
+    connect(job, &HistoryPrintJob::finished, this, [this, job](HistoryPrintout::Result result) {
+        job->deleteLater();
+        m_printJob = nullptr;
+        if (!m_filtering)
+            m_busy->stop();
+        if (result == HistoryPrintout::Result::Failed)
+            m_prompter.message(HistoryMessages::PrintFailed, Prompter::Icon::Exclamation);
+    });
 }

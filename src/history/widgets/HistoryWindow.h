@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BusyIndicator;
+class HistoryPrintJob;
 class Clock;
 class HistoryIndex;
 class PeriodPicker;
@@ -43,7 +44,9 @@ public:
     bool exportCsv(const QString &path);
     // "Exportar CSV...": asks where, then exports.
     void exportCsvAsked();
+    // Prints what is shown, in batches while the window goes on.
     void print();
+    bool isPrinting() const { return m_printJob != nullptr; }
 
     HistoryTableModel &model() { return m_model; }
     QString countText() const;
@@ -64,6 +67,8 @@ private:
     HistoryTableModel m_model;
     QFutureWatcher<std::pair<HistoryCalls, std::vector<std::uint32_t>>> m_watcher;
     bool m_again = false; // the filter changed while the last one ran
+    bool m_filtering = false; // from schedule() until its result is in the table
+    HistoryPrintJob *m_printJob = nullptr;
 
     PeriodPicker *m_period;
     QComboBox *m_direction;

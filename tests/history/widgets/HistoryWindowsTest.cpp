@@ -2,6 +2,7 @@
 // change the count shown, the exports' bytes, the printouts' text, the card asked for.
 #include "common/Clock.h"
 #include "history/HistoryIndex.h"
+#include "history/HistoryPrintJob.h"
 #include "history/OfficeLogs.h"
 #include "history/StatsTableModel.h"
 #include "history/widgets/BusyIndicator.h"
@@ -132,6 +133,8 @@ TEST(HistoryWindow, ExportsWhatIsShownAsCsvAndPrintsIt)
     EXPECT_TRUE(h.prompter.shown.last().text.startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
 
     w.print();
+    EXPECT_TRUE(w.isPrinting()); // goes on from the event loop
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isPrinting(), 10000);
     const QStringList pages = pdfPages(h.pdf);
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = textLines(pages[0]);
@@ -141,6 +144,54 @@ TEST(HistoryWindow, ExportsWhatIsShownAsCsvAndPrintsIt)
                   .count(-1),
         0);
     EXPECT_TRUE(lines[4].contains(QStringLiteral("José Açaí")));
+}
+
+TEST(HistoryPrintJob, PrintsInBatchesWithTheHeadingOnEveryPage)
+{
+    TempAppDir dir;
+    QByteArray bytes;
+    for (int i = 0; i < 130; ++i) {
+        bytes += CallLogRecord {"R", "1", "", "", QStringLiteral("1133330%1").arg(i, 3, 10, QLatin1Char('0')),
+            "13-Dez",
+            QStringLiteral("%1:%2")
+                .arg(8 + i / 60, 2, 10, QLatin1Char('0'))
+                .arg(i % 60, 2, 10, QLatin1Char('0')),
+            "--:--:--", "-"}
+                     .toLine();
+    }
+    dir.write(QStringLiteral("log1213.idc"), bytes);
+    HistoryIndex index;
+    index.load(dir.path(), OfficeLogs::Today);
+    ScriptedPrompter prompter;
+    CurrentPrinter printer(prompter);
+    const QString pdf = dir.file(QStringLiteral("h.pdf"));
+    prompter.onPrinter = [&](QPrinter &p) { printToPdf(p, pdf); };
+
+    const HistoryCalls calls = index.calls();
+    HistoryPrintJob job(
+        printer, QStringLiteral("Histórico de chamadas - teste"), calls, HistoryFilter().apply(calls));
+    QSignalSpy progress(&job, &HistoryPrintJob::progress);
+    QSignalSpy finished(&job, &HistoryPrintJob::finished);
+    ASSERT_EQ(job.start(), HistoryPrintout::Result::Printed);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    EXPECT_EQ(finished.first().first().value<HistoryPrintout::Result>(), HistoryPrintout::Result::Printed);
+    EXPECT_EQ(progress.last().at(0).toInt(), 130);
+
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    const int rows[] = {56, 56, 18};
+    for (int p = 0; p < 3; ++p) {
+        const QStringList lines = textLines(pages[p]);
+        ASSERT_EQ(lines.size(), 3 + rows[p]) << p;
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("Histórico de chamadas - teste")));
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("Número")));
+    }
+    EXPECT_TRUE(textLines(pages[0])[3].contains(QStringLiteral("10:09"))); // newest first
+    EXPECT_TRUE(textLines(pages[2]).last().contains(QStringLiteral("08:00")));
+
+    prompter.answers.enqueue(false); // the print dialog cancelled
+    HistoryPrintJob cancelled(printer, QString(), calls, {});
+    EXPECT_EQ(cancelled.start(), HistoryPrintout::Result::Cancelled);
 }
 
 TEST(StatisticsWindow, PeriodAndLinesChangeTheCountsAndEachTableExports)
