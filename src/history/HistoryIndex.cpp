@@ -1,8 +1,8 @@
 #include "history/HistoryIndex.h"
 
-#include "calllog/CallLogReader.h"
 #include "common/Cp1252.h"
 #include "common/TimeStamps.h"
+#include "history/CallRecordReader.h"
 #include "history/HistoryMessages.h"
 
 #include <QDir>
@@ -169,14 +169,10 @@ void HistoryIndex::readFile(const QString &path, std::int32_t day, bool download
     ++m_filesRead;
     const QDate fileDay = QDate::fromJulianDay(day);
     const std::size_t before = builder.table.rows.size();
-    CallLogReader reader(&file);
-    std::array<QByteArrayView, CallLogReader::FieldCount> f;
-    for (;;) {
-        const int n = reader.readFields(f);
-        if (n == 0)
-            break;
+    CallRecordReader reader;
+    reader.read(&file, [&](const CallRecordReader::Fields &f) {
         const bool direction = f[0].size() == 1 && (f[0][0] == 'R' || f[0][0] == 'E');
-        const int minutes = n == CallLogReader::FieldCount ? minutesOf(f[6]) : -1;
+        const int minutes = minutesOf(f[6]);
         HistoryCalls::Row row {day, 0, 0, 0, 0, 0};
         if (download && minutes >= 0) {
             const QDate callDay = dayOfDateField(f[5], fileDay);
@@ -184,7 +180,7 @@ void HistoryIndex::readFile(const QString &path, std::int32_t day, bool download
         }
         if (!direction || minutes < 0 || row.day < 0) {
             ++m_skipped.damagedLines;
-            continue;
+            return;
         }
         row.minutes = std::uint16_t(minutes);
         row.line = std::uint8_t(lineOf(f[1]));
@@ -192,7 +188,8 @@ void HistoryIndex::readFile(const QString &path, std::int32_t day, bool download
         row.number = builder.number(f[4]);
         row.name = builder.name(f[8]);
         builder.table.rows.push_back(row);
-    }
+    });
+    m_skipped.damagedLines += reader.damaged();
     if (builder.table.rows.size() == before && file.size() > 0)
         ++m_skipped.filesWithoutCalls;
 }

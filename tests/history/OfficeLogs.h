@@ -7,7 +7,7 @@
 
 // A few days of an office's call files, with what goes wrong in real folders:
 //   log1211.idc  Fri  3 calls and a line that is not a call
-//   log1212.idc  Sat  a record spread over two lines; last, a line whose quotes do not close
+//   log1212.idc  Sat  a record spread over two lines, a line whose quotes do not close, a call
 //   log1213.idc  Sun  a call without a number (Privado), a name in capitals without accents
 //   13121600.idc      a memory download: one call the daily log already has, one of Thu 10 Dec,
 //                     one with a date that is no date
@@ -30,8 +30,8 @@ struct OfficeLogs {
             "\"R\",\"3\",\"\",\"\",\"1199998888\",\"12-Dez\",\"10:00\",\"--:--:--\",\"-\"\r\n"
             "\"R\",\"2\",\"\",\"\",\"1133334444\"\r\n"
             "\"12-Dez\",\"10:15\",\"--:--:--\",\"Padaria Central\"\r\n"
-            "\"E\",\"3\",\"\",\"\",\"1199998888\",\"12-Dez\",\"18:45\",\"--:--:--\",\"-\"\r\n"
-            "\"R\",\"1,\"\",\"\",\"11777766\r\n");
+            "\"R\",\"1,\"\",\"\",\"11777766\r\n"
+            "\"E\",\"3\",\"\",\"\",\"1199998888\",\"12-Dez\",\"18:45\",\"--:--:--\",\"-\"\r\n");
         dir.write(QStringLiteral("log1213.idc"),
             "\"R\",\"1\",\"\",\"\",\"1133334444\",\"13-Dez\",\"08:00\",\"--:--:--\",\"Padaria Central\"\r\n"
             "\"R\",\"2\",\"\",\"\",\"Privado\",\"13-Dez\",\"08:30\",\"--:--:--\",\"-\"\r\n"
