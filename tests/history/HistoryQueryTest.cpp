@@ -264,6 +264,11 @@ TEST(HistoryCsv, QuotesOnlyWhatNeedsItAndWritesUtf8WithCrLf)
             "Jos\xc3\xa9 A\xc3\xa7"
             "a\xc3\xad"},
         {QString(), ""},
+        {QStringLiteral("-"), "-"}, // the unknown name stays as logged
+        {QStringLiteral("=HYPERLINK(\"x\")"), "\"'=HYPERLINK(\"\"x\"\")\""}, // never a formula
+        {QStringLiteral("+5511"), "'+5511"},
+        {QStringLiteral("-2+3"), "'-2+3"},
+        {QStringLiteral("@SUM(A1)"), "'@SUM(A1)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HistoryCsv::field(c.text), c.field) << c.text.toStdString();

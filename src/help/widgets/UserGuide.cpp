@@ -162,7 +162,8 @@ entre maiúsculas e minúsculas nem acentos: "acai" acha "José Açaí"). Abaixo
 estão sendo mostradas.</li>
 <li><b>Duplo clique</b> numa chamada abre a ficha do número.</li>
 <li><b>Exportar CSV...</b> grava as chamadas mostradas numa planilha CSV (UTF-8, separada por vírgulas), que
-abre em qualquer programa de planilhas. <b>Imprimir...</b> imprime as mesmas chamadas.</li>
+abre em qualquer programa de planilhas (um nome que começa com =, +, - ou @ ganha um apóstrofo na frente,
+para a planilha não o tomar por fórmula). <b>Imprimir...</b> imprime as mesmas chamadas.</li>
 <li><b>Atualizar</b> traz as chamadas que chegaram depois que a janela foi aberta.</li>
 <li>Linhas dos arquivos que não são chamadas (danificadas, com aspas abertas), arquivos que não puderam ser
 lidos e arquivos sem nenhuma chamada são ignorados; a janela diz quantos foram.</li>
