@@ -91,13 +91,15 @@ bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fi
     QByteArray block;
     QByteArray carry; // a line the last block cut
     bool skipping = false; // inside a line too long to be a call
+    bool whole = true;
     for (;;) {
         block.resize(BlockSize);
         const qint64 got = device->read(block.data(), BlockSize);
-        if (got < 0)
-            return false;
-        if (got == 0)
+        if (got <= 0) {
+            // What was read still counts; a sequential device may end with -1.
+            whole = got == 0 || device->atEnd();
             break;
+        }
         block.resize(got);
         QByteArrayView rest(block);
         while (!rest.isEmpty()) {
@@ -144,5 +146,5 @@ bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fi
         ++m_damaged; // the data ends inside a record
         m_count = 0;
     }
-    return true;
+    return whole;
 }

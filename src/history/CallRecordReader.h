@@ -22,7 +22,7 @@ public:
     using Fields = std::array<QByteArrayView, FieldCount>;
 
     // Calls onRecord for each record of nine fields (views valid during the call only); returns
-    // false when the device could not be read to its end.
+    // false when the device failed before its end (what came before is still read).
     bool read(QIODevice *device, const std::function<void(const Fields &)> &onRecord);
 
     // Records that were started but never reached nine fields, and lines too long to be calls.
