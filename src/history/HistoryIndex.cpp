@@ -248,10 +248,26 @@ void HistoryIndex::load(const QString &dir, const QDate &today)
         }
         rows.resize(kept);
     }
-    // Oldest first; calls of the same minute stay in the order they were logged.
-    std::stable_sort(rows.begin(), rows.end(), [](const HistoryCalls::Row &a, const HistoryCalls::Row &b) {
+    // Oldest first. A daily log's calls keep the order they were logged in (it is the order of
+    // time unless the clock was put back); a download's calls go among them by day and time.
+    const auto earlier = [](const HistoryCalls::Row &a, const HistoryCalls::Row &b) {
         return a.day != b.day ? a.day < b.day : a.minutes < b.minutes;
-    });
+    };
+    if (rows.size() > builder.dailyRows) {
+        std::stable_sort(rows.begin() + std::ptrdiff_t(builder.dailyRows), rows.end(), earlier);
+        std::vector<HistoryCalls::Row> merged;
+        merged.reserve(rows.size());
+        auto daily = rows.begin();
+        const auto dailyEnd = rows.begin() + std::ptrdiff_t(builder.dailyRows);
+        auto downloaded = dailyEnd;
+        while (daily != dailyEnd || downloaded != rows.end()) {
+            if (downloaded != rows.end() && (daily == dailyEnd || earlier(*downloaded, *daily)))
+                merged.push_back(*downloaded++);
+            else
+                merged.push_back(*daily++);
+        }
+        rows = std::move(merged);
+    }
     rows.shrink_to_fit();
 
     builder.table.foldedNames.reserve(builder.table.names.size());

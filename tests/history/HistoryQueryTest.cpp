@@ -72,6 +72,26 @@ TEST(HistoryCalls, HoldsEveryCallOfTheDailyLogsAndDownloadsOnceOldestFirst)
         (QList<HistoryIndex::Call> {{dec(10), 23 * 60 + 59, 5, true}}));
 }
 
+TEST(HistoryCalls, ADailyLogKeepsItsOrderOfLoggingAndADownloadGoesAmongItByTime)
+{
+    TempAppDir dir;
+    const auto call = [](const char *number, const char *date, const char *time, const char *f3 = "") {
+        return CallLogRecord {"R", "1", f3, f3, number, date, time, "--:--:--", "-"}.toLine();
+    };
+    // The clock was put back during the day: 16:45 was logged before 09:15.
+    dir.write(QStringLiteral("log1212.idc"),
+        call("1111111111", "12-Dez", "16:45") + call("2222222222", "12-Dez", "09:15"));
+    dir.write(QStringLiteral("12121800.idc"),
+        call("3333333333", "12-Dez", "17:00", "ND") + call("4444444444", "12-Dez", "08:00", "ND"));
+    HistoryIndex index;
+    index.load(dir.path(), OfficeLogs::Today);
+    const HistoryCalls calls = index.calls();
+    QStringList numbers;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        numbers.append(calls.number(i));
+    EXPECT_EQ(numbers, (QStringList {"4444444444", "1111111111", "2222222222", "3333333333"}));
+}
+
 TEST(HistoryCalls, DamagedUnreadableAndEmptyFilesAreCountedAndLeaveTheRestAlone)
 {
     Loaded h(true);
