@@ -515,6 +515,8 @@ void DuvCid::openHistory()
     if (!m_history) {
         m_history = new HistoryWindow(m_state.history, m_state.clock, m_state.prompter, *m_printer, this);
         connect(m_history, &HistoryWindow::cardRequested, m_cards.get(), &CallerCards::open);
+    } else {
+        m_history->refresh(); // with the calls that came since
     }
     m_history->show();
     m_history->raise();

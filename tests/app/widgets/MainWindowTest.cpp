@@ -9,6 +9,7 @@
 #include "device/widgets/LinePanel.h"
 #include "history/widgets/HistoryWindow.h"
 #include "history/widgets/StatisticsWindow.h"
+#include "notify/widgets/CallerCards.h"
 #include "phonebook/PhoneRecord.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
@@ -151,17 +152,22 @@ TEST_F(MainWindow, HistoryAndStatisticsOpenOnceEachOverTheDailyLogsReadAtStart)
         CallLogRecord {"R", "3", "", "", "1133334444", "05-Dez", "09:00", "--:--:--", "-"}.toLine());
     start();
     window->action(QStringLiteral("Historico"))->trigger();
-    window->action(QStringLiteral("Historico"))->trigger();
+    state->history.add(
+        {"E", "2", "", "", "1155556666", "05-Dez", "14:00", "--:--:--", "-"}, QDate(2026, 12, 5));
+    window->action(QStringLiteral("Historico"))->trigger(); // brought up again, with the new call
     const auto histories = window->findChildren<HistoryWindow *>();
     ASSERT_EQ(histories.size(), 1);
     histories.first()->waitUntilShown();
     EXPECT_TRUE(histories.first()->isVisible());
-    EXPECT_EQ(histories.first()->model().rowCount(), 1);
+    EXPECT_EQ(histories.first()->model().rowCount(), 2);
+    emit histories.first()->cardRequested(QStringLiteral("1133334444")); // a double-click on a call
+    EXPECT_NE(window->callerCards().card(QStringLiteral("1133334444")), nullptr);
     window->action(QStringLiteral("Estatisticas"))->trigger();
     auto *statistics = window->findChild<StatisticsWindow *>();
     ASSERT_NE(statistics, nullptr);
     statistics->waitUntilShown();
     EXPECT_EQ(statistics->stats().total.received, 1);
+    EXPECT_EQ(statistics->stats().total.made, 1);
 }
 
 TEST_F(MainWindow, DeviceEntriesFollowTheModel)
