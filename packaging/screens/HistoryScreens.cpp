@@ -119,6 +119,10 @@ int main(int argc, char *argv[])
     ok = save(&statistics, out.filePath(QStringLiteral("statistics.png"))) && ok;
     statistics.setTab(StatisticsWindow::PerDay);
     ok = save(&statistics, out.filePath(QStringLiteral("statistics-per-day.png"))) && ok;
+    statistics.setTab(StatisticsWindow::Top);
+    ok = save(&statistics, out.filePath(QStringLiteral("statistics-top.png"))) && ok;
+    statistics.setTab(StatisticsWindow::PerLine);
+    ok = save(&statistics, out.filePath(QStringLiteral("statistics-per-line.png"))) && ok;
     std::printf("%s\n", ok ? "ok" : "could not write the pictures");
     return ok ? 0 : 1;
 }

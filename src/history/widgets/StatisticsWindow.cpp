@@ -24,13 +24,13 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -68,12 +68,6 @@ std::pair<QBarSet *, QBarSet *> newBarSets()
     received->setColor(ReceivedColour);
     made->setColor(MadeColour);
     return {received, made};
-}
-
-QString shortName(const HistoryStats::Number &n)
-{
-    const QString number = formatPhoneNumber(n.number);
-    return n.name == u"-" ? number : n.name.left(24) + QStringLiteral(" ") + number;
 }
 
 } // namespace
@@ -323,20 +317,23 @@ void StatisticsWindow::fillCharts()
     lineSeries->attachAxis(lineAxis);
     lineSeries->attachAxis(lineCount);
 
-    // The most frequent numbers: one bar each, received and made stacked, the first on top.
+    // The most frequent numbers: one bar each, received and made stacked, the first on the left.
     QChart *topChart = m_topChart->chart();
     clearChart(topChart);
     topChart->setTitle(HistoryMessages::TitleTop);
     auto [topReceived, topMade] = newBarSets();
     QStringList topNames;
     int mostCalls = 1;
-    for (auto it = m_stats.top.rbegin(); it != m_stats.top.rend(); ++it) {
-        topNames.append(shortName(*it));
+    // Bars named by their place, which the table below gives with the number and name: names
+    // do not fit under twenty bars.
+    int place = 0;
+    for (auto it = m_stats.top.begin(); it != m_stats.top.end(); ++it) {
+        topNames.append(QStringLiteral("%1º").arg(++place));
         *topReceived << it->calls.received;
         *topMade << it->calls.made;
         mostCalls = std::max(mostCalls, it->calls.total());
     }
-    auto *topSeries = new QHorizontalStackedBarSeries;
+    auto *topSeries = new QStackedBarSeries;
     topSeries->append(topReceived);
     topSeries->append(topMade);
     topChart->addSeries(topSeries);
@@ -346,8 +343,8 @@ void StatisticsWindow::fillCharts()
     topCount->setRange(0, mostCalls);
     topCount->setLabelFormat(QStringLiteral("%d"));
     topCount->applyNiceNumbers();
-    topChart->addAxis(names, Qt::AlignLeft);
-    topChart->addAxis(topCount, Qt::AlignBottom);
+    topChart->addAxis(names, Qt::AlignBottom);
+    topChart->addAxis(topCount, Qt::AlignLeft);
     topSeries->attachAxis(names);
     topSeries->attachAxis(topCount);
 
