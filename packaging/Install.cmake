@@ -86,6 +86,12 @@ endif()
 add_executable(duvcid_screens EXCLUDE_FROM_ALL ${DUVCID_PACKAGING_DIR}/screens/PhoneBookScreens.cpp)
 target_link_libraries(duvcid_screens PRIVATE duvcid_phonebook_ui duvcid_common_ui)
 set_target_properties(duvcid_screens PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DUVCID_ASSETS_DIR}/bin)
+# The history and statistics windows over generated daily logs:
+#   cmake --build build --target duvcid_history_screens
+#   build/packaging/bin/duvcid_history_screens docs/screens
+add_executable(duvcid_history_screens EXCLUDE_FROM_ALL ${DUVCID_PACKAGING_DIR}/screens/HistoryScreens.cpp)
+target_link_libraries(duvcid_history_screens PRIVATE duvcid_history_ui duvcid_printing_ui)
+set_target_properties(duvcid_history_screens PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DUVCID_ASSETS_DIR}/bin)
 # The caller card and a notification (needs a display and a notification daemon):
 #   scripts/demo/alert-screens.sh docs/screens
 add_executable(duvcid_alert_screens EXCLUDE_FROM_ALL ${DUVCID_PACKAGING_DIR}/screens/AlertScreens.cpp)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calllog/CallLogRecord.h"
+#include "history/HistoryCalls.h"
 
 #include <QDate>
 #include <QList>
@@ -8,13 +9,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-// Every call of the daily logs (log<MMdd>.idc in the program folder), indexed by number so
+// Every call of the daily logs (log<MMdd>.idc) and of the memory downloads (<ddMMhhmm>.idc)
+// in the program folder, kept compactly in memory (HistoryCalls) and indexed by number so
 // that the last calls of one number are found without reading the files again. The files are
 // read once; live calls are added as they are logged. A number is known by its last 8 digits,
-// as the phone book's lookup knows it. Lines that are not calls and files that are not daily
-// logs are skipped and counted, never fatal.
+// as the phone book's lookup knows it. A call of a download that a daily log (or an earlier
+// download) already holds is left out. Lines that are not calls and files that cannot be read
+// are skipped and counted, never fatal.
 class HistoryIndex
 {
 public:
@@ -30,10 +34,20 @@ public:
         friend bool operator==(const Call &, const Call &) = default;
     };
 
+    // What the last load left out.
+    struct Skipped {
+        int unreadableFiles = 0; // could not be opened
+        int filesWithoutCalls = 0; // not empty, yet not one call in them
+        int damagedLines = 0; // records that are not calls
+        int repeatedCalls = 0; // download calls already in a daily log
+        friend bool operator==(const Skipped &, const Skipped &) = default;
+    };
+
     static constexpr int DefaultLimit = 20;
 
-    // Reads every log*.idc of dir; the day of a file is its MMdd in the latest year that puts
-    // it on or before today (the names carry no year).
+    // Reads every daily log and download file of dir; the day of a daily log is its MMdd in the
+    // latest year that puts it on or before today (the names carry no year), the day of a
+    // download's call its dd-Mmm in the latest year that puts it on or before the download.
     void load(const QString &dir, const QDate &today);
     // One call just logged, on the given day.
     void add(const CallLogRecord &record, const QDate &day);
@@ -41,37 +55,44 @@ public:
     // The newest calls of the number (newest first), at most limit.
     QList<Call> last(const QString &number, int limit = DefaultLimit) const;
 
-    std::size_t size() const { return m_loaded.size() + m_added.size(); }
+    // Every call, oldest first, as it stands now.
+    HistoryCalls calls() const { return HistoryCalls(m_loaded, m_live); }
+
+    std::size_t size() const;
     int filesRead() const { return m_filesRead; }
     int foreignFiles() const { return m_foreignFiles; }
-    int damagedLines() const { return m_damagedLines; }
+    int damagedLines() const { return m_skipped.damagedLines; }
+    const Skipped &skipped() const { return m_skipped; }
+    // What was skipped, in a sentence for the windows.
+    QString skippedText() const;
 
     // The number's key: its last 8 digits with their count, 0 for a number without digits.
     static std::uint32_t keyOf(QByteArrayView number);
     static std::uint32_t keyOf(const QString &number);
     // The day a daily log's name stands for, invalid for any other name.
     static QDate dayOfFile(const QString &fileName, const QDate &today);
+    // The day a download file's name (ddMMhhmm.idc) stands for, invalid for any other name.
+    static QDate dayOfDownload(const QString &fileName, const QDate &today);
+    // The day of a "dd-Mmm" date field: the latest on or before notAfter; invalid when it is
+    // not such a date.
+    static QDate dayOfDateField(QByteArrayView date, const QDate &notAfter);
 
 private:
-    // 16 bytes a call: a year of busy days stays a few megabytes.
-    struct Entry {
+    // A number's calls are found through this: sorted by key, then by row.
+    struct KeyedRow {
         std::uint32_t key;
-        std::int32_t day; // Julian day
-        std::uint32_t seq; // order of logging
-        std::uint16_t minutes;
-        std::uint8_t line;
-        std::uint8_t received;
+        std::uint32_t row;
     };
-    static_assert(sizeof(Entry) == 16);
 
-    static bool parseEntry(const std::array<QByteArrayView, 9> &fields, Entry &entry);
-    static Call toCall(const Entry &e);
-    void readFile(const QString &path, std::int32_t day, std::vector<Entry> &out);
+    class Builder;
+    void readFile(const QString &path, std::int32_t day, bool download, Builder &builder);
+    static Call toCall(const HistoryCalls::Row &r);
 
-    std::vector<Entry> m_loaded; // sorted by key, then seq (which follows the day)
-    std::vector<Entry> m_added; // in logging order, all newer than m_loaded
-    std::uint32_t m_seq = 0;
+    std::shared_ptr<const HistoryCalls::Table> m_loaded;
+    std::shared_ptr<const HistoryCalls::Table> m_live; // calls logged since the load, oldest first
+    std::vector<KeyedRow> m_byKey; // over m_loaded
+    std::vector<std::uint32_t> m_liveKeys; // key of each live row
     int m_filesRead = 0;
     int m_foreignFiles = 0;
-    int m_damagedLines = 0;
+    Skipped m_skipped;
 };

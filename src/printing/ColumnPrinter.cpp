@@ -1,6 +1,7 @@
 #include "printing/ColumnPrinter.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 
 namespace {
@@ -104,6 +105,19 @@ void ColumnPrinter::drawAt(qreal x, const QString &text)
 void ColumnPrinter::endLine()
 {
     m_y += m_lineHeight;
+}
+
+void ColumnPrinter::printImage(const QImage &image, int lines)
+{
+    if (!m_painter.isActive() || image.isNull() || lines <= 0)
+        return;
+    const qreal height = lines * m_lineHeight;
+    if (m_y > 0 && m_y + height > m_device->height())
+        newPage();
+    const QSizeF size
+        = QSizeF(image.size()).scaled(QSizeF(m_columns * m_columnWidth, height), Qt::KeepAspectRatio);
+    m_painter.drawImage(QRectF(QPointF(0, m_y), size), image);
+    m_y += height;
 }
 
 void ColumnPrinter::newPage()

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QString>
 
+class QImage;
 class QPagedPaintDevice;
 
 // The printer object of the printouts: text placed at print columns counted from 1 in
@@ -34,6 +35,9 @@ public:
     void printCentred(const QString &text);
     // Ends the current line (an empty line when nothing was printed on it).
     void endLine();
+    // Draws an image over the printout's width and the height of the given number of lines
+    // (its proportions kept), on the next page when the rest of this one is too short.
+    void printImage(const QImage &image, int lines);
     void newPage();
     // Ends the document; false when the device could not be written.
     bool endDocument();

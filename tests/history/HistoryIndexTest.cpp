@@ -104,7 +104,7 @@ TEST(HistoryIndex, SkipsAndCountsDamagedLinesAndForeignFiles)
     HistoryIndex index;
     index.load(dir.path(), Today);
     EXPECT_EQ(index.filesRead(), 1);
-    EXPECT_EQ(index.foreignFiles(), 2); // logbook, log1332; the download file is not a log*
+    EXPECT_EQ(index.foreignFiles(), 2); // logbook, log1332; "12130900" is no download (month 13)
     EXPECT_EQ(index.damagedLines(), 3);
     const auto calls = index.last(QStringLiteral("1133334444"));
     ASSERT_EQ(calls.size(), 2);

@@ -19,6 +19,9 @@
 #include "device/widgets/LinkActivityImages.h"
 #include "help/widgets/Cidinfo.h"
 #include "help/widgets/HelpWindow.h"
+#include "history/HistoryMessages.h"
+#include "history/widgets/HistoryWindow.h"
+#include "history/widgets/StatisticsWindow.h"
 #include "notify/CallerPage.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/widgets/CallerCard.h"
@@ -180,6 +183,9 @@ void DuvCid::buildMenus()
     Visualizar
         = make(mnu_arq, QStringLiteral("Visualizar"), AppMessages::PreviewCaption, &DuvCid::Visualizar_Click);
     Limpa1 = make(mnu_arq, QStringLiteral("Limpa1"), AppMessages::ClearListCaption, &DuvCid::Limpa1_Click);
+    mnu_arq->addSeparator();
+    make(mnu_arq, QStringLiteral("Historico"), HistoryMessages::HistoryMenu, &DuvCid::openHistory);
+    make(mnu_arq, QStringLiteral("Estatisticas"), HistoryMessages::StatisticsMenu, &DuvCid::openStatistics);
     mnu_arq->addSeparator();
     sair = make(mnu_arq, QStringLiteral("sair"), QStringLiteral("&Sair"), &DuvCid::sair_Click);
     sair->setShortcut(QKeySequence::Quit);
@@ -606,6 +612,40 @@ CallRowMenu *DuvCid::showCallRowMenu(int, const QString &number, QPoint globalPo
         [this](const QString &n) { editor().newContactWithNumber(n); });
     menu->popup(globalPos);
     return menu;
+}
+
+std::function<QString(const QString &)> DuvCid::numberDisplay() const
+{
+    // Read at each use, so a change in the preferences applies at the next refresh.
+    return [this](const QString &number) { return displayPhoneNumber(number, m_state.desk.formatNumbers); };
+}
+
+void DuvCid::openHistory()
+{
+    if (!m_history) {
+        m_history = new HistoryWindow(m_state.history, m_state.clock, m_state.prompter, *m_printer, this);
+        connect(m_history, &HistoryWindow::cardRequested, m_cards.get(), &CallerCards::open);
+        m_history->setNumberFormat(numberDisplay());
+        WindowPlacement::attach(m_history, this, QStringLiteral("Historico"));
+    } else {
+        m_history->refresh(); // with the calls that came since
+    }
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
+}
+
+void DuvCid::openStatistics()
+{
+    if (!m_statistics) {
+        m_statistics
+            = new StatisticsWindow(m_state.history, m_state.clock, m_state.prompter, *m_printer, this);
+        m_statistics->setNumberFormat(numberDisplay());
+        WindowPlacement::attach(m_statistics, this, QStringLiteral("Estatisticas"));
+    }
+    m_statistics->show();
+    m_statistics->raise();
+    m_statistics->activateWindow();
 }
 
 void DuvCid::Cadastro_Click()

@@ -19,6 +19,8 @@ class CallReport;
 class CurrentPrinter;
 class Cidcfg;
 class Preferencias;
+class HistoryWindow;
+class StatisticsWindow;
 class ProgramState;
 class QAction;
 class QLabel;
@@ -66,6 +68,10 @@ public:
     void INFO_Click();
     void DV3HELP_Click();
     void Image7_Click();
+    // "Histórico de chamadas" and "Estatísticas": one window each, brought up when open.
+    std::function<QString(const QString &)> numberDisplay() const;
+    void openHistory();
+    void openStatistics();
 
     CallListView *callListView() const { return m_listView; }
     CallerCards &callerCards() const { return *m_cards; }
@@ -122,6 +128,8 @@ private:
     LinkActivityImages *m_activity = nullptr;
     QPointer<Cidcadastro> m_editor;
     QPointer<Preferencias> m_preferences;
+    QPointer<HistoryWindow> m_history;
+    QPointer<StatisticsWindow> m_statistics;
     QLabel *Image7 = nullptr;
     QWidget *Picture1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;

@@ -284,5 +284,39 @@ como antes e avisa quando nada é encontrado. Um clique num resultado abre a fic
 cancelada, a lista de chamadas continua como estava. Depois de um cancelamento, o mesmo arquivo pode ser
 impresso de novo sem lê-lo outra vez.</li>
 </ul>
+<h2><a name="historico"></a>14. Histórico de chamadas e estatísticas</h2>
+<p>Em <b>Arquivos → Histórico de chamadas</b> aparecem todas as chamadas guardadas na pasta do programa: os
+registros do dia (<tt>log&lt;MMdd&gt;.idc</tt>) e os arquivos de download da memória do aparelho
+(<tt>&lt;ddMMhhmm&gt;.idc</tt>), a mais recente primeiro. Uma chamada do download que o registro do dia já tem
+(mesmo número, dia, hora, linha e tipo) aparece uma vez só.</p>
+<ul>
+<li><b>Filtros</b>: <i>Período</i> (Tudo, Hoje, Últimos 7 dias, Este mês ou um Intervalo de datas),
+<i>Tipo</i> (recebidas, efetuadas ou as duas), <i>Linha</i>, <i>Número</i> (o número ou parte dele; traços,
+parênteses e espaços não contam: "3333-4444" acha 1133334444) e <i>Nome</i> (parte do nome, sem diferença
+entre maiúsculas e minúsculas nem acentos: "acai" acha "José Açaí"). Abaixo da lista aparece quantas chamadas
+estão sendo mostradas.</li>
+<li><b>Duplo clique</b> numa chamada abre a ficha do número.</li>
+<li><b>Exportar CSV...</b> grava as chamadas mostradas numa planilha CSV (UTF-8, separada por vírgulas), que
+abre em qualquer programa de planilhas (um nome que começa com =, +, - ou @ ganha um apóstrofo na frente,
+para a planilha não o tomar por fórmula). <b>Imprimir...</b> imprime as mesmas chamadas.</li>
+<li><b>Atualizar</b> traz as chamadas que chegaram depois que a janela foi aberta.</li>
+<li>Linhas dos arquivos que não são chamadas (danificadas, com aspas abertas), arquivos que não puderam ser
+lidos e arquivos sem nenhuma chamada são ignorados; a janela diz quantos foram.</li>
+</ul>
+<p>Em <b>Arquivos → Estatísticas</b>, para um período e as linhas escolhidas (por exemplo <tt>1-4,9</tt>;
+vazio: todas), há quatro abas, cada uma com um gráfico e a tabela por trás dele, recebidas e efetuadas
+separadas:</p>
+<ul>
+<li><b>Por dia</b>: as chamadas de cada dia do período.</li>
+<li><b>Dia da semana e hora</b>: um mapa de calor de 7 × 24 (segunda a domingo, 0 a 23 horas); quanto mais
+escura a casa, mais chamadas naquela hora. <i>Mostrar</i> escolhe recebidas ou efetuadas.</li>
+<li><b>Por linha</b>: as chamadas de cada linha.</li>
+<li><b>Mais frequentes</b>: os 20 números com mais chamadas, com o nome (números com os mesmos 8 últimos
+dígitos contam como um).</li>
+</ul>
+<p><b>Exportar CSV...</b> grava a tabela da aba aberta; <b>Exportar PNG...</b> grava o gráfico dela como imagem;
+<b>Imprimir...</b> imprime todas as abas, cada gráfico acima da sua tabela. Com muitas chamadas as duas janelas
+continuam respondendo enquanto contam; uma barra "Processando as chamadas..." aparece quando a conta passa de
+meio segundo.</p>
 </body></html>)html");
 }

@@ -7,6 +7,9 @@
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
 #include "device/widgets/LinePanel.h"
+#include "history/widgets/HistoryWindow.h"
+#include "history/widgets/StatisticsWindow.h"
+#include "notify/widgets/CallerCards.h"
 #include "phonebook/PhoneRecord.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
@@ -126,8 +129,8 @@ TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
             {"&Arquivos", "&Funções do Identificador", "A&genda", "&Produtos", "&Configurações", "A&juda"}));
     ASSERT_NE(menu("&Arquivos"), nullptr);
     EXPECT_EQ(captions(menu("&Arquivos")),
-        QStringList(
-            {"&Ler", "&Imprimir", "&Visualizar impressão", "Limpar lista de chamadas", "-", "&Sair"}));
+        QStringList({"&Ler", "&Imprimir", "&Visualizar impressão", "Limpar lista de chamadas", "-",
+            "&Histórico de chamadas", "&Estatísticas", "-", "&Sair"}));
     EXPECT_EQ(captions(menu("&Configurações")), QStringList({"Setup geral", "Preferências..."}));
     EXPECT_EQ(captions(menu("A&juda")), QStringList({"Informações sobre o programa", "Ajuda"}));
 
@@ -143,6 +146,30 @@ TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
             "Apagar memória de chamadas do aparelho", "-", "Testar comunicação com o aparelho"}));
     EXPECT_EQ(prompter.texts().value(0), u" Porta Inválida\n Deseja configurar nova porta ???");
     EXPECT_FALSE(problemPanel().isEmpty()) << "the status bar names the port's problem";
+}
+
+TEST_F(MainWindow, HistoryAndStatisticsOpenOnceEachOverTheDailyLogsReadAtStart)
+{
+    dir.write(QStringLiteral("log1205.idc"),
+        CallLogRecord {"R", "3", "", "", "1133334444", "05-Dez", "09:00", "--:--:--", "-"}.toLine());
+    start();
+    window->action(QStringLiteral("Historico"))->trigger();
+    state->history.add(
+        {"E", "2", "", "", "1155556666", "05-Dez", "14:00", "--:--:--", "-"}, QDate(2026, 12, 5));
+    window->action(QStringLiteral("Historico"))->trigger(); // brought up again, with the new call
+    const auto histories = window->findChildren<HistoryWindow *>();
+    ASSERT_EQ(histories.size(), 1);
+    histories.first()->waitUntilShown();
+    EXPECT_TRUE(histories.first()->isVisible());
+    EXPECT_EQ(histories.first()->model().rowCount(), 2);
+    emit histories.first()->cardRequested(QStringLiteral("1133334444")); // a double-click on a call
+    EXPECT_NE(window->callerCards().card(QStringLiteral("1133334444")), nullptr);
+    window->action(QStringLiteral("Estatisticas"))->trigger();
+    auto *statistics = window->findChild<StatisticsWindow *>();
+    ASSERT_NE(statistics, nullptr);
+    statistics->waitUntilShown();
+    EXPECT_EQ(statistics->stats().total.received, 1);
+    EXPECT_EQ(statistics->stats().total.made, 1);
 }
 
 TEST_F(MainWindow, DeviceEntriesFollowTheModel)

@@ -150,6 +150,10 @@ TEST(ScreenFitChild, EveryWindowIsReachable)
     main.DV3HELP_Click();
     check(shownWindow("HelpWindow"), "help");
     check(main.callerCards().open(QStringLiteral("1133334444")), "caller card");
+    main.action(QStringLiteral("Historico"))->trigger();
+    check(shownWindow("HistoryWindow"), "call history");
+    main.action(QStringLiteral("Estatisticas"))->trigger();
+    check(shownWindow("StatisticsWindow"), "statistics");
     auto *password = new Senha(state.settings, prompter);
     WindowPlacement::attach(password, &main, QStringLiteral("Senha"));
     password->show();

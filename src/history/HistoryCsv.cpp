@@ -1,0 +1,70 @@
+#include "history/HistoryCsv.h"
+
+#include "history/HistoryMessages.h"
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+} // namespace
+
+QByteArray HistoryCsv::field(const QString &input)
+{
+    // A name from the device or the phone book that starts like a formula would run as one in a
+    // spreadsheet: an apostrophe before it keeps it text.
+    const bool formula = !input.isEmpty()
+        && (input.front() == u'=' || input.front() == u'+' || input.front() == u'@' || input.front() == u'\t'
+            || input.front() == u'\r' || (input.front() == u'-' && input.size() > 1));
+    const QString text = formula ? u'\'' + input : input;
+    const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\n')
+        || text.contains(u'\r') || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    if (!quote)
+        return text.toUtf8();
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return '"' + quoted.toUtf8() + '"';
+}
+
+QByteArray HistoryCsv::line(const QStringList &fields)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += field(fields[i]);
+    }
+    out += "\r\n";
+    return out;
+}
+
+QByteArray HistoryCsv::table(const StatsTable &t)
+{
+    QByteArray out = Bom + line(t.header);
+    for (const QStringList &row : t.rows)
+        out += line(row);
+    return out;
+}
+
+QStringList HistoryCsv::callHeader()
+{
+    return {HistoryMessages::ColumnDate, HistoryMessages::ColumnTime, HistoryMessages::ColumnDirection,
+        HistoryMessages::ColumnLine, HistoryMessages::ColumnNumber, HistoryMessages::ColumnName};
+}
+
+QStringList HistoryCsv::callCells(
+    const HistoryCalls::Call &c, const std::function<QString(const QString &)> &format)
+{
+    return {c.day.toString(QStringLiteral("dd/MM/yyyy")), c.timeText(),
+        c.received ? HistoryMessages::Received : HistoryMessages::Made,
+        c.line ? QString::number(c.line) : QString(), format ? format(c.number) : c.number, c.name};
+}
+
+QByteArray HistoryCsv::calls(const HistoryCalls &calls, const std::vector<std::uint32_t> &positions,
+    const std::function<QString(const QString &)> &format)
+{
+    QByteArray out = Bom + line(callHeader());
+    out.reserve(out.size() + qsizetype(positions.size()) * 64);
+    for (const std::uint32_t i : positions)
+        out += line(callCells(calls.call(i), format));
+    return out;
+}

@@ -1,0 +1,102 @@
+#include "history/HistoryPrintJob.h"
+
+#include "history/HistoryCsv.h"
+#include "printing/ColumnPrinter.h"
+#include "printing/PrinterSelection.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+const QList<int> Columns {1, 13, 21, 31, 38, 62};
+
+} // namespace
+
+HistoryPrintJob::HistoryPrintJob(PrinterSelection &printer, QString heading, HistoryCalls calls,
+    std::vector<std::uint32_t> positions, std::function<QString(const QString &)> format, QObject *parent)
+    : QObject(parent)
+    , m_printer(printer)
+    , m_heading(std::move(heading))
+    , m_calls(std::move(calls))
+    , m_positions(std::move(positions))
+    , m_format(std::move(format))
+{
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, [this] { printBatch(); });
+}
+
+HistoryPrintJob::~HistoryPrintJob() = default;
+
+HistoryPrintout::Result HistoryPrintJob::start()
+{
+    QPagedPaintDevice *device = m_printer.ShowPrinter();
+    if (!device)
+        return HistoryPrintout::Result::Cancelled;
+    m_out = std::make_unique<ColumnPrinter>(device, m_printer.printerFont(), HistoryPrintout::PageShape);
+    if (!m_out->isActive()) {
+        m_out.reset();
+        return HistoryPrintout::Result::Failed;
+    }
+    printHeading();
+    m_timer.start();
+    return HistoryPrintout::Result::Printed;
+}
+
+void HistoryPrintJob::printHeading()
+{
+    m_out->setBold(true);
+    m_out->print(1, m_heading);
+    m_out->endLine();
+    m_out->endLine();
+    const QStringList header = HistoryCsv::callHeader();
+    for (qsizetype c = 0; c < header.size(); ++c)
+        m_out->print(Columns[c], header[c]);
+    m_out->endLine();
+    m_out->setBold(false);
+    m_out->print(1, ColumnPrinter::rule(HistoryPrintout::PageShape.columns, u'-'));
+    m_out->endLine();
+    m_onPage = 0;
+}
+
+void HistoryPrintJob::printBatch(int millis)
+{
+    if (!m_out)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_next < m_positions.size()) {
+        if (m_onPage == HistoryPrintout::CallsPerPage) {
+            m_out->newPage();
+            printHeading();
+        }
+        const QStringList cells = HistoryCsv::callCells(m_calls.call(m_positions[m_next]), m_format);
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            m_out->print(Columns[c], cells[c]);
+        m_out->endLine();
+        ++m_onPage;
+        ++m_next;
+        if (millis >= 0 && (m_next % 64) == 0 && clock.elapsed() >= millis)
+            break;
+    }
+    emit progress(int(m_next), int(m_positions.size()));
+    if (m_next == m_positions.size())
+        emit finished(end());
+}
+
+HistoryPrintout::Result HistoryPrintJob::finish()
+{
+    if (!m_out)
+        return HistoryPrintout::Result::Failed;
+    m_timer.stop();
+    printBatch(-1);
+    return m_out ? HistoryPrintout::Result::Failed : m_result;
+}
+
+HistoryPrintout::Result HistoryPrintJob::end()
+{
+    m_timer.stop();
+    const bool ok = m_out->endDocument();
+    m_out.reset();
+    m_result = ok ? HistoryPrintout::Result::Printed : HistoryPrintout::Result::Failed;
+    return m_result;
+}

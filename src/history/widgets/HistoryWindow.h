@@ -1,0 +1,86 @@
+#pragma once
+
+#include "history/HistoryFilter.h"
+#include "history/HistoryTableModel.h"
+
+#include <QFutureWatcher>
+#include <QWidget>
+
+class BusyIndicator;
+class HistoryPrintJob;
+class Clock;
+class HistoryIndex;
+class PeriodPicker;
+class PrinterSelection;
+class Prompter;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+// "Histórico de chamadas": every call of the history, newest first, filtered by period,
+// direction, line, number and name; the count shown, a double-click asks for the caller card,
+// export of what is shown to CSV and printing. The filtering runs off the window's thread.
+class HistoryWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HistoryWindow(const HistoryIndex &index, const Clock &clock, Prompter &prompter,
+        PrinterSelection &printer, QWidget *parent = nullptr);
+    ~HistoryWindow() override;
+
+    // How numbers are shown (the desk's number display setting); formatted by default.
+    void setNumberFormat(std::function<QString(const QString &)> format);
+
+    // The filter as the controls set it, on the clock's day.
+    HistoryFilter filter() const;
+    // Takes the calls as they stand now and filters them again.
+    void refresh();
+    bool isWorking() const;
+    // Waits until the filtering now running has been shown (tests, screenshots).
+    void waitUntilShown();
+
+    // Writes what is shown to path; false with the reason told through the prompter.
+    bool exportCsv(const QString &path);
+    // "Exportar CSV...": asks where, then exports.
+    void exportCsvAsked();
+    // Prints what is shown, in batches while the window goes on.
+    void print();
+    bool isPrinting() const { return m_printJob != nullptr; }
+
+    HistoryTableModel &model() { return m_model; }
+    QString countText() const;
+
+signals:
+    void cardRequested(const QString &number);
+    // The calls of a filtering are in the table.
+    void shown(int count);
+
+private:
+    void schedule();
+    void showResult();
+
+    const HistoryIndex &m_index;
+    const Clock &m_clock;
+    Prompter &m_prompter;
+    PrinterSelection &m_printer;
+    HistoryTableModel m_model;
+    QFutureWatcher<std::pair<HistoryCalls, std::vector<std::uint32_t>>> m_watcher;
+    bool m_again = false; // the filter changed while the last one ran
+    bool m_filtering = false; // from schedule() until its result is in the table
+    HistoryPrintJob *m_printJob = nullptr;
+
+    PeriodPicker *m_period;
+    QComboBox *m_direction;
+    QComboBox *m_line;
+    QLineEdit *m_number;
+    QLineEdit *m_name;
+    QTableView *m_view;
+    QLabel *m_count;
+    QLabel *m_skipped;
+    BusyIndicator *m_busy;
+    QTimer *m_typing;
+};
