@@ -43,10 +43,12 @@ void IndexRecord::fromPhoneBytes(QByteArrayView phoneRecord, qint32 n, char *out
     for (int k = 0; k < TailCount; ++k) {
         const QByteArrayView phone = trimmedField(phoneRecord, PhoneRecord::Field(PhoneRecord::LFone1 + k));
         const QByteArrayView tail = phone.last(qMin<qsizetype>(phone.size(), TailKeep));
-        std::memcpy(out + k * TailWidth, tail.data(), std::size_t(tail.size()));
+        if (!tail.isEmpty()) // a record cut short by the file's end has no bytes to copy
+            std::memcpy(out + k * TailWidth, tail.data(), std::size_t(tail.size()));
     }
     const QByteArrayView name = trimmedField(phoneRecord, PhoneRecord::Nome);
-    std::memcpy(out + NameOffset, name.data(), std::size_t(qMin<qsizetype>(name.size(), NameWidth)));
+    if (!name.isEmpty())
+        std::memcpy(out + NameOffset, name.data(), std::size_t(qMin<qsizetype>(name.size(), NameWidth)));
     qToLittleEndian<qint32>(n, out + NumberOffset);
 }
 
