@@ -90,8 +90,9 @@ TEST(HistoryIndex, SkipsAndCountsDamagedLinesAndForeignFiles)
     bytes
         += "\"X\",\"1\",\"\",\"\",\"1133334444\",\"13-Dez\",\"09:01\",\"--:--:--\",\"-\"\r\n"; // no direction
     bytes += logLine("E", 2, QStringLiteral("1133334444"), QStringLiteral("09:02"));
-    // Too few fields: the reader takes the next line as the rest of the record, as old readers did.
-    bytes += QByteArray("\x00\x01\xff\xfe binary junk, without \"quotes\r\n", 40);
+    // Too few fields, and the next line starts a record of its own: both are damaged.
+    static const char junk[] = "\x00\x01\xff\xfe binary junk, without \"quotes\r\n";
+    bytes += QByteArray(junk, sizeof junk - 1);
     bytes += "\"R\",\"1\",\"\",\"\",\"113333"; // torn by a power cut: too few fields
     dir.write(QStringLiteral("log1213.idc"), bytes);
     dir.write(QStringLiteral("logbook.idc"),
@@ -105,7 +106,7 @@ TEST(HistoryIndex, SkipsAndCountsDamagedLinesAndForeignFiles)
     index.load(dir.path(), Today);
     EXPECT_EQ(index.filesRead(), 1);
     EXPECT_EQ(index.foreignFiles(), 2); // logbook, log1332; "12130900" is no download (month 13)
-    EXPECT_EQ(index.damagedLines(), 3);
+    EXPECT_EQ(index.damagedLines(), 4); // the bad time, no direction, the junk, the torn end
     const auto calls = index.last(QStringLiteral("1133334444"));
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0], (HistoryIndex::Call {Today, 9 * 60 + 2, 2, false}));
