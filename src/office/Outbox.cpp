@@ -11,10 +11,6 @@
 
 namespace {
 
-// Acknowledgement lines kept before the file is rewritten even with calls still pending, so a
-// broker that acknowledges some calls and not others does not grow the file without end.
-constexpr int CompactAfter = 1024;
-
 bool clean(QByteArrayView bytes)
 {
     return !bytes.contains('\n') && !bytes.contains('\r') && !bytes.contains('\t');
@@ -22,8 +18,9 @@ bool clean(QByteArrayView bytes)
 
 } // namespace
 
-Outbox::Outbox(QString appDir)
+Outbox::Outbox(QString appDir, int compactAfter)
     : m_path(programFile(appDir, FileName))
+    , m_compactAfter(qMax(1, compactAfter))
 {
 }
 
@@ -74,14 +71,13 @@ bool Outbox::load()
     return true;
 }
 
-bool Outbox::appendLine(const QByteArray &line)
+bool Outbox::appendLine(const QByteArray &line, bool sync)
 {
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return fail(OfficeMessages::OutboxWriteFailed, file.errorString());
     const qint64 before = file.size();
-    // Synced before it counts: the call must outlive a power cut right after.
-    if (file.write(line) == line.size() && ::fsync(file.handle()) == 0)
+    if (file.write(line) == line.size() && (!sync || ::fsync(file.handle()) == 0))
         return true;
     fail(OfficeMessages::OutboxWriteFailed, file.errorString());
     file.resize(before);
@@ -94,7 +90,9 @@ bool Outbox::append(const Entry &entry)
     const QByteArray id = entry.eventId.toUtf8();
     if (id.isEmpty() || !clean(id) || !clean(entry.payload))
         return fail(OfficeMessages::OutboxWriteFailed, QStringLiteral("evento inválido"));
-    if (!appendLine("P\t" + QByteArray::number(entry.sequence) + '\t' + id + '\t' + entry.payload + '\n'))
+    // Synced before it counts: the call must outlive a power cut right after.
+    if (!appendLine(
+            "P\t" + QByteArray::number(entry.sequence) + '\t' + id + '\t' + entry.payload + '\n', true))
         return false;
     m_lastSequence = qMax(m_lastSequence, entry.sequence);
     m_pending.append(entry);
@@ -108,9 +106,11 @@ bool Outbox::acknowledge(const QString &eventId)
     if (removed == 0)
         return true;
     // A failed rewrite leaves the old file: the acknowledgement is then appended to it.
-    if ((m_pending.isEmpty() || m_acknowledgedLines + 1 >= CompactAfter) && compact())
+    if ((m_pending.isEmpty() || m_acknowledgedLines + 1 >= m_compactAfter) && compact())
         return true;
-    if (!appendLine("A\t" + eventId.toUtf8() + '\n'))
+    // Not synced: an acknowledgement lost to a power cut only sends the call again, and desks drop
+    // a call they already have.
+    if (!appendLine("A\t" + eventId.toUtf8() + '\n', false))
         return false;
     ++m_acknowledgedLines;
     return true;

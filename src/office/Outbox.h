@@ -24,7 +24,11 @@ public:
 
     static inline const QString FileName = QStringLiteral("outbox.txt");
 
-    explicit Outbox(QString appDir);
+    static constexpr int DefaultCompactAfter = 1024;
+
+    // compactAfter: acknowledgement lines kept before the file is rewritten even with calls still
+    // pending, so a broker that acknowledges some calls and not others does not grow it without end.
+    explicit Outbox(QString appDir, int compactAfter = DefaultCompactAfter);
 
     // Reads the file (a missing one is an empty outbox). False only when it exists and cannot be
     // read or its torn last line cannot be cut off.
@@ -42,13 +46,14 @@ public:
     QString path() const { return m_path; }
 
 private:
-    bool appendLine(const QByteArray &line);
+    bool appendLine(const QByteArray &line, bool sync);
     bool compact();
     bool fail(const QString &message, const QString &reason);
 
     QString m_path;
     QList<Entry> m_pending;
     quint64 m_lastSequence = 0;
+    int m_compactAfter;
     int m_acknowledgedLines = 0;
     QString m_error;
 };
