@@ -179,7 +179,8 @@ CallMessageDecode CallMessageDecode::decode(const QByteArray &payload)
     if (phoneRecord < 0 || phoneRecord > std::numeric_limits<int>::max())
         return refuse(OfficeMessages::BadValue.arg(QStringLiteral("phone_record")));
     const QDateTime when = QDateTime::fromString(time, Qt::ISODateWithMs);
-    if (!when.isValid() || !hasOffset(time))
+    // Years of four digits only: ISO 8601 writes others in forms this reader does not take back.
+    if (!when.isValid() || !hasOffset(time) || when.date().year() < 1000 || when.date().year() > 9999)
         return refuse(OfficeMessages::BadValue.arg(QStringLiteral("time")));
     // Texts go into a comma-separated log line and the caller card: a line end would split them.
     const std::pair<const char *, const QString *> texts[] = {{"event_id", &m.eventId},

@@ -20,6 +20,8 @@ inline const QString UnknownVersion = QStringLiteral("versão de mensagem descon
 // Outbox and seen-calls files; %1 the file, %2 the reason.
 inline const QString OutboxWriteFailed = QStringLiteral("Falha ao gravar %1: %2");
 inline const QString OutboxReadFailed = QStringLiteral("Falha ao ler %1: %2");
+// The reason given when a call's id or payload would break the outbox's lines.
+inline const QString OutboxBadEntry = QStringLiteral("evento inválido");
 
 // Home-automation entity names.
 inline const QString LastCallerName = QStringLiteral("Última chamada");

@@ -89,7 +89,7 @@ bool Outbox::append(const Entry &entry)
     m_error.clear();
     const QByteArray id = entry.eventId.toUtf8();
     if (id.isEmpty() || !clean(id) || !clean(entry.payload))
-        return fail(OfficeMessages::OutboxWriteFailed, QStringLiteral("evento inválido"));
+        return fail(OfficeMessages::OutboxWriteFailed, OfficeMessages::OutboxBadEntry);
     // Synced before it counts: the call must outlive a power cut right after.
     if (!appendLine(
             "P\t" + QByteArray::number(entry.sequence) + '\t' + id + '\t' + entry.payload + '\n', true))
