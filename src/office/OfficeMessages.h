@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Texts of the office network that the user sees: why a message from the broker was dropped,
+// and what the discovery messages call the station's entities.
+namespace OfficeMessages {
+
+// Reasons a call message was not taken as a call; the caller counts them for the status tip.
+inline const QString TooLarge = QStringLiteral("mensagem maior que 64 KB");
+inline const QString NotJson = QStringLiteral("mensagem não é JSON válido");
+inline const QString NotObject = QStringLiteral("mensagem JSON não é um objeto");
+// %1 the key.
+inline const QString MissingKey = QStringLiteral("campo \"%1\" ausente");
+inline const QString WrongType = QStringLiteral("campo \"%1\" com tipo errado");
+inline const QString BadValue = QStringLiteral("campo \"%1\" com valor inválido");
+inline const QString LineOutOfRange = QStringLiteral("linha fora de 1 a 40");
+inline const QString UnknownVersion = QStringLiteral("versão de mensagem desconhecida");
+
+// Outbox and seen-calls files; %1 the file, %2 the reason.
+inline const QString OutboxWriteFailed = QStringLiteral("Falha ao gravar %1: %2");
+inline const QString OutboxReadFailed = QStringLiteral("Falha ao ler %1: %2");
+// The reason given when a call's id or payload would break the outbox's lines.
+inline const QString OutboxBadEntry = QStringLiteral("evento inválido");
+
+// Home-automation entity names.
+inline const QString LastCallerName = QStringLiteral("Última chamada");
+// %1 the line number.
+inline const QString LineName = QStringLiteral("Linha %1");
+inline const QString DeviceModel = QStringLiteral("Identificador de chamadas");
+
+} // namespace OfficeMessages
