@@ -318,24 +318,5 @@ dígitos contam como um).</li>
 <b>Imprimir...</b> imprime todas as abas, cada gráfico acima da sua tabela. Com muitas chamadas as duas janelas
 continuam respondendo enquanto contam; uma barra "Processando as chamadas..." aparece quando a conta passa de
 meio segundo.</p>
-<h2><a name="rede"></a>15. Rede do escritório: mensagens, automação residencial e arquivos</h2>
-<p>Na rede do escritório, a cópia do DuvCid ligada ao aparelho (a <i>estação</i>) envia cada chamada e o estado
-de cada linha a um servidor MQTT, e as outras cópias (as <i>mesas</i>) e sistemas de automação residencial as
-recebem. Os tópicos ficam sob um prefixo, por padrão <tt>duvcid/&lt;nome da estação&gt;</tt>:</p>
-<ul>
-<li><tt>.../calls</tt> e <tt>.../last_call</tt>: a chamada (número, número formatado, nome da agenda, linha,
-data e hora, estação), em JSON; <tt>last_call</tt> guarda sempre a última.</li>
-<li><tt>.../lines/1</tt> a <tt>.../lines/40</tt>: <tt>busy</tt> (ocupada) ou <tt>free</tt> (livre).</li>
-<li><tt>.../status</tt>: <tt>online</tt> ou <tt>offline</tt>.</li>
-</ul>
-<p>Sistemas de automação residencial que seguem a descoberta automática por MQTT encontram a estação sozinhos:
-um sensor "Última chamada" (o nome de quem ligou, ou o número, com a chamada inteira como atributos) e um
-sensor de ocupação por linha monitorada.</p>
-<p>Nenhuma chamada se perde com o servidor fora do ar: a estação guarda em <tt>outbox.txt</tt>, na pasta do
-programa, as chamadas que o servidor ainda não confirmou e as envia, na ordem, quando ele volta, mesmo depois
-de a estação ser reiniciada. Cada mesa guarda em <tt>seen.txt</tt> as últimas chamadas recebidas de cada
-estação, para não mostrar duas vezes a mesma chamada. Mensagens que não são chamadas válidas (que não são JSON,
-sem algum campo, com linha fora de 1 a 40 ou maiores que 64 KB) são descartadas e contadas, nunca mostradas.
-Os detalhes técnicos estão em <tt>docs/mqtt.md</tt>.</p>
 </body></html>)html");
 }
