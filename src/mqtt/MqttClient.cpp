@@ -1,0 +1,361 @@
+#include "mqtt/MqttClient.h"
+
+#include "mqtt/MqttMessages.h"
+
+#include <QMetaObject>
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+void initLibraryOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+// An encrypted key would make OpenSSL ask on the terminal; we have no terminal, so no password.
+int noKeyPassword(char *, int, int, void *)
+{
+    return 0;
+}
+
+bool isAuthRefusal(int connackCode, bool v5)
+{
+    if (v5)
+        return connackCode == MQTT_RC_BAD_USERNAME_OR_PASSWORD || connackCode == MQTT_RC_NOT_AUTHORIZED;
+    return connackCode == CONNACK_REFUSED_BAD_USERNAME_PASSWORD || connackCode == CONNACK_REFUSED_NOT_AUTHORIZED;
+}
+
+bool isAbsenceErrno(int err)
+{
+    return err == ECONNREFUSED || err == EHOSTUNREACH || err == ENETUNREACH || err == ETIMEDOUT
+        || err == ECONNRESET;
+}
+
+} // namespace
+
+// Everything the network thread touches. The client owns it and joins the thread before it
+// goes, so the queued calls posted from here always find the client alive.
+struct MqttClient::Worker
+{
+    MqttClient *client = nullptr;
+    MqttSettings settings;
+    mosquitto *mosq = nullptr;
+    std::thread thread;
+    std::atomic<bool> stop {false};
+    std::mutex waitMutex;
+    std::condition_variable wake;
+    std::mutex subscriptionsMutex;
+    QList<std::pair<QByteArray, int>> subscriptions;
+    // CONNACK code of the current attempt, -1 before it arrives; set by the library's callback.
+    std::atomic<int> connackCode {-1};
+
+    ~Worker()
+    {
+        if (mosq)
+            mosquitto_destroy(mosq);
+    }
+
+    QString address() const { return settings.host; }
+
+    void post(State state, Failure failure, const QString &reason)
+    {
+        MqttClient *c = client;
+        QMetaObject::invokeMethod(
+            c, [c, state, failure, reason] { c->setState(state, failure, reason); }, Qt::QueuedConnection);
+    }
+
+    QString reasonText(Failure failure, int detail) const
+    {
+        const QString host = settings.host;
+        const QString port = QString::number(settings.port);
+        switch (failure) {
+        case Failure::HostNotFound:
+            return MqttMessages::HostNotFound.arg(host);
+        case Failure::BrokerAbsent:
+            return MqttMessages::BrokerAbsent.arg(host, port);
+        case Failure::Refused:
+            return MqttMessages::ConnectionRefused.arg(host, port, QString::number(detail));
+        case Failure::Tls:
+            return MqttMessages::TlsFailure.arg(host, port);
+        case Failure::Auth:
+            return MqttMessages::AuthRefused;
+        case Failure::Timeout:
+            return MqttMessages::ConnectTimeout.arg(host, port);
+        case Failure::Lost:
+            return MqttMessages::ConnectionLost.arg(host, port);
+        case Failure::Other:
+            return MqttMessages::OtherFailure.arg(host, port, QString::fromLocal8Bit(mosquitto_strerror(detail)));
+        case Failure::InvalidSettings:
+        case Failure::None:
+            break;
+        }
+        return {};
+    }
+
+    // Sorts one ended attempt into the reasons the user can act on.
+    std::pair<Failure, int> classify(int rc, int err, bool timedOut) const
+    {
+        const int connack = connackCode.load();
+        if (connack == 0)
+            return {Failure::Lost, 0};
+        if (connack > 0) {
+            if (isAuthRefusal(connack, settings.protocol == MqttSettings::Protocol::V5))
+                return {Failure::Auth, connack};
+            return {Failure::Refused, connack};
+        }
+        if (timedOut)
+            return {Failure::Timeout, 0};
+        switch (rc) {
+        case MOSQ_ERR_EAI:
+            return {Failure::HostNotFound, 0};
+        case MOSQ_ERR_TLS:
+            return {Failure::Tls, 0};
+        case MOSQ_ERR_ERRNO:
+        case MOSQ_ERR_CONN_LOST:
+        case MOSQ_ERR_NO_CONN:
+            if (isAbsenceErrno(err) || rc != MOSQ_ERR_ERRNO) {
+                // A TLS listener that drops the handshake looks like a closed connection.
+                if (settings.useTls() && rc != MOSQ_ERR_ERRNO)
+                    return {Failure::Tls, 0};
+                return {Failure::BrokerAbsent, 0};
+            }
+            return {Failure::Other, rc};
+        default:
+            return {Failure::Other, rc};
+        }
+    }
+
+    void waitFor(int ms)
+    {
+        std::unique_lock lock(waitMutex);
+        wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop.load(); });
+    }
+
+    int connectOnce()
+    {
+        mosquitto_property *props = nullptr;
+        if (settings.protocol == MqttSettings::Protocol::V5 && !settings.cleanSession) {
+            // MQTT 5 ends a session at disconnect unless told otherwise; a desk wants it kept.
+            mosquitto_property_add_int32(&props, MQTT_PROP_SESSION_EXPIRY_INTERVAL, UINT32_MAX);
+        }
+        const QByteArray host = settings.host.toUtf8();
+        const int rc = mosquitto_connect_bind_v5(mosq, host.constData(), settings.port, settings.keepAliveSeconds,
+                                                 nullptr, props);
+        mosquitto_property_free_all(&props);
+        return rc;
+    }
+
+    void run()
+    {
+        using Clock = std::chrono::steady_clock;
+        int delay = settings.reconnectMinMs;
+        const QString connecting = MqttMessages::StateConnecting.arg(settings.host).arg(settings.port);
+        while (!stop) {
+            post(State::Connecting, Failure::None, connecting);
+            connackCode = -1;
+            errno = 0;
+            int rc = connectOnce();
+            int err = errno;
+            bool timedOut = false;
+            if (rc == MOSQ_ERR_SUCCESS) {
+                const auto deadline = Clock::now() + std::chrono::milliseconds(settings.connectTimeoutMs);
+                while (!stop) {
+                    errno = 0;
+                    rc = mosquitto_loop(mosq, 100, 1);
+                    err = errno;
+                    if (rc != MOSQ_ERR_SUCCESS)
+                        break;
+                    if (connackCode < 0 && Clock::now() > deadline) {
+                        timedOut = true;
+                        break;
+                    }
+                }
+            }
+            if (stop)
+                break;
+            mosquitto_disconnect(mosq);
+            const auto [failure, detail] = classify(rc, err, timedOut);
+            post(State::Disconnected, failure, reasonText(failure, detail));
+            // A connection that was accepted starts the back-off over.
+            if (connackCode == 0)
+                delay = settings.reconnectMinMs;
+            waitFor(delay);
+            delay = std::min(delay * 2, settings.reconnectMaxMs);
+        }
+        if (mosquitto_disconnect(mosq) == MOSQ_ERR_SUCCESS) {
+            // Let the loop write the DISCONNECT, so the broker does not publish the last will.
+            for (int i = 0; i < 10 && mosquitto_loop(mosq, 20, 1) == MOSQ_ERR_SUCCESS; ++i) {
+            }
+        }
+    }
+
+    static void onConnect(mosquitto *mosq, void *obj, int rc)
+    {
+        auto *w = static_cast<Worker *>(obj);
+        w->connackCode = rc;
+        if (rc != 0)
+            return;
+        {
+            std::lock_guard lock(w->subscriptionsMutex);
+            for (const auto &[topic, qos] : w->subscriptions)
+                mosquitto_subscribe(mosq, nullptr, topic.constData(), qos);
+        }
+        w->post(State::Connected, Failure::None,
+                MqttMessages::StateConnected.arg(w->settings.host).arg(w->settings.port));
+    }
+
+    static void onPublish(mosquitto *, void *obj, int mid)
+    {
+        auto *w = static_cast<Worker *>(obj);
+        MqttClient *c = w->client;
+        QMetaObject::invokeMethod(c, [c, mid] { emit c->published(mid); }, Qt::QueuedConnection);
+    }
+
+    static void onMessage(mosquitto *, void *obj, const mosquitto_message *message)
+    {
+        auto *w = static_cast<Worker *>(obj);
+        MqttClient *c = w->client;
+        const QString topic = QString::fromUtf8(message->topic);
+        const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
+        const bool retained = message->retain;
+        QMetaObject::invokeMethod(
+            c, [c, topic, payload, retained] { emit c->messageReceived(topic, payload, retained); },
+            Qt::QueuedConnection);
+    }
+};
+
+MqttClient::MqttClient(QObject *parent)
+    : QObject(parent)
+{
+    initLibraryOnce();
+}
+
+MqttClient::~MqttClient()
+{
+    stopWorker();
+}
+
+void MqttClient::setState(State state, Failure failure, const QString &reason)
+{
+    m_state = state;
+    m_failure = failure;
+    m_errorString = state == State::Disconnected ? reason : QString();
+    emit stateChanged(state, reason);
+}
+
+bool MqttClient::connectToBroker(const MqttSettings &settings)
+{
+    stopWorker();
+    auto fail = [this](Failure failure, const QString &reason) {
+        setState(State::Disconnected, failure, reason);
+        return false;
+    };
+    if (settings.host.trimmed().isEmpty())
+        return fail(Failure::InvalidSettings, MqttMessages::InvalidSettings.arg(MqttMessages::NoHost));
+    if (settings.port < 1 || settings.port > 65535)
+        return fail(Failure::InvalidSettings,
+                    MqttMessages::InvalidSettings.arg(MqttMessages::BadPort.arg(settings.port)));
+
+    auto worker = std::make_unique<Worker>();
+    worker->client = this;
+    worker->settings = settings;
+    const QByteArray id = settings.clientId.toUtf8();
+    // A persistent session needs a fixed id; the library refuses an empty one without clean session.
+    worker->mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), settings.cleanSession, worker.get());
+    if (!worker->mosq)
+        return fail(Failure::InvalidSettings, MqttMessages::InvalidSettings.arg(settings.clientId));
+    mosquitto *mosq = worker->mosq;
+    const bool v5 = settings.protocol == MqttSettings::Protocol::V5;
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, v5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
+    // Our own thread runs the loop: publish() from this thread only queues and wakes it.
+    mosquitto_threaded_set(mosq, true);
+    mosquitto_connect_callback_set(mosq, &Worker::onConnect);
+    mosquitto_publish_callback_set(mosq, &Worker::onPublish);
+    mosquitto_message_callback_set(mosq, &Worker::onMessage);
+
+    if (!settings.username.isEmpty()) {
+        const QByteArray user = settings.username.toUtf8();
+        const QByteArray pass = settings.password.toUtf8();
+        mosquitto_username_pw_set(mosq, user.constData(), settings.password.isEmpty() ? nullptr : pass.constData());
+    }
+    if (settings.useTls()) {
+        const QByteArray ca = settings.caFile.toLocal8Bit();
+        const QByteArray cert = settings.certFile.toLocal8Bit();
+        const QByteArray key = settings.keyFile.toLocal8Bit();
+        const bool withCert = !settings.certFile.isEmpty() && !settings.keyFile.isEmpty();
+        const int rc = mosquitto_tls_set(mosq, ca.constData(), nullptr, withCert ? cert.constData() : nullptr,
+                                         withCert ? key.constData() : nullptr, &noKeyPassword);
+        if (rc != MOSQ_ERR_SUCCESS)
+            return fail(Failure::Tls, MqttMessages::TlsFilesInvalid);
+    }
+    if (!settings.willTopic.isEmpty()) {
+        const QByteArray topic = settings.willTopic.toUtf8();
+        const int rc = mosquitto_will_set(mosq, topic.constData(), int(settings.willPayload.size()),
+                                          settings.willPayload.constData(), settings.willQos, settings.willRetain);
+        if (rc != MOSQ_ERR_SUCCESS)
+            return fail(Failure::InvalidSettings, MqttMessages::InvalidSettings.arg(settings.willTopic));
+    }
+    worker->subscriptions = m_subscriptions;
+    m_worker = std::move(worker);
+    m_worker->thread = std::thread([w = m_worker.get()] { w->run(); });
+    return true;
+}
+
+void MqttClient::stopWorker()
+{
+    if (!m_worker || !m_worker->thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_worker->waitMutex);
+        m_worker->stop = true;
+    }
+    m_worker->wake.notify_all();
+    m_worker->thread.join();
+}
+
+void MqttClient::disconnectFromBroker()
+{
+    const bool wasRunning = m_worker && m_worker->thread.joinable();
+    stopWorker();
+    if (wasRunning || m_state != State::Disconnected)
+        setState(State::Disconnected, Failure::None, MqttMessages::StateDisconnected);
+}
+
+int MqttClient::publish(const QString &topic, const QByteArray &payload, int qos, bool retain)
+{
+    if (!m_worker || !m_worker->thread.joinable())
+        return -1;
+    int mid = 0;
+    const QByteArray t = topic.toUtf8();
+    const int rc =
+        mosquitto_publish(m_worker->mosq, &mid, t.constData(), int(payload.size()), payload.constData(), qos, retain);
+    return rc == MOSQ_ERR_SUCCESS ? mid : -1;
+}
+
+bool MqttClient::subscribe(const QString &topic, int qos)
+{
+    const QByteArray t = topic.toUtf8();
+    if (mosquitto_sub_topic_check(t.constData()) != MOSQ_ERR_SUCCESS || qos < 0 || qos > 2)
+        return false;
+    m_subscriptions.append({t, qos});
+    if (!m_worker || !m_worker->thread.joinable())
+        return true;
+    {
+        std::lock_guard lock(m_worker->subscriptionsMutex);
+        m_worker->subscriptions.append({t, qos});
+    }
+    if (m_state == State::Connected)
+        mosquitto_subscribe(m_worker->mosq, nullptr, t.constData(), qos);
+    return true;
+}
