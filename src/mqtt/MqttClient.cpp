@@ -33,7 +33,8 @@ bool isAuthRefusal(int connackCode, bool v5)
 {
     if (v5)
         return connackCode == MQTT_RC_BAD_USERNAME_OR_PASSWORD || connackCode == MQTT_RC_NOT_AUTHORIZED;
-    return connackCode == CONNACK_REFUSED_BAD_USERNAME_PASSWORD || connackCode == CONNACK_REFUSED_NOT_AUTHORIZED;
+    return connackCode == CONNACK_REFUSED_BAD_USERNAME_PASSWORD
+        || connackCode == CONNACK_REFUSED_NOT_AUTHORIZED;
 }
 
 bool isAbsenceErrno(int err)
@@ -46,8 +47,7 @@ bool isAbsenceErrno(int err)
 
 // Everything the network thread touches. The client owns it and joins the thread before it
 // goes, so the queued calls posted from here always find the client alive.
-struct MqttClient::Worker
-{
+struct MqttClient::Worker {
     MqttClient *client = nullptr;
     MqttSettings settings;
     mosquitto *mosq = nullptr;
@@ -95,7 +95,8 @@ struct MqttClient::Worker
         case Failure::Lost:
             return MqttMessages::ConnectionLost.arg(host, port);
         case Failure::Other:
-            return MqttMessages::OtherFailure.arg(host, port, QString::fromLocal8Bit(mosquitto_strerror(detail)));
+            return MqttMessages::OtherFailure.arg(
+                host, port, QString::fromLocal8Bit(mosquitto_strerror(detail)));
         case Failure::InvalidSettings:
         case Failure::None:
             break;
@@ -150,8 +151,8 @@ struct MqttClient::Worker
             mosquitto_property_add_int32(&props, MQTT_PROP_SESSION_EXPIRY_INTERVAL, UINT32_MAX);
         }
         const QByteArray host = settings.host.toUtf8();
-        const int rc = mosquitto_connect_bind_v5(mosq, host.constData(), settings.port, settings.keepAliveSeconds,
-                                                 nullptr, props);
+        const int rc = mosquitto_connect_bind_v5(
+            mosq, host.constData(), settings.port, settings.keepAliveSeconds, nullptr, props);
         mosquitto_property_free_all(&props);
         return rc;
     }
@@ -195,8 +196,7 @@ struct MqttClient::Worker
         }
         if (mosquitto_disconnect(mosq) == MOSQ_ERR_SUCCESS) {
             // Let the loop write the DISCONNECT, so the broker does not publish the last will.
-            for (int i = 0; i < 10 && mosquitto_loop(mosq, 20, 1) == MOSQ_ERR_SUCCESS; ++i) {
-            }
+            for (int i = 0; i < 10 && mosquitto_loop(mosq, 20, 1) == MOSQ_ERR_SUCCESS; ++i) { }
         }
     }
 
@@ -212,14 +212,15 @@ struct MqttClient::Worker
                 mosquitto_subscribe(mosq, nullptr, topic.constData(), qos);
         }
         w->post(State::Connected, Failure::None,
-                MqttMessages::StateConnected.arg(w->settings.host).arg(w->settings.port));
+            MqttMessages::StateConnected.arg(w->settings.host).arg(w->settings.port));
     }
 
     static void onPublish(mosquitto *, void *obj, int mid)
     {
         auto *w = static_cast<Worker *>(obj);
         MqttClient *c = w->client;
-        QMetaObject::invokeMethod(c, [c, mid] { emit c->published(mid); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            c, [c, mid] { emit c->published(mid); }, Qt::QueuedConnection);
     }
 
     static void onMessage(mosquitto *, void *obj, const mosquitto_message *message)
@@ -265,14 +266,15 @@ bool MqttClient::connectToBroker(const MqttSettings &settings)
         return fail(Failure::InvalidSettings, MqttMessages::InvalidSettings.arg(MqttMessages::NoHost));
     if (settings.port < 1 || settings.port > 65535)
         return fail(Failure::InvalidSettings,
-                    MqttMessages::InvalidSettings.arg(MqttMessages::BadPort.arg(settings.port)));
+            MqttMessages::InvalidSettings.arg(MqttMessages::BadPort.arg(settings.port)));
 
     auto worker = std::make_unique<Worker>();
     worker->client = this;
     worker->settings = settings;
     const QByteArray id = settings.clientId.toUtf8();
     // A persistent session needs a fixed id; the library refuses an empty one without clean session.
-    worker->mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), settings.cleanSession, worker.get());
+    worker->mosq
+        = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), settings.cleanSession, worker.get());
     if (!worker->mosq)
         return fail(Failure::InvalidSettings, MqttMessages::InvalidSettings.arg(settings.clientId));
     mosquitto *mosq = worker->mosq;
@@ -287,7 +289,8 @@ bool MqttClient::connectToBroker(const MqttSettings &settings)
     if (!settings.username.isEmpty()) {
         const QByteArray user = settings.username.toUtf8();
         const QByteArray pass = settings.password.toUtf8();
-        mosquitto_username_pw_set(mosq, user.constData(), settings.password.isEmpty() ? nullptr : pass.constData());
+        mosquitto_username_pw_set(
+            mosq, user.constData(), settings.password.isEmpty() ? nullptr : pass.constData());
     }
     if (settings.useTls()) {
         const QByteArray ca = settings.caFile.toLocal8Bit();
@@ -295,14 +298,14 @@ bool MqttClient::connectToBroker(const MqttSettings &settings)
         const QByteArray key = settings.keyFile.toLocal8Bit();
         const bool withCert = !settings.certFile.isEmpty() && !settings.keyFile.isEmpty();
         const int rc = mosquitto_tls_set(mosq, ca.constData(), nullptr, withCert ? cert.constData() : nullptr,
-                                         withCert ? key.constData() : nullptr, &noKeyPassword);
+            withCert ? key.constData() : nullptr, &noKeyPassword);
         if (rc != MOSQ_ERR_SUCCESS)
             return fail(Failure::Tls, MqttMessages::TlsFilesInvalid);
     }
     if (!settings.willTopic.isEmpty()) {
         const QByteArray topic = settings.willTopic.toUtf8();
         const int rc = mosquitto_will_set(mosq, topic.constData(), int(settings.willPayload.size()),
-                                          settings.willPayload.constData(), settings.willQos, settings.willRetain);
+            settings.willPayload.constData(), settings.willQos, settings.willRetain);
         if (rc != MOSQ_ERR_SUCCESS)
             return fail(Failure::InvalidSettings, MqttMessages::InvalidSettings.arg(settings.willTopic));
     }
@@ -338,9 +341,13 @@ int MqttClient::publish(const QString &topic, const QByteArray &payload, int qos
         return -1;
     int mid = 0;
     const QByteArray t = topic.toUtf8();
-    const int rc =
-        mosquitto_publish(m_worker->mosq, &mid, t.constData(), int(payload.size()), payload.constData(), qos, retain);
-    return rc == MOSQ_ERR_SUCCESS ? mid : -1;
+    const int rc = mosquitto_publish(
+        m_worker->mosq, &mid, t.constData(), int(payload.size()), payload.constData(), qos, retain);
+    // Without a connection the library still queues a QoS 1 or 2 message (and says NO_CONN);
+    // it goes out after the next CONNACK.
+    if (rc == MOSQ_ERR_SUCCESS || (rc == MOSQ_ERR_NO_CONN && qos > 0))
+        return mid;
+    return -1;
 }
 
 bool MqttClient::subscribe(const QString &topic, int qos)

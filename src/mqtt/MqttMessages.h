@@ -11,14 +11,14 @@ inline const QString StateConnected = QStringLiteral("Conectado ao broker %1:%2"
 
 // Why a connection failed or ended; %1 is the host, %2 the port.
 inline const QString HostNotFound = QStringLiteral("Servidor %1 não encontrado (verifique o nome do broker)");
-inline const QString BrokerAbsent =
-    QStringLiteral("Nenhum broker respondendo em %1:%2 (o broker está ligado? a porta está certa?)");
+inline const QString BrokerAbsent
+    = QStringLiteral("Nenhum broker respondendo em %1:%2 (o broker está ligado? a porta está certa?)");
 inline const QString ConnectionRefused = QStringLiteral("O broker em %1:%2 recusou a conexão (código %3)");
-inline const QString TlsFailure =
-    QStringLiteral("Falha na conexão segura (TLS) com %1:%2: o certificado do broker não foi aceito "
-                   "(verifique o arquivo da autoridade certificadora e o nome do servidor)");
-inline const QString TlsFilesInvalid =
-    QStringLiteral("Arquivos de certificado inválidos ou ilegíveis (autoridade, certificado ou chave)");
+inline const QString TlsFailure
+    = QStringLiteral("Falha na conexão segura (TLS) com %1:%2: o certificado do broker não foi aceito "
+                     "(verifique o arquivo da autoridade certificadora e o nome do servidor)");
+inline const QString TlsFilesInvalid
+    = QStringLiteral("Arquivos de certificado inválidos ou ilegíveis (autoridade, certificado ou chave)");
 inline const QString AuthRefused = QStringLiteral("O broker recusou o usuário ou a senha");
 inline const QString ConnectionLost = QStringLiteral("Conexão com o broker %1:%2 perdida");
 inline const QString ConnectTimeout = QStringLiteral("O broker em %1:%2 não respondeu a tempo");

@@ -4,8 +4,7 @@
 #include <QString>
 
 // How to reach the broker. Plain value, handed to MqttClient::connectToBroker().
-struct MqttSettings
-{
+struct MqttSettings {
     enum class Protocol { V311, V5 };
 
     QString host;

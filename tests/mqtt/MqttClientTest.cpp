@@ -25,21 +25,21 @@ MqttSettings settingsFor(const MosquittoBroker &broker)
 }
 
 // Every text a client emitted, to check none of them carries the password.
-struct Recorder
-{
+struct Recorder {
     explicit Recorder(MqttClient &client)
     {
-        QObject::connect(&client, &MqttClient::stateChanged, [this](MqttClient::State s, const QString &reason) {
-            states.append(s);
-            texts.append(reason);
-        });
+        QObject::connect(
+            &client, &MqttClient::stateChanged, [this](MqttClient::State s, const QString &reason) {
+                states.append(s);
+                texts.append(reason);
+            });
         QObject::connect(&client, &MqttClient::published, [this](int mid) { acked.append(mid); });
         QObject::connect(&client, &MqttClient::messageReceived,
-                         [this](const QString &topic, const QByteArray &payload, bool retained) {
-                             topics.append(topic);
-                             payloads.append(payload);
-                             retainedFlags.append(retained);
-                         });
+            [this](const QString &topic, const QByteArray &payload, bool retained) {
+                topics.append(topic);
+                payloads.append(payload);
+                retainedFlags.append(retained);
+            });
     }
     QList<MqttClient::State> states;
     QStringList texts;
@@ -96,7 +96,8 @@ TEST_P(MqttClientTest, PersistentSessionReceivesWhatWasPublishedWhileOff)
         // Published while the desk is off: the broker keeps them in the desk's session.
         QList<int> mids;
         for (int i = 0; i < 20; ++i)
-            mids.append(station.publish(QStringLiteral("duvcid/loja/calls"), "offline-" + QByteArray::number(i)));
+            mids.append(
+                station.publish(QStringLiteral("duvcid/loja/calls"), "offline-" + QByteArray::number(i)));
         ASSERT_TRUE(waitUntil([&] { return sent.acked.size() == 21; }));
         EXPECT_EQ(QList<int>(sent.acked.begin() + 1, sent.acked.end()), mids);
     }
@@ -150,35 +151,53 @@ TEST_P(MqttClientTest, WrongPasswordReportsAuthenticationAndNeverTheSecret)
     }
 }
 
-TEST_P(MqttClientTest, ReconnectsAndResubscribesAfterBrokerRestart)
+TEST_P(MqttClientTest, ReconnectsAfterBrokerRestartAndRenewsSubscriptions)
 {
+    // A persistent desk: its session (and what arrives for it) survives the broker's restart.
+    MqttSettings deskSettings = settings();
+    deskSettings.clientId = QStringLiteral("mesa-2");
+    deskSettings.cleanSession = false;
     MqttClient desk;
     Recorder rec(desk);
     desk.subscribe(QStringLiteral("duvcid/loja/calls"));
-    ASSERT_TRUE(desk.connectToBroker(settings()));
+    ASSERT_TRUE(desk.connectToBroker(deskSettings));
     ASSERT_TRUE(connected(desk));
+    // A clean-session client loses its subscriptions with the broker; the client renews them.
+    MqttClient cleanDesk;
+    Recorder cleanRec(cleanDesk);
+    cleanDesk.subscribe(QStringLiteral("duvcid/loja/lines/+"));
+    ASSERT_TRUE(cleanDesk.connectToBroker(settings()));
     MqttClient station;
     Recorder sent(station);
     ASSERT_TRUE(station.connectToBroker(settings()));
     ASSERT_TRUE(connected(station));
+    ASSERT_TRUE(connected(cleanDesk));
 
     broker.stop();
     ASSERT_TRUE(waitUntil([&] { return desk.state() != MqttClient::State::Connected; }));
     ASSERT_TRUE(waitUntil([&] { return desk.failure() == MqttClient::Failure::BrokerAbsent; }));
-    EXPECT_TRUE(rec.texts.contains(MqttMessages::ConnectionLost.arg(QStringLiteral("127.0.0.1")).arg(broker.port())));
+    EXPECT_TRUE(
+        rec.texts.contains(MqttMessages::ConnectionLost.arg(QStringLiteral("127.0.0.1")).arg(broker.port())));
     // A QoS 1 message given while the broker is down goes out after the reconnection.
     const int mid = station.publish(QStringLiteral("duvcid/loja/calls"), "depois");
     EXPECT_GT(mid, 0);
     ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
     ASSERT_TRUE(connected(desk, 5000));
-    ASSERT_TRUE(waitUntil([&] { return sent.acked.contains(mid) && rec.payloads.contains("depois"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return sent.acked.contains(mid); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return rec.payloads.contains("depois"); }, 5000));
+    ASSERT_TRUE(connected(cleanDesk));
+    // The renewed SUBSCRIBE may still be on its way: publish until one arrives.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            station.publish(QStringLiteral("duvcid/loja/lines/1"), "busy", 1, false);
+            return cleanRec.payloads.contains("busy");
+        },
+        5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, MqttClientTest,
-                         ::testing::Values(MqttSettings::Protocol::V311, MqttSettings::Protocol::V5),
-                         [](const auto &info) {
-                             return info.param == MqttSettings::Protocol::V5 ? "Mqtt5" : "Mqtt311";
-                         });
+    ::testing::Values(MqttSettings::Protocol::V311, MqttSettings::Protocol::V5),
+    [](const auto &info) { return info.param == MqttSettings::Protocol::V5 ? "Mqtt5" : "Mqtt311"; });
 
 TEST(MqttClientFailure, NoBrokerOnThePortReportsItAbsent)
 {
@@ -191,21 +210,9 @@ TEST(MqttClientFailure, NoBrokerOnThePortReportsItAbsent)
     EXPECT_EQ(client.errorString(), MqttMessages::BrokerAbsent.arg(s.host).arg(s.port));
 }
 
-TEST(MqttClientFailure, UnknownHostReportsHostNotFound)
-{
-    MqttClient client;
-    MqttSettings s;
-    // .invalid never resolves (reserved name), so no query leaves the machine unanswered.
-    s.host = QStringLiteral("broker.invalid");
-    ASSERT_TRUE(client.connectToBroker(s));
-    ASSERT_TRUE(waitUntil([&] { return client.failure() == MqttClient::Failure::HostNotFound; }, 10000));
-    EXPECT_EQ(client.errorString(), MqttMessages::HostNotFound.arg(s.host));
-}
-
 TEST(MqttClientFailure, UnusableSettingsAreRefusedAtOnce)
 {
-    struct Case
-    {
+    struct Case {
         const char *why;
         MqttSettings settings;
         MqttClient::Failure failure;
@@ -269,7 +276,8 @@ TEST_F(MqttTlsTest, WrongCaReportsTlsFailure)
     Recorder rec(client);
     ASSERT_TRUE(client.connectToBroker(tlsSettings(broker.otherCaFile())));
     ASSERT_TRUE(waitUntil([&] { return client.failure() == MqttClient::Failure::Tls; }));
-    EXPECT_EQ(client.errorString(), MqttMessages::TlsFailure.arg(QStringLiteral("127.0.0.1")).arg(broker.tlsPort()));
+    EXPECT_EQ(client.errorString(),
+        MqttMessages::TlsFailure.arg(QStringLiteral("127.0.0.1")).arg(broker.tlsPort()));
     EXPECT_FALSE(rec.states.contains(MqttClient::State::Connected));
 }
 

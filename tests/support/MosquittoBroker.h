@@ -124,7 +124,7 @@ private:
         p.start(program, arguments);
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return fail(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
-                        + QString::fromLocal8Bit(p.readAll()));
+                + QString::fromLocal8Bit(p.readAll()));
         return true;
     }
 
@@ -133,7 +133,7 @@ private:
     bool makeCa(const QString &name)
     {
         return openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                        "/CN=DuvCid test " + name, "-keyout", name + ".key", "-out", name + ".crt"});
+            "/CN=DuvCid test " + name, "-keyout", name + ".key", "-out", name + ".crt"});
     }
 
     bool makeCertificates()
@@ -143,10 +143,10 @@ private:
             return fail(QStringLiteral("cannot write server.ext"));
         ext.close();
         return makeCa("ca") && makeCa("other-ca")
-            && openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key",
-                        "-out", "server.csr"})
+            && openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
+                "server.key", "-out", "server.csr"})
             && openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
-                        "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out", "server.crt"});
+                "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out", "server.crt"});
     }
 
     bool prepare()
