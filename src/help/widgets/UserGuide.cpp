@@ -318,5 +318,23 @@ dígitos contam como um).</li>
 <b>Imprimir...</b> imprime todas as abas, cada gráfico acima da sua tabela. Com muitas chamadas as duas janelas
 continuam respondendo enquanto contam; uma barra "Processando as chamadas..." aparece quando a conta passa de
 meio segundo.</p>
+<h2><a name="broker"></a>15. Rede do escritório: a ligação ao broker</h2>
+<p>Na rede do escritório, as cópias do DuvCid trocam as chamadas por um <i>broker</i> MQTT (o Mosquitto do
+Debian, num computador da loja). Cada cópia mantém uma ligação com ele e mostra o estado dela:
+<i>Conectando ao broker</i>, <i>Conectado ao broker</i> ou, quando falha, o motivo. A ligação é feita em segundo
+plano: a janela nunca trava esperando a rede, e depois de uma queda o programa tenta de novo sozinho, primeiro
+logo e depois a intervalos cada vez maiores (até meio minuto).</p>
+<ul>
+<li><b>Servidor não encontrado</b>: o nome do broker não existe na rede; confira o nome ou use o endereço IP.</li>
+<li><b>Nenhum broker respondendo</b>: o computador existe, mas nada atende naquela porta; o broker está
+desligado ou a porta está errada (1883 sem TLS, 8883 com TLS, em geral).</li>
+<li><b>O broker recusou o usuário ou a senha</b>: confira os dois. A senha nunca aparece em mensagens nem em
+registros.</li>
+<li><b>Falha na conexão segura (TLS)</b>: o certificado do broker não foi assinado pela autoridade
+certificadora escolhida, ou foi emitido para outro nome. Os arquivos de certificado inválidos ou ilegíveis são
+avisados na hora.</li>
+<li><b>Conexão perdida</b>: o broker caiu ou a rede foi interrompida; o programa reconecta quando ele voltar.
+Uma mesa que usa sessão persistente recebe, ao voltar, as mensagens publicadas enquanto esteve fora.</li>
+</ul>
 </body></html>)html");
 }
