@@ -45,10 +45,14 @@ bool isAbsenceErrno(int err)
 
 } // namespace
 
-// Everything the network thread touches. The client owns it and joins the thread before it
-// goes, so the queued calls posted from here always find the client alive.
+// Everything the network thread touches, shared by the client and the thread. The client
+// normally joins the thread; one stuck in a name lookup or a TCP connect to a silent host is
+// cut loose instead (client set to null under the mutex), so closing never waits on the network.
 struct MqttClient::Worker {
+    std::mutex clientMutex;
     MqttClient *client = nullptr;
+    bool finished = false;
+    std::condition_variable finishedCv;
     MqttSettings settings;
     mosquitto *mosq = nullptr;
     std::thread thread;
@@ -68,11 +72,25 @@ struct MqttClient::Worker {
 
     QString address() const { return settings.host; }
 
-    void post(State state, Failure failure, const QString &reason)
+    // Runs f on the client's thread, unless the client has since let this worker go.
+    template<typename F> void toClient(F f)
     {
+        std::lock_guard lock(clientMutex);
+        if (!client)
+            return;
         MqttClient *c = client;
         QMetaObject::invokeMethod(
-            c, [c, state, failure, reason] { c->setState(state, failure, reason); }, Qt::QueuedConnection);
+            c,
+            [c, w = this, f = std::move(f)] {
+                if (c->m_worker.get() == w)
+                    f(c);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void post(State state, Failure failure, const QString &reason)
+    {
+        toClient([state, failure, reason](MqttClient *c) { c->setState(state, failure, reason); });
     }
 
     QString reasonText(Failure failure, int detail) const
@@ -217,22 +235,16 @@ struct MqttClient::Worker {
 
     static void onPublish(mosquitto *, void *obj, int mid)
     {
-        auto *w = static_cast<Worker *>(obj);
-        MqttClient *c = w->client;
-        QMetaObject::invokeMethod(
-            c, [c, mid] { emit c->published(mid); }, Qt::QueuedConnection);
+        static_cast<Worker *>(obj)->toClient([mid](MqttClient *c) { emit c->published(mid); });
     }
 
     static void onMessage(mosquitto *, void *obj, const mosquitto_message *message)
     {
-        auto *w = static_cast<Worker *>(obj);
-        MqttClient *c = w->client;
         const QString topic = QString::fromUtf8(message->topic);
         const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
         const bool retained = message->retain;
-        QMetaObject::invokeMethod(
-            c, [c, topic, payload, retained] { emit c->messageReceived(topic, payload, retained); },
-            Qt::QueuedConnection);
+        static_cast<Worker *>(obj)->toClient(
+            [topic, payload, retained](MqttClient *c) { emit c->messageReceived(topic, payload, retained); });
     }
 };
 
@@ -268,7 +280,7 @@ bool MqttClient::connectToBroker(const MqttSettings &settings)
         return fail(Failure::InvalidSettings,
             MqttMessages::InvalidSettings.arg(MqttMessages::BadPort.arg(settings.port)));
 
-    auto worker = std::make_unique<Worker>();
+    auto worker = std::make_shared<Worker>();
     worker->client = this;
     worker->settings = settings;
     const QByteArray id = settings.clientId.toUtf8();
@@ -311,25 +323,40 @@ bool MqttClient::connectToBroker(const MqttSettings &settings)
     }
     worker->subscriptions = m_subscriptions;
     m_worker = std::move(worker);
-    m_worker->thread = std::thread([w = m_worker.get()] { w->run(); });
+    m_worker->thread = std::thread([w = m_worker] {
+        w->run();
+        std::lock_guard lock(w->waitMutex);
+        w->finished = true;
+        w->finishedCv.notify_all();
+    });
     return true;
 }
 
 void MqttClient::stopWorker()
 {
-    if (!m_worker || !m_worker->thread.joinable())
+    if (!m_worker)
         return;
+    bool finished = false;
     {
-        std::lock_guard lock(m_worker->waitMutex);
+        std::unique_lock lock(m_worker->waitMutex);
         m_worker->stop = true;
+        m_worker->wake.notify_all();
+        finished = m_worker->finishedCv.wait_for(
+            lock, std::chrono::seconds(2), [this] { return m_worker->finished; });
     }
-    m_worker->wake.notify_all();
-    m_worker->thread.join();
+    if (finished) {
+        m_worker->thread.join();
+    } else {
+        std::lock_guard lock(m_worker->clientMutex);
+        m_worker->client = nullptr;
+        m_worker->thread.detach();
+    }
+    m_worker.reset();
 }
 
 void MqttClient::disconnectFromBroker()
 {
-    const bool wasRunning = m_worker && m_worker->thread.joinable();
+    const bool wasRunning = bool(m_worker);
     stopWorker();
     if (wasRunning || m_state != State::Disconnected)
         setState(State::Disconnected, Failure::None, MqttMessages::StateDisconnected);
@@ -337,7 +364,7 @@ void MqttClient::disconnectFromBroker()
 
 int MqttClient::publish(const QString &topic, const QByteArray &payload, int qos, bool retain)
 {
-    if (!m_worker || !m_worker->thread.joinable())
+    if (!m_worker)
         return -1;
     int mid = 0;
     const QByteArray t = topic.toUtf8();
@@ -356,7 +383,7 @@ bool MqttClient::subscribe(const QString &topic, int qos)
     if (mosquitto_sub_topic_check(t.constData()) != MOSQ_ERR_SUCCESS || qos < 0 || qos > 2)
         return false;
     m_subscriptions.append({t, qos});
-    if (!m_worker || !m_worker->thread.joinable())
+    if (!m_worker)
         return true;
     {
         std::lock_guard lock(m_worker->subscriptionsMutex);

@@ -73,7 +73,7 @@ private:
     void setState(State state, Failure failure, const QString &reason);
     void stopWorker();
 
-    std::unique_ptr<Worker> m_worker;
+    std::shared_ptr<Worker> m_worker;
     QList<std::pair<QByteArray, int>> m_subscriptions;
     State m_state = State::Disconnected;
     Failure m_failure = Failure::None;

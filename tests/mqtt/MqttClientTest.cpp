@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace {
 
 const QString User = QStringLiteral("mesa");
@@ -208,6 +210,35 @@ TEST(MqttClientFailure, NoBrokerOnThePortReportsItAbsent)
     ASSERT_TRUE(client.connectToBroker(s));
     ASSERT_TRUE(waitUntil([&] { return client.failure() == MqttClient::Failure::BrokerAbsent; }));
     EXPECT_EQ(client.errorString(), MqttMessages::BrokerAbsent.arg(s.host).arg(s.port));
+}
+
+TEST(MqttClientFailure, ListenerThatNeverAnswersTimesOutAndClosesAtOnce)
+{
+    // Accepts TCP connections (the kernel's backlog) but never speaks MQTT.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    MqttSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = ntohs(addr.sin_port);
+    s.connectTimeoutMs = 300;
+    {
+        MqttClient client;
+        ASSERT_TRUE(client.connectToBroker(s));
+        ASSERT_TRUE(waitUntil([&] { return client.failure() == MqttClient::Failure::Timeout; }));
+        EXPECT_EQ(client.errorString(), MqttMessages::ConnectTimeout.arg(s.host).arg(s.port));
+        QElapsedTimer closing;
+        closing.start();
+        client.disconnectFromBroker();
+        EXPECT_EQ(client.state(), MqttClient::State::Disconnected);
+        EXPECT_LT(closing.elapsed(), 1000);
+    }
+    ::close(fd);
 }
 
 TEST(MqttClientFailure, UnusableSettingsAreRefusedAtOnce)

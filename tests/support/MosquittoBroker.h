@@ -54,6 +54,8 @@ public:
 
     // One user the broker accepts; without any, anonymous clients are allowed.
     void addUser(const QString &user, const QString &password) { m_users.append({user, password}); }
+    // A line for the configuration's general part, e.g. "max_inflight_messages 1".
+    void addConfig(const QString &line) { m_extra.append(line); }
     // Adds a TLS listener with a server certificate for 127.0.0.1 signed by a fresh test CA.
     void enableTls() { m_tls = true; }
 
@@ -159,8 +161,8 @@ private:
             QStringLiteral("autosave_interval 1"),
             QStringLiteral("log_dest file %1").arg(path(QStringLiteral("mosquitto.log"))),
             QStringLiteral("log_type all"),
-            QStringLiteral("listener %1 127.0.0.1").arg(m_port),
         };
+        conf << m_extra << QStringLiteral("listener %1 127.0.0.1").arg(m_port);
         if (m_users.isEmpty()) {
             conf << QStringLiteral("allow_anonymous true");
         } else {
@@ -189,6 +191,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QList<std::pair<QString, QString>> m_users;
+    QStringList m_extra;
     bool m_tls = false;
     int m_port = 0;
     int m_tlsPort = 0;
