@@ -153,6 +153,41 @@ TEST_P(MqttClientTest, WrongPasswordReportsAuthenticationAndNeverTheSecret)
     }
 }
 
+TEST_P(MqttClientTest, LastWillIsPublishedOnlyWhenTheConnectionDropsUnannounced)
+{
+    MqttClient observer;
+    Recorder seen(observer);
+    observer.subscribe(QStringLiteral("duvcid/loja/status"));
+    ASSERT_TRUE(observer.connectToBroker(settings()));
+    ASSERT_TRUE(connected(observer));
+
+    MqttSettings s = settings();
+    s.clientId = QStringLiteral("estacao");
+    s.willTopic = QStringLiteral("duvcid/loja/status");
+    s.willPayload = "offline";
+    {
+        MqttClient station;
+        ASSERT_TRUE(station.connectToBroker(s));
+        ASSERT_TRUE(connected(station));
+        station.disconnectFromBroker();
+    }
+    waitUntil([] { return false; }, 200);
+    EXPECT_FALSE(seen.payloads.contains("offline")) << "a clean disconnect must not publish the will";
+    {
+        MqttClient station;
+        ASSERT_TRUE(station.connectToBroker(s));
+        ASSERT_TRUE(connected(station));
+        // Another connection with the same id throws this one out without a DISCONNECT from it.
+        MqttSettings intruder = settings();
+        intruder.clientId = s.clientId;
+        MqttClient other;
+        ASSERT_TRUE(other.connectToBroker(intruder));
+        ASSERT_TRUE(waitUntil([&] { return seen.payloads.contains("offline"); }));
+        station.disconnectFromBroker();
+        other.disconnectFromBroker();
+    }
+}
+
 TEST_P(MqttClientTest, ReconnectsAfterBrokerRestartAndRenewsSubscriptions)
 {
     // A persistent desk: its session (and what arrives for it) survives the broker's restart.
@@ -281,7 +316,7 @@ protected:
     void SetUp() override
     {
         broker.addUser(User, Password);
-        broker.enableTls();
+        broker.enableTls(/*requireClientCertificate=*/true);
         ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
     }
     MqttSettings tlsSettings(const QString &ca) const
@@ -294,11 +329,23 @@ protected:
     MosquittoBroker broker;
 };
 
-TEST_F(MqttTlsTest, TrustedCaConnects)
+TEST_F(MqttTlsTest, TrustedCaWithClientCertificateConnects)
+{
+    MqttSettings s = tlsSettings(broker.caFile());
+    s.certFile = broker.clientCertFile();
+    s.keyFile = broker.clientKeyFile();
+    MqttClient client;
+    ASSERT_TRUE(client.connectToBroker(s));
+    ASSERT_TRUE(waitUntil([&] { return client.state() == MqttClient::State::Connected; }))
+        << client.errorString().toStdString();
+}
+
+TEST_F(MqttTlsTest, MissingClientCertificateReportsTlsFailure)
 {
     MqttClient client;
     ASSERT_TRUE(client.connectToBroker(tlsSettings(broker.caFile())));
-    ASSERT_TRUE(waitUntil([&] { return client.state() == MqttClient::State::Connected; }));
+    ASSERT_TRUE(waitUntil([&] { return client.failure() == MqttClient::Failure::Tls; }))
+        << client.errorString().toStdString();
 }
 
 TEST_F(MqttTlsTest, WrongCaReportsTlsFailure)

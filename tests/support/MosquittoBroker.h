@@ -56,8 +56,13 @@ public:
     void addUser(const QString &user, const QString &password) { m_users.append({user, password}); }
     // A line for the configuration's general part, e.g. "max_inflight_messages 1".
     void addConfig(const QString &line) { m_extra.append(line); }
-    // Adds a TLS listener with a server certificate for 127.0.0.1 signed by a fresh test CA.
-    void enableTls() { m_tls = true; }
+    // Adds a TLS listener with a server certificate for 127.0.0.1 signed by a fresh test CA;
+    // with requireClientCertificate it also wants a client certificate from that CA.
+    void enableTls(bool requireClientCertificate = false)
+    {
+        m_tls = true;
+        m_requireClientCert = requireClientCertificate;
+    }
 
     // Writes the configuration on the first call, starts the broker and waits until it listens.
     bool start()
@@ -102,6 +107,9 @@ public:
     QString caFile() const { return path(QStringLiteral("ca.crt")); }
     // A CA that signed nothing the broker presents: a client trusting only it must fail.
     QString otherCaFile() const { return path(QStringLiteral("other-ca.crt")); }
+    // A client certificate and its key, signed by caFile().
+    QString clientCertFile() const { return path(QStringLiteral("client.crt")); }
+    QString clientKeyFile() const { return path(QStringLiteral("client.key")); }
     QString errorString() const { return m_error; }
     QByteArray log() const
     {
@@ -148,7 +156,11 @@ private:
             && openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
                 "server.key", "-out", "server.csr"})
             && openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
-                "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out", "server.crt"});
+                "-CAcreateserial", "-days", "2", "-extfile", "server.ext", "-out", "server.crt"})
+            && openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=duvcid-mesa", "-keyout",
+                "client.key", "-out", "client.csr"})
+            && openssl({"x509", "-req", "-in", "client.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                "-CAcreateserial", "-days", "2", "-out", "client.crt"});
     }
 
     bool prepare()
@@ -181,6 +193,8 @@ private:
                  << QStringLiteral("cafile %1").arg(caFile())
                  << QStringLiteral("certfile %1").arg(path(QStringLiteral("server.crt")))
                  << QStringLiteral("keyfile %1").arg(path(QStringLiteral("server.key")));
+            if (m_requireClientCert)
+                conf << QStringLiteral("require_certificate true");
         }
         QFile f(path(QStringLiteral("mosquitto.conf")));
         if (!f.open(QIODevice::WriteOnly) || f.write(conf.join(QLatin1Char('\n')).toUtf8() + '\n') < 0)
@@ -193,6 +207,7 @@ private:
     QList<std::pair<QString, QString>> m_users;
     QStringList m_extra;
     bool m_tls = false;
+    bool m_requireClientCert = false;
     int m_port = 0;
     int m_tlsPort = 0;
     QString m_error;
