@@ -1,5 +1,6 @@
 #include "mqtt/MqttClient.h"
 
+#include "mqtt/MqttFailure.h"
 #include "mqtt/MqttMessages.h"
 
 #include <QMetaObject>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -27,20 +27,6 @@ void initLibraryOnce()
 int noKeyPassword(char *, int, int, void *)
 {
     return 0;
-}
-
-bool isAuthRefusal(int connackCode, bool v5)
-{
-    if (v5)
-        return connackCode == MQTT_RC_BAD_USERNAME_OR_PASSWORD || connackCode == MQTT_RC_NOT_AUTHORIZED;
-    return connackCode == CONNACK_REFUSED_BAD_USERNAME_PASSWORD
-        || connackCode == CONNACK_REFUSED_NOT_AUTHORIZED;
-}
-
-bool isAbsenceErrno(int err)
-{
-    return err == ECONNREFUSED || err == EHOSTUNREACH || err == ENETUNREACH || err == ETIMEDOUT
-        || err == ECONNRESET;
 }
 
 } // namespace
@@ -93,68 +79,6 @@ struct MqttClient::Worker {
         toClient([state, failure, reason](MqttClient *c) { c->setState(state, failure, reason); });
     }
 
-    QString reasonText(Failure failure, int detail) const
-    {
-        const QString host = settings.host;
-        const QString port = QString::number(settings.port);
-        switch (failure) {
-        case Failure::HostNotFound:
-            return MqttMessages::HostNotFound.arg(host);
-        case Failure::BrokerAbsent:
-            return MqttMessages::BrokerAbsent.arg(host, port);
-        case Failure::Refused:
-            return MqttMessages::ConnectionRefused.arg(host, port, QString::number(detail));
-        case Failure::Tls:
-            return MqttMessages::TlsFailure.arg(host, port);
-        case Failure::Auth:
-            return MqttMessages::AuthRefused;
-        case Failure::Timeout:
-            return MqttMessages::ConnectTimeout.arg(host, port);
-        case Failure::Lost:
-            return MqttMessages::ConnectionLost.arg(host, port);
-        case Failure::Other:
-            return MqttMessages::OtherFailure.arg(
-                host, port, QString::fromLocal8Bit(mosquitto_strerror(detail)));
-        case Failure::InvalidSettings:
-        case Failure::None:
-            break;
-        }
-        return {};
-    }
-
-    // Sorts one ended attempt into the reasons the user can act on.
-    std::pair<Failure, int> classify(int rc, int err, bool timedOut) const
-    {
-        const int connack = connackCode.load();
-        if (connack == 0)
-            return {Failure::Lost, 0};
-        if (connack > 0) {
-            if (isAuthRefusal(connack, settings.protocol == MqttSettings::Protocol::V5))
-                return {Failure::Auth, connack};
-            return {Failure::Refused, connack};
-        }
-        if (timedOut)
-            return {Failure::Timeout, 0};
-        switch (rc) {
-        case MOSQ_ERR_EAI:
-            return {Failure::HostNotFound, 0};
-        case MOSQ_ERR_TLS:
-            return {Failure::Tls, 0};
-        case MOSQ_ERR_ERRNO:
-        case MOSQ_ERR_CONN_LOST:
-        case MOSQ_ERR_NO_CONN:
-            if (isAbsenceErrno(err) || rc != MOSQ_ERR_ERRNO) {
-                // A TLS listener that drops the handshake looks like a closed connection.
-                if (settings.useTls() && rc != MOSQ_ERR_ERRNO)
-                    return {Failure::Tls, 0};
-                return {Failure::BrokerAbsent, 0};
-            }
-            return {Failure::Other, rc};
-        default:
-            return {Failure::Other, rc};
-        }
-    }
-
     void waitFor(int ms)
     {
         std::unique_lock lock(waitMutex);
@@ -204,8 +128,15 @@ struct MqttClient::Worker {
             if (stop)
                 break;
             mosquitto_disconnect(mosq);
-            const auto [failure, detail] = classify(rc, err, timedOut);
-            post(State::Disconnected, failure, reasonText(failure, detail));
+            MqttAttempt attempt;
+            attempt.connackCode = connackCode;
+            attempt.result = rc;
+            attempt.error = err;
+            attempt.timedOut = timedOut;
+            attempt.tls = settings.useTls();
+            attempt.v5 = settings.protocol == MqttSettings::Protocol::V5;
+            const MqttFailureReason reason = describeAttempt(attempt, settings.host, settings.port);
+            post(State::Disconnected, reason.failure, reason.text);
             // A connection that was accepted starts the back-off over.
             if (connackCode == 0)
                 delay = settings.reconnectMinMs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mqtt/MqttFailure.h"
 #include "mqtt/MqttSettings.h"
 
 #include <QByteArray>
@@ -22,21 +23,8 @@ class MqttClient final : public QObject
     Q_OBJECT
 public:
     enum class State { Disconnected, Connecting, Connected };
-    // Why the last connection attempt failed or ended.
-    enum class Failure {
-        None,
-        InvalidSettings,
-        HostNotFound,
-        BrokerAbsent,
-        Refused,
-        Tls,
-        Auth,
-        Timeout,
-        Lost,
-        Other,
-    };
+    using Failure = MqttFailure;
     Q_ENUM(State)
-    Q_ENUM(Failure)
 
     explicit MqttClient(QObject *parent = nullptr);
     ~MqttClient() override;
