@@ -1,0 +1,100 @@
+#include "office/OfficeSettings.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace {
+
+QSettings programStore()
+{
+    return QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
+}
+
+// The stored words, so the file reads the same in any language build.
+OfficeSettings::Role roleFrom(const QString &text)
+{
+    if (text == QLatin1String("estacao"))
+        return OfficeSettings::Role::Station;
+    if (text == QLatin1String("mesa"))
+        return OfficeSettings::Role::Desk;
+    return OfficeSettings::Role::Alone;
+}
+
+QString roleText(OfficeSettings::Role role)
+{
+    switch (role) {
+    case OfficeSettings::Role::Station:
+        return QStringLiteral("estacao");
+    case OfficeSettings::Role::Desk:
+        return QStringLiteral("mesa");
+    case OfficeSettings::Role::Alone:
+        break;
+    }
+    return QStringLiteral("sozinho");
+}
+
+} // namespace
+
+OfficeSettings OfficeSettings::load()
+{
+    QSettings store = programStore();
+    return load(store);
+}
+
+bool OfficeSettings::save() const
+{
+    QSettings store = programStore();
+    return save(store);
+}
+
+OfficeSettings OfficeSettings::load(QSettings &store)
+{
+    OfficeSettings s;
+    store.beginGroup(QStringLiteral("Rede"));
+    s.role = roleFrom(store.value(QStringLiteral("Papel")).toString());
+    s.broker.host = store.value(QStringLiteral("Broker")).toString().trimmed();
+    bool ok = false;
+    const int port = store.value(QStringLiteral("Porta")).toInt(&ok);
+    if (ok && port >= 1 && port <= 65535)
+        s.broker.port = port;
+    s.broker.protocol = store.value(QStringLiteral("Protocolo")).toString() == QLatin1String("5")
+        ? MqttSettings::Protocol::V5
+        : MqttSettings::Protocol::V311;
+    s.broker.username = store.value(QStringLiteral("Usuario")).toString();
+    s.broker.password = store.value(QStringLiteral("Senha")).toString();
+    s.broker.caFile = store.value(QStringLiteral("CA")).toString();
+    s.broker.certFile = store.value(QStringLiteral("Certificado")).toString();
+    s.broker.keyFile = store.value(QStringLiteral("Chave")).toString();
+    s.prefix = store.value(QStringLiteral("Prefixo")).toString();
+    s.stationName = store.value(QStringLiteral("Estacao")).toString();
+    const QVariant lines = store.value(QStringLiteral("LinhasMesa"));
+    // A hand-written "1-4,9" without quotes reads back as a list.
+    s.deskLines
+        = lines.typeId() == QMetaType::QStringList ? lines.toStringList().join(u',') : lines.toString();
+    store.endGroup();
+    return s;
+}
+
+bool OfficeSettings::save(QSettings &store) const
+{
+    store.beginGroup(QStringLiteral("Rede"));
+    store.setValue(QStringLiteral("Papel"), roleText(role));
+    store.setValue(QStringLiteral("Broker"), broker.host);
+    store.setValue(QStringLiteral("Porta"), broker.port);
+    store.setValue(QStringLiteral("Protocolo"),
+        broker.protocol == MqttSettings::Protocol::V5 ? QStringLiteral("5") : QStringLiteral("3.1.1"));
+    store.setValue(QStringLiteral("Usuario"), broker.username);
+    store.setValue(QStringLiteral("Senha"), broker.password);
+    store.setValue(QStringLiteral("CA"), broker.caFile);
+    store.setValue(QStringLiteral("Certificado"), broker.certFile);
+    store.setValue(QStringLiteral("Chave"), broker.keyFile);
+    store.setValue(QStringLiteral("Prefixo"), prefix);
+    store.setValue(QStringLiteral("Estacao"), stationName);
+    store.setValue(QStringLiteral("LinhasMesa"), deskLines);
+    store.endGroup();
+    store.sync();
+    if (store.status() != QSettings::NoError)
+        return false;
+    // The store holds the broker's password: its owner alone may read it.
+    return QFile::setPermissions(store.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

@@ -1,0 +1,51 @@
+#include "office/OfficeSettings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(OfficeSettings, SavedOwnerOnlyAndReadBackAndAnUnknownRoleIsASinglePc)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.filePath(QStringLiteral("DuvCid.conf")), QSettings::IniFormat);
+    OfficeSettings s;
+    s.role = OfficeSettings::Role::Desk;
+    s.broker.host = QStringLiteral("broker.escritorio.lan");
+    s.broker.port = 8883;
+    s.broker.protocol = MqttSettings::Protocol::V5;
+    s.broker.username = QStringLiteral("mesa1");
+    s.broker.password = QStringLiteral("s3nh@ com espaço");
+    s.broker.caFile = QStringLiteral("/etc/duvcid/ca.pem");
+    s.stationName = QStringLiteral("Loja Centro");
+    s.deskLines = QStringLiteral("1-4,9");
+    ASSERT_TRUE(s.save(store));
+    const QFileDevice::Permissions perms = QFile::permissions(store.fileName());
+    EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(perms
+        & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+            | QFileDevice::WriteOther))
+        << "the store holds the broker's password";
+
+    const OfficeSettings back = OfficeSettings::load(store);
+    EXPECT_EQ(back.role, OfficeSettings::Role::Desk);
+    EXPECT_EQ(back.broker.host, s.broker.host);
+    EXPECT_EQ(back.broker.port, 8883);
+    EXPECT_EQ(back.broker.protocol, MqttSettings::Protocol::V5);
+    EXPECT_EQ(back.broker.password, s.broker.password);
+    EXPECT_EQ(back.broker.caFile, s.broker.caFile);
+    EXPECT_EQ(back.stationName, s.stationName);
+    EXPECT_EQ(back.deskLines, s.deskLines);
+    EXPECT_TRUE(back.isNetworked());
+
+    QFile raw(dir.filePath(QStringLiteral("hand.conf")));
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write("[Rede]\nPapel=servidor\nPorta=99999\nBroker=10.0.0.5\n");
+    raw.close();
+    QSettings hand(raw.fileName(), QSettings::IniFormat);
+    const OfficeSettings h = OfficeSettings::load(hand);
+    EXPECT_EQ(h.role, OfficeSettings::Role::Alone);
+    EXPECT_EQ(h.broker.port, 1883);
+    EXPECT_FALSE(h.isNetworked()) << "without a role the program stays a single PC";
+    EXPECT_FALSE(OfficeSettings().isNetworked());
+}
