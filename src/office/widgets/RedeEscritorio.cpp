@@ -1,0 +1,201 @@
+#include "office/widgets/RedeEscritorio.h"
+
+#include "common/Prompter.h"
+#include "office/ConnectionTest.h"
+#include "office/OfficeSettingsCheck.h"
+#include "office/OfficeWindowMessages.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace M = OfficeWindowMessages;
+
+namespace {
+
+template<class T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &value)
+{
+    return named(new QLineEdit(value, parent), name);
+}
+
+} // namespace
+
+RedeEscritorio::RedeEscritorio(const OfficeSettings &settings, Prompter &prompter, QWidget *parent)
+    : QDialog(parent)
+    , m_prompter(prompter)
+    , m_settings(settings)
+    , m_test(new ConnectionTest(this))
+{
+    setObjectName(QStringLiteral("RedeEscritorio"));
+    setWindowTitle(M::Title);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *roleRow = new QFormLayout;
+    role = named(new QComboBox(this), "role");
+    role->addItem(M::RoleAlone, int(OfficeSettings::Role::Alone));
+    role->addItem(M::RoleStation, int(OfficeSettings::Role::Station));
+    role->addItem(M::RoleDesk, int(OfficeSettings::Role::Desk));
+    role->setCurrentIndex(role->findData(int(settings.role)));
+    roleRow->addRow(M::Role, role);
+    layout->addLayout(roleRow);
+
+    auto *broker = named(new QGroupBox(M::BrokerGroup, this), "brokerGroup");
+    auto *brokerLayout = new QFormLayout(broker);
+    host = lineEdit(broker, "host", settings.broker.host);
+    port = named(new QSpinBox(broker), "port");
+    port->setRange(1, 65535);
+    port->setValue(settings.broker.port);
+    protocol = named(new QComboBox(broker), "protocol");
+    protocol->addItem(QStringLiteral("3.1.1"), int(MqttSettings::Protocol::V311));
+    protocol->addItem(QStringLiteral("5"), int(MqttSettings::Protocol::V5));
+    protocol->setCurrentIndex(protocol->findData(int(settings.broker.protocol)));
+    user = lineEdit(broker, "user", settings.broker.username);
+    password = lineEdit(broker, "password", settings.broker.password);
+    password->setEchoMode(QLineEdit::Password);
+    brokerLayout->addRow(M::Host, host);
+    brokerLayout->addRow(M::Port, port);
+    brokerLayout->addRow(M::Protocol, protocol);
+    brokerLayout->addRow(M::User, user);
+    brokerLayout->addRow(M::Password, password);
+    brokerLayout->addRow(M::CaFile, fileRow(caFile, "caFile", settings.broker.caFile, M::ChooseCa));
+    caFile->setToolTip(M::CaTip);
+    brokerLayout->addRow(M::CertFile, fileRow(certFile, "certFile", settings.broker.certFile, M::ChooseCert));
+    brokerLayout->addRow(M::KeyFile, fileRow(keyFile, "keyFile", settings.broker.keyFile, M::ChooseKey));
+    layout->addWidget(broker);
+
+    auto *office = named(new QGroupBox(M::OfficeGroup, this), "officeGroup");
+    auto *officeLayout = new QFormLayout(office);
+    stationName = lineEdit(office, "stationName", settings.stationName);
+    prefix = lineEdit(office, "prefix", settings.prefix);
+    prefix->setPlaceholderText(M::PrefixPlaceholder);
+    deskLines = lineEdit(office, "deskLines", settings.deskLines);
+    deskLines->setPlaceholderText(M::DeskLinesPlaceholder);
+    deskLines->setToolTip(M::DeskLinesTip);
+    officeLayout->addRow(M::StationName, stationName);
+    officeLayout->addRow(M::Prefix, prefix);
+    officeLayout->addRow(M::DeskLines, deskLines);
+    layout->addWidget(office);
+
+    auto *testRow = new QHBoxLayout;
+    cmdTest = named(new QPushButton(M::Test, this), "cmdTest");
+    testResult = named(new QLabel(this), "testResult");
+    testResult->setWordWrap(true);
+    testResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    testRow->addWidget(cmdTest);
+    testRow->addWidget(testResult, 1);
+    layout->addLayout(testRow);
+
+    auto *note = named(new QLabel(M::NextStart, this), "nextStart");
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdOK = named(new QPushButton(M::Save, this), "cmdOK");
+    cmdOK->setDefault(true);
+    cmdCancel = named(new QPushButton(M::Cancel, this), "cmdCancel");
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+
+    connect(role, &QComboBox::currentIndexChanged, this, &RedeEscritorio::applyRole);
+    connect(cmdTest, &QPushButton::clicked, this, &RedeEscritorio::testConnection);
+    connect(cmdOK, &QPushButton::clicked, this, &RedeEscritorio::save);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_test, &ConnectionTest::finished, this, [this](bool worked, const QString &text) {
+        testResult->setText(text);
+        cmdTest->setEnabled(role->currentData().toInt() != int(OfficeSettings::Role::Alone));
+        emit testFinished(worked);
+    });
+    applyRole();
+}
+
+QWidget *RedeEscritorio::fileRow(
+    QLineEdit *&edit, const char *name, const QString &value, const QString &title)
+{
+    auto *row = new QWidget(this);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    edit = lineEdit(row, name, value);
+    auto *choose = named(new QPushButton(M::Choose, row), (QByteArray(name) + "Choose").constData());
+    choose->setMaximumWidth(choose->fontMetrics().horizontalAdvance(QStringLiteral("......")) + 16);
+    h->addWidget(edit, 1);
+    h->addWidget(choose);
+    QLineEdit *target = edit;
+    connect(choose, &QPushButton::clicked, this, [this, target, title] {
+        const QString dir = target->text().isEmpty() ? QString() : QFileInfo(target->text()).absolutePath();
+        const QString file = m_prompter.openFile(title, dir, M::CertFilter);
+        if (!file.isEmpty())
+            target->setText(file);
+    });
+    return row;
+}
+
+void RedeEscritorio::applyRole()
+{
+    const auto r = OfficeSettings::Role(role->currentData().toInt());
+    const bool networked = r != OfficeSettings::Role::Alone;
+    for (QWidget *w : findChildren<QGroupBox *>())
+        w->setEnabled(networked);
+    deskLines->setEnabled(r == OfficeSettings::Role::Desk);
+    cmdTest->setEnabled(networked && !m_test->isRunning());
+}
+
+OfficeSettings RedeEscritorio::settings() const
+{
+    OfficeSettings s = m_settings;
+    s.role = OfficeSettings::Role(role->currentData().toInt());
+    s.broker.host = host->text().trimmed();
+    s.broker.port = port->value();
+    s.broker.protocol = MqttSettings::Protocol(protocol->currentData().toInt());
+    s.broker.username = user->text();
+    s.broker.password = password->text();
+    s.broker.caFile = caFile->text().trimmed();
+    s.broker.certFile = certFile->text().trimmed();
+    s.broker.keyFile = keyFile->text().trimmed();
+    s.stationName = stationName->text().trimmed();
+    s.prefix = prefix->text().trimmed();
+    s.deskLines = deskLines->text().trimmed();
+    return s;
+}
+
+void RedeEscritorio::testConnection()
+{
+    const OfficeSettings s = settings();
+    if (const QString problem = OfficeSettingsCheck::problem(s); !problem.isEmpty()) {
+        testResult->setText(problem);
+        emit testFinished(false);
+        return;
+    }
+    cmdTest->setEnabled(false);
+    testResult->setText(M::Testing.arg(s.broker.host).arg(s.broker.port));
+    m_test->start(s);
+}
+
+void RedeEscritorio::save()
+{
+    const OfficeSettings s = settings();
+    if (const QString problem = OfficeSettingsCheck::problem(s); !problem.isEmpty()) {
+        m_prompter.message(problem, Prompter::Icon::Exclamation);
+        return;
+    }
+    if (!s.save()) {
+        m_prompter.message(M::SaveFailed, Prompter::Icon::Exclamation);
+        return;
+    }
+    m_test->cancel();
+    accept();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "office/OfficeSettings.h"
+
+#include <QDialog>
+
+class ConnectionTest;
+class Prompter;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// "Configurações" -> "Rede do escritório...": this copy's role and how it reaches the broker.
+// "Salvar" checks the fields, stores them (DuvCid.conf, group "Rede") and accepts; "Cancelar"
+// and Esc discard them. The program applies them at its next start.
+class RedeEscritorio final : public QDialog
+{
+    Q_OBJECT
+public:
+    RedeEscritorio(const OfficeSettings &settings, Prompter &prompter, QWidget *parent = nullptr);
+
+    // What the fields hold now.
+    OfficeSettings settings() const;
+    // "Testar conexão" with what is typed; the answer goes to the label under the button.
+    void testConnection();
+    void save();
+
+signals:
+    // A connection test ended; its text is on the window.
+    void testFinished(bool worked);
+
+private:
+    void applyRole();
+    QWidget *fileRow(QLineEdit *&edit, const char *name, const QString &value, const QString &title);
+
+    Prompter &m_prompter;
+    OfficeSettings m_settings;
+    ConnectionTest *m_test = nullptr;
+
+    QComboBox *role = nullptr;
+    QLineEdit *host = nullptr;
+    QSpinBox *port = nullptr;
+    QComboBox *protocol = nullptr;
+    QLineEdit *user = nullptr;
+    QLineEdit *password = nullptr;
+    QLineEdit *caFile = nullptr;
+    QLineEdit *certFile = nullptr;
+    QLineEdit *keyFile = nullptr;
+    QLineEdit *stationName = nullptr;
+    QLineEdit *prefix = nullptr;
+    QLineEdit *deskLines = nullptr;
+    QPushButton *cmdTest = nullptr;
+    QLabel *testResult = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+};
