@@ -22,10 +22,14 @@
 #include "history/HistoryMessages.h"
 #include "history/widgets/HistoryWindow.h"
 #include "history/widgets/StatisticsWindow.h"
+#include "mqtt/MqttMessages.h"
 #include "notify/CallerPage.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/widgets/CallerCard.h"
 #include "notify/widgets/CallerCards.h"
+#include "office/OfficeSettings.h"
+#include "office/OfficeWindowMessages.h"
+#include "office/widgets/RedeEscritorio.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
 #include "printing/CallReport.h"
@@ -210,6 +214,8 @@ void DuvCid::buildMenus()
     mnu_Par = make(Config, QStringLiteral("mnu_Par"), QStringLiteral("Setup geral"), &DuvCid::mnu_Par_Click);
     mnu_Pref = make(
         Config, QStringLiteral("mnu_Pref"), PreferencesMessages::MenuCaption, &DuvCid::Preferencias_Click);
+    mnu_Rede = make(
+        Config, QStringLiteral("mnu_Rede"), OfficeWindowMessages::MenuCaption, &DuvCid::RedeEscritorio_Click);
 
     mnu_ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
     INFO = make(mnu_ajuda, QStringLiteral("INFO"), QStringLiteral("Informações sobre o programa"),
@@ -280,6 +286,24 @@ void DuvCid::buildStatusBar()
     m_panelProblem = new QLabel(this);
     m_panelProblem->setObjectName(QStringLiteral("Problem"));
     statusBar()->addPermanentWidget(m_panelProblem, 1);
+    // The broker connection, on a station or a desk only; the role changes at the next start.
+    m_panelOffice = new QLabel(this);
+    m_panelOffice->setObjectName(QStringLiteral("Office"));
+    m_panelOffice->setFrameShape(QFrame::StyledPanel);
+    m_panelOffice->setText(MqttMessages::StateDisconnected);
+    statusBar()->addPermanentWidget(m_panelOffice);
+    m_panelOffice->setVisible(OfficeSettings::load().role != OfficeSettings::Role::Alone);
+}
+
+void DuvCid::showOfficeState(const QString &state, const QString &reason, int dropped)
+{
+    m_panelOffice->setText(state);
+    QStringList tip;
+    if (!reason.isEmpty() && reason != state)
+        tip.append(reason);
+    tip.append(OfficeWindowMessages::DroppedTip.arg(dropped));
+    m_panelOffice->setToolTip(tip.join(u'\n'));
+    m_panelOffice->show();
 }
 
 void DuvCid::connectState()
@@ -539,6 +563,45 @@ void DuvCid::Preferencias_Click()
     senha->raise();
     senha->activateWindow();
     senha->VerSenha();
+}
+
+void DuvCid::RedeEscritorio_Click()
+{
+    if (m_officeNetwork) {
+        m_officeNetwork->raise();
+        m_officeNetwork->activateWindow();
+        return;
+    }
+    if (!PasswordRules::isRequired(m_state.settings)) {
+        showOfficeNetwork();
+        return;
+    }
+    auto *senha = new Senha(m_state.settings, m_state.prompter);
+    WindowPlacement::attach(senha, this, QStringLiteral("Senha"));
+    connect(senha, &Senha::accepted, this, &DuvCid::showOfficeNetwork);
+    senha->show();
+    senha->raise();
+    senha->activateWindow();
+    senha->VerSenha();
+}
+
+RedeEscritorio *DuvCid::officeNetworkWindow() const
+{
+    return m_officeNetwork;
+}
+
+void DuvCid::showOfficeNetwork()
+{
+    if (m_officeNetwork)
+        return;
+    // The window stores what it saves itself; the program applies it at its next start.
+    m_officeNetwork = new RedeEscritorio(OfficeSettings::load(), m_state.prompter, this);
+    m_officeNetwork->setAttribute(Qt::WA_DeleteOnClose);
+    m_officeNetwork->setWindowModality(Qt::ApplicationModal);
+    WindowPlacement::attach(m_officeNetwork, this, QStringLiteral("RedeEscritorio"));
+    m_officeNetwork->show();
+    m_officeNetwork->raise();
+    m_officeNetwork->activateWindow();
 }
 
 Preferencias *DuvCid::preferencesWindow() const

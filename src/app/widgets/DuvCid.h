@@ -19,6 +19,7 @@ class CallReport;
 class CurrentPrinter;
 class Cidcfg;
 class Preferencias;
+class RedeEscritorio;
 class HistoryWindow;
 class StatisticsWindow;
 class ProgramState;
@@ -65,6 +66,8 @@ public:
     void mnu_Par_Click();
     // "Preferências...": through the password window like "Setup geral".
     void Preferencias_Click();
+    // "Rede do escritório...": through the password window like "Setup geral".
+    void RedeEscritorio_Click();
     void INFO_Click();
     void DV3HELP_Click();
     void Image7_Click();
@@ -79,6 +82,12 @@ public:
     Cidcfg *settingsWindow() const { return m_cidcfg; }
     // The Preferences window while it is open.
     Preferencias *preferencesWindow() const;
+    // The "Rede do escritório" window while it is open.
+    RedeEscritorio *officeNetworkWindow() const;
+    // The broker connection in the status bar's office panel: state as the text, the reason and
+    // the number of messages from the broker that were dropped as the tip. The panel shows only
+    // on a station or a desk.
+    void showOfficeState(const QString &state, const QString &reason, int dropped);
     QAction *action(const QString &name) const;
     // The context menu of a call row, shown at globalPos; it deletes itself when closed.
     CallRowMenu *showCallRowMenu(int row, const QString &number, QPoint globalPos);
@@ -120,6 +129,7 @@ private:
     // A passing word in the status bar (the clock set, a download's outcome), cleared after ms.
     void showStatusNotice(const QString &text, int ms);
     void showPreferences();
+    void showOfficeNetwork();
 
     ProgramState &m_state;
     CallListView *m_listView = nullptr;
@@ -128,6 +138,7 @@ private:
     LinkActivityImages *m_activity = nullptr;
     QPointer<Cidcadastro> m_editor;
     QPointer<Preferencias> m_preferences;
+    QPointer<RedeEscritorio> m_officeNetwork;
     QPointer<HistoryWindow> m_history;
     QPointer<StatisticsWindow> m_statistics;
     QLabel *Image7 = nullptr;
@@ -137,6 +148,7 @@ private:
     QLabel *m_panelModel = nullptr;
     QLabel *m_panelRecDir = nullptr;
     QLabel *m_panelProblem = nullptr;
+    QLabel *m_panelOffice = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     std::unique_ptr<CurrentPrinter> m_printer;
     std::unique_ptr<CallReport> m_callReport;
@@ -163,6 +175,7 @@ private:
     QAction *Produtos = nullptr;
     QAction *mnu_Par = nullptr;
     QAction *mnu_Pref = nullptr;
+    QAction *mnu_Rede = nullptr;
     QAction *INFO = nullptr;
     QAction *DV3HELP = nullptr;
 

@@ -11,6 +11,7 @@
 #include "help/widgets/Cidinfo.h"
 #include "notify/widgets/CallerCard.h"
 #include "notify/widgets/CallerCards.h"
+#include "office/widgets/RedeEscritorio.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
 #include "settings/PortPaths.h"
@@ -139,6 +140,9 @@ TEST(ScreenFitChild, EveryWindowIsReachable)
     main.Preferencias_Click();
     check(main.preferencesWindow(), "preferences");
     main.preferencesWindow()->reject();
+    main.RedeEscritorio_Click();
+    check(main.officeNetworkWindow(), "office network");
+    main.officeNetworkWindow()->reject();
     main.Cadastro_Click();
     auto *editor = static_cast<Cidcadastro *>(shownWindow("Cidcadastro"));
     check(editor, "phone book");
