@@ -318,5 +318,31 @@ dígitos contam como um).</li>
 <b>Imprimir...</b> imprime todas as abas, cada gráfico acima da sua tabela. Com muitas chamadas as duas janelas
 continuam respondendo enquanto contam; uma barra "Processando as chamadas..." aparece quando a conta passa de
 meio segundo.</p>
+<h2><a name="rede"></a>15. Rede do escritório</h2>
+<p>Com vários atendentes, um só aparelho basta: o computador que tem o aparelho publica as chamadas num
+<i>broker</i> MQTT (por exemplo o Mosquitto) e os outros computadores do escritório as recebem dele. Em
+<b>Configurações → Rede do escritório...</b> (com a mesma senha do <b>Setup geral</b>, quando houver) escolhe-se
+o papel deste computador:</p>
+<ul>
+<li><b>Sozinho</b>: sem rede, como sempre foi. Os demais campos ficam desligados.</li>
+<li><b>Estação</b>: tem o aparelho e publica cada chamada e o estado das linhas no broker.</li>
+<li><b>Mesa</b>: não abre a porta serial; recebe as chamadas da estação e as mostra como se tivesse o aparelho
+(lista, registro do dia, ficha, aviso). Em <i>Linhas que abrem a ficha</i> (por exemplo <tt>1-4,9</tt>; vazio:
+todas) a mesa escolhe quais linhas abrem a ficha e o aviso.</li>
+</ul>
+<p>Os campos do broker: <i>Servidor</i> e <i>Porta</i> (1883 sem TLS, em geral 8883 com TLS), <i>Protocolo</i>
+(3.1.1 ou 5), <i>Usuário</i> e <i>Senha</i> (a senha aparece como pontos e nunca é mostrada em mensagens),
+<i>Autoridade (CA)</i> (com este arquivo a conexão usa TLS) e, se o broker pedir, o <i>Certificado</i> e a
+<i>Chave do cliente</i>, escolhidos pelo botão <b>...</b>. Em <i>Nome da estação</i> vai o nome da estação que
+este computador é (ou que a mesa acompanha); o <i>Prefixo dos tópicos</i> vazio usa
+<tt>duvcid/&lt;nome da estação&gt;</tt>.</p>
+<p><b>Testar conexão</b> tenta conectar com o que está digitado, sem travar a janela, e diz se funcionou ou
+o que falhou: servidor não encontrado, nenhum broker respondendo, conexão recusada, falha de TLS ou usuário e
+senha recusados. <b>Salvar</b> confere os campos e grava em <tt>DuvCid.conf</tt> (que só o próprio usuário pode
+ler); <b>Cancelar</b> descarta o que foi digitado. As alterações valem na próxima vez que o programa for
+aberto.</p>
+<p>Numa estação ou mesa, a barra de status mostra a conexão com o broker (conectado, conectando ou o motivo da
+falha); parando o mouse sobre ela aparece o motivo e quantas mensagens recebidas foram descartadas por estarem
+danificadas.</p>
 </body></html>)html");
 }
