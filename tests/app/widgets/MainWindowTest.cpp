@@ -131,7 +131,8 @@ TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
     EXPECT_EQ(captions(menu("&Arquivos")),
         QStringList({"&Ler", "&Imprimir", "&Visualizar impressão", "Limpar lista de chamadas", "-",
             "&Histórico de chamadas", "&Estatísticas", "-", "&Sair"}));
-    EXPECT_EQ(captions(menu("&Configurações")), QStringList({"Setup geral", "Preferências..."}));
+    EXPECT_EQ(captions(menu("&Configurações")),
+        QStringList({"Setup geral", "Preferências...", "Rede do escritório..."}));
     EXPECT_EQ(captions(menu("A&juda")), QStringList({"Informações sobre o programa", "Ajuda"}));
 
     // Started with no config.dvn: the model is "Norvi CID T" and the port question came. The
