@@ -5,6 +5,9 @@
 #include "office/LineState.h"
 #include "office/OfficeMessages.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 OfficeStation::OfficeStation(
     const QString &appDir, const OfficeSettings &settings, QList<int> lines, QString version, QObject *parent)
     : QObject(parent)
@@ -37,8 +40,20 @@ bool OfficeStation::start()
 
 void OfficeStation::stop()
 {
-    if (m_client.state() == MqttClient::State::Connected)
-        m_client.publish(m_topics.status(), OfficeTopics::Offline.toUtf8(), 1, true);
+    // A clean disconnect does not fire the last will: "offline" is published here, and the
+    // disconnect waits a moment for the broker to take it.
+    if (m_client.state() == MqttClient::State::Connected) {
+        const int id = m_client.publish(m_topics.status(), OfficeTopics::Offline.toUtf8(), 1, true);
+        if (id >= 0) {
+            QEventLoop wait;
+            QTimer::singleShot(StopWaitMs, &wait, &QEventLoop::quit);
+            connect(&m_client, &MqttClient::published, &wait, [&wait, id](int published) {
+                if (published == id)
+                    wait.quit();
+            });
+            wait.exec();
+        }
+    }
     m_client.disconnectFromBroker();
 }
 

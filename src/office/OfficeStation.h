@@ -28,7 +28,9 @@ public:
     // Reads the outbox and starts connecting; false when the outbox could not be read (the
     // connection is still tried) or the settings are unusable.
     bool start();
+    // Says "offline" on the status topic (waiting at most StopWaitMs) and disconnects.
     void stop();
+    static constexpr int StopWaitMs = 500;
 
     QString name() const override;
     bool deliver(const CallEvent &call) override;

@@ -159,6 +159,18 @@ TEST_F(OfficeNetwork, StationCallAndLineStatesReachTheDeskBadMessagesAreDropped)
     EXPECT_EQ(desk->callList.rowCount(), 1);
     for (int line = 1; line <= LinePanelState::LineCount; ++line)
         EXPECT_EQ(desk->device.linePanel().isShown(line), line == 3) << line;
+
+    // A station that closes says so on its retained status.
+    QByteArray status;
+    QObject::connect(
+        &raw, &MqttClient::messageReceived, [&](const QString &topic, const QByteArray &payload, bool) {
+            if (topic == topics.status())
+                status = payload;
+        });
+    raw.subscribe(topics.status(), 1);
+    ASSERT_TRUE(waitFor([&] { return status == "online"; }));
+    station.reset();
+    ASSERT_TRUE(waitFor([&] { return status == "offline"; }));
     raw.disconnectFromBroker();
 }
 
