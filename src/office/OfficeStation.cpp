@@ -19,15 +19,16 @@ OfficeStation::OfficeStation(
 {
     connect(&m_client, &MqttClient::stateChanged, this, &OfficeStation::onStateChanged);
     connect(&m_client, &MqttClient::published, this, &OfficeStation::onPublished);
+    // Read at once: a call kept before start() must not reuse a sequence of the last run.
+    m_loaded = m_outbox.load();
+    if (!m_loaded)
+        m_error = m_outbox.errorString();
 }
 
 OfficeStation::~OfficeStation() = default;
 
 bool OfficeStation::start()
 {
-    const bool loaded = m_outbox.load();
-    if (!loaded)
-        m_error = m_outbox.errorString();
     MqttSettings broker = m_settings.broker;
     broker.clientId = QStringLiteral("duvcid-estacao-") + m_topics.objectId();
     broker.cleanSession = true;
@@ -35,7 +36,7 @@ bool OfficeStation::start()
     broker.willPayload = OfficeTopics::Offline.toUtf8();
     broker.willQos = 1;
     broker.willRetain = true;
-    return m_client.connectToBroker(broker) && loaded;
+    return m_client.connectToBroker(broker) && m_loaded;
 }
 
 void OfficeStation::stop()

@@ -25,7 +25,7 @@ public:
         QObject *parent = nullptr);
     ~OfficeStation() override;
 
-    // Reads the outbox and starts connecting; false when the outbox could not be read (the
+    // Starts connecting; false when the outbox could not be read when this was built (the
     // connection is still tried) or the settings are unusable.
     bool start();
     // Says "offline" on the status topic (waiting at most StopWaitMs) and disconnects.
@@ -66,4 +66,5 @@ private:
     QHash<int, QString> m_inFlight;
     QMap<int, bool> m_lineStates;
     QString m_error;
+    bool m_loaded = false;
 };
