@@ -3,6 +3,7 @@
 #include "calllog/CallLogReader.h"
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
+#include "office/CallMessage.h"
 #include "office/OfficeDesk.h"
 #include "office/OfficeStation.h"
 #include "phonebook/PhoneBookTestUtil.h"
@@ -244,4 +245,40 @@ TEST_F(OfficeNetwork, DeskLinesLimitTheCallerCard)
     Q_EMIT desk->officeDesk()->callReceived(onLine7);
     EXPECT_EQ(desk->callList.rowCount(), 2); // every call is listed
     EXPECT_EQ(cards, QStringList {numberOf(7)});
+}
+
+TEST_F(OfficeNetwork, ACallDeliveredTwiceIsShownOnceAlsoAfterTheDeskRestarts)
+{
+    auto desk = start(deskDir, OfficeSettings::Role::Desk);
+    MqttClient raw;
+    MqttSettings rawSettings;
+    rawSettings.host = QStringLiteral("127.0.0.1");
+    rawSettings.port = broker.port();
+    ASSERT_TRUE(raw.connectToBroker(rawSettings));
+    ASSERT_TRUE(waitFor([&] { return connected(*desk) && raw.state() == MqttClient::State::Connected; }));
+
+    CallMessage message;
+    message.station = QStringLiteral("Recepcao");
+    message.eventId = CallMessage::makeEventId(message.station, 7);
+    message.call.record = {QStringLiteral("R"), QStringLiteral("2"), {}, {}, numberOf(7),
+        QStringLiteral("05-Dez"), QStringLiteral("14:07"), QStringLiteral("--:--:--"), QStringLiteral("ANA")};
+    message.call.when = clock.now();
+    const QString topic = desk->officeDesk()->topics().calls();
+    raw.publish(topic, message.encode(), 1);
+    raw.publish(topic, message.encode(), 1);
+    ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() == 1; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(desk->callList.rowCount(), 1);
+
+    desk.reset();
+    desk = start(deskDir, OfficeSettings::Role::Desk);
+    ASSERT_TRUE(waitFor([&] { return connected(*desk); }));
+    raw.publish(topic, message.encode(), 1);
+    message.eventId = CallMessage::makeEventId(message.station, 8);
+    raw.publish(topic, message.encode(), 1);
+    ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() >= 1; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(desk->callList.rowCount(), 1) << "only the new id";
+    EXPECT_EQ(loggedNumbers(deskDir.read("log1205.idc")), (QStringList {numberOf(7), numberOf(7)}));
+    raw.disconnectFromBroker();
 }
