@@ -13,9 +13,37 @@
 #include "notify/CommandDestination.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/WebTemplateDestination.h"
+#include "office/OfficeDesk.h"
+#include "office/OfficeStation.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <algorithm>
+
+namespace {
+
+// A desk's notification only for the lines it looks after; the other destinations see every call.
+class LineFilteredDestination final : public CallDestination
+{
+public:
+    LineFilteredDestination(std::unique_ptr<CallDestination> inner, LineSet lines)
+        : m_inner(std::move(inner))
+        , m_lines(lines)
+    {
+    }
+    QString name() const override { return m_inner->name(); }
+    bool deliver(const CallEvent &call) override
+    {
+        return !m_lines.contains(call.record.line.toInt()) || m_inner->deliver(call);
+    }
+    QString errorString() const override { return m_inner->errorString(); }
+
+private:
+    std::unique_ptr<CallDestination> m_inner;
+    LineSet m_lines;
+};
+
+} // namespace
 
 ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRef, UrlOpener &opener)
     : AppDir(std::move(appDir))
@@ -32,6 +60,8 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     , alerts(NotifySettings::load())
     , commands(AppDir, clock)
     , desk(DeskSettings::load())
+    , office(OfficeSettings::load())
+    , m_deskLines(LineSet::parse(office.deskLines))
 {
     phoneBook.open();
     phoneBook.startIndex();
@@ -53,7 +83,8 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
                 Q_EMIT alertProblem(destination + QStringLiteral(": ") + reason);
         });
     connect(&callPipeline, &CallPipeline::delivered, this, [this](const CallEvent &call) {
-        if (alerts.openCardEachCall && call.received())
+        if (alerts.openCardEachCall && call.received()
+            && (!isDesk() || m_deskLines.contains(call.record.line.toInt())))
             Q_EMIT callerCardRequested(call.record.number);
     });
     connect(&commands, &CommandRunner::problem, this, &ProgramState::alertProblem);
@@ -68,14 +99,74 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     connect(&dailyLog, &DailyLog::failed, this, &ProgramState::logProblem);
     connect(&dailyLog, &DailyLog::recovered, this, &ProgramState::logRecovered);
 
+    if (m_station)
+        connect(&device, &DeviceController::lineStateChanged, m_station, &OfficeStation::setLineState);
+    if (officeRole() == OfficeSettings::Role::Desk) {
+        m_desk = std::make_unique<OfficeDesk>(AppDir, office);
+        connect(m_desk.get(), &OfficeDesk::callReceived, &callPipeline, &CallPipeline::deliver);
+        connect(m_desk.get(), &OfficeDesk::lineStateChanged, &device, &DeviceController::showLineState);
+        connect(m_desk.get(), &OfficeDesk::messageDropped, this, &ProgramState::officeMessageDropped);
+        connect(m_desk.get(), &OfficeDesk::stateChanged, this,
+            [this](MqttClient::State state, const QString &reason) {
+                Q_EMIT officeStateChanged(int(state), reason);
+                followPort();
+            });
+    }
+
     connect(&serial, &SerialLink::lost, &monitoring, &MonitoringStatus::portLost);
     connect(&serial, &SerialLink::restored, &monitoring, &MonitoringStatus::portWorks);
     m_backupCheck.setInterval(10 * 60 * 1000);
     connect(&m_backupCheck, &QTimer::timeout, this, [this] { backUpPhoneBook(); });
 }
 
+ProgramState::~ProgramState()
+{
+    stopOffice();
+}
+
+OfficeSettings::Role ProgramState::officeRole() const
+{
+    return office.isNetworked() ? office.role : OfficeSettings::Role::Alone;
+}
+
+void ProgramState::startOffice()
+{
+    if (m_officeStarted)
+        return;
+    if (m_station) {
+        QList<int> lines;
+        for (int line = 1; line <= std::clamp(settings.lineCount(), 1, 40); ++line)
+            lines.append(line);
+        m_station->setLines(lines);
+        m_officeStarted = true;
+        m_station->start();
+    } else if (m_desk) {
+        m_officeStarted = true;
+        m_desk->start();
+    }
+}
+
+void ProgramState::stopOffice()
+{
+    if (!m_officeStarted)
+        return;
+    m_officeStarted = false;
+    if (m_station)
+        m_station->stop();
+    if (m_desk)
+        m_desk->stop();
+}
+
 void ProgramState::followPort()
 {
+    if (m_desk) {
+        // A desk records calls while the broker is reachable.
+        if (m_desk->client().state() == MqttClient::State::Connected)
+            monitoring.portWorks();
+        else
+            monitoring.portLost(m_desk->client().errorString());
+        return;
+    }
     if (serial.isOpen())
         monitoring.portWorks();
     else
@@ -156,6 +247,9 @@ void ProgramState::loadSettings(const QStringList &fontFamilies)
 
 PortSetup::Serial1Outcome ProgramState::openPort()
 {
+    startOffice();
+    if (isDesk())
+        return PortSetup::Serial1Outcome::LeftClosed;
     return portSetup.Serial1();
 }
 
@@ -164,6 +258,17 @@ void ProgramState::assembleCallPipeline(UrlOpener &opener)
     // One line per destination, in the order a call reaches them.
     callPipeline.add(std::make_unique<CallListDestination>(callList));
     callPipeline.add(std::make_unique<DailyLogDestination>(dailyLog));
+    // Listed and logged here first, so a broker that is down never costs the station a call.
+    if (officeRole() == OfficeSettings::Role::Station) {
+        auto station = std::make_unique<OfficeStation>(
+            AppDir, office, QList<int> {}, QCoreApplication::applicationVersion());
+        m_station = station.get();
+        connect(m_station, &OfficeStation::stateChanged, this,
+            [this](MqttClient::State state, const QString &reason) {
+                Q_EMIT officeStateChanged(int(state), reason);
+            });
+        callPipeline.add(std::move(station));
+    }
     auto webPage = std::make_unique<WebPageDestination>(settings, opener);
     m_webPage = webPage.get();
     callPipeline.add(std::move(webPage));
@@ -172,6 +277,9 @@ void ProgramState::assembleCallPipeline(UrlOpener &opener)
     auto desktop = std::make_unique<DesktopNotifier>(alerts, QDBusConnection::sessionBus());
     notifier = desktop.get();
     notifier->followDeskSettings(&desk);
-    callPipeline.add(std::move(desktop));
+    if (isDesk() && !m_deskLines.all())
+        callPipeline.add(std::make_unique<LineFilteredDestination>(std::move(desktop), m_deskLines));
+    else
+        callPipeline.add(std::move(desktop));
     callPipeline.add(std::make_unique<CommandDestination>(alerts, commands));
 }

@@ -10,7 +10,9 @@
 #include "device/SerialLink.h"
 #include "history/HistoryIndex.h"
 #include "notify/CommandRunner.h"
+#include "notify/LineSet.h"
 #include "notify/NotifySettings.h"
+#include "office/OfficeSettings.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/SharedFileDialogs.h"
 #include "settings/ConfigFile.h"
@@ -21,8 +23,11 @@
 #include <QDate>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 class Clock;
+class OfficeDesk;
+class OfficeStation;
 class DesktopNotifier;
 class Prompter;
 class UrlOpener;
@@ -36,6 +41,7 @@ class ProgramState final : public QObject
     Q_OBJECT
 public:
     ProgramState(QString appDir, Clock &clock, Prompter &prompter, UrlOpener &opener);
+    ~ProgramState() override;
 
     const QString AppDir;
     Clock &clock;
@@ -63,6 +69,16 @@ public:
     DesktopNotifier *notifier = nullptr; // owned by callPipeline
     // The attendant's preferences (DuvCid.conf, group "Balcao").
     DeskSettings desk;
+    // The office network (DuvCid.conf, group "Rede"), read once at start. Alone, or without a
+    // broker host, nothing below exists and the program is a single PC.
+    const OfficeSettings office;
+    OfficeSettings::Role officeRole() const;
+    bool isDesk() const { return officeRole() == OfficeSettings::Role::Desk; }
+    OfficeStation *officeStation() const { return m_station; } // owned by callPipeline
+    OfficeDesk *officeDesk() const { return m_desk.get(); }
+    // Connects to the broker as station or desk (openPort does it); nothing when alone.
+    void startOffice();
+    void stopOffice();
     // Whether calls are being recorded (the serial port works); the tray and the banner follow it.
     MonitoringStatus monitoring;
     // After desk was changed: what is on screen follows it (the lookups read it themselves).
@@ -74,6 +90,7 @@ public:
     // The Preferences window's Save: both stores written, the copies here replaced, then
     // preferencesSaved(). The web address template is the settings window's and stays as it is.
     void savePreferences(const DeskSettings &newDesk, const NotifySettings &newAlerts);
+    // A desk has no device: no serial port is opened (LeftClosed) and the broker takes its place.
     PortSetup::Serial1Outcome openPort();
     // Monitoring follows the port as it is now (after the start's open, the settings window).
     void followPort();
@@ -106,11 +123,21 @@ Q_SIGNALS:
     // A desk preference could not be carried out (status bar), or was (a passing status text).
     void deskProblem(const QString &message);
     void deskNotice(const QString &message);
+    // The broker connection of a station or desk: MqttClient::State as an int (0 disconnected,
+    // 1 connecting, 2 connected) and the Portuguese reason for the status bar.
+    void officeStateChanged(int state, const QString &reason);
+    // A desk dropped a message that was not a call or line state; the count so far and why.
+    void officeMessageDropped(int count, const QString &reason);
 
 private:
     void assembleCallPipeline(UrlOpener &opener);
 
     WebPageDestination *m_webPage = nullptr;
+    OfficeStation *m_station = nullptr;
+    std::unique_ptr<OfficeDesk> m_desk;
+    // The lines whose calls pop a desk's caller card and notification.
+    LineSet m_deskLines;
+    bool m_officeStarted = false;
     QString m_autostartProgram;
     QDate m_backupTried; // the day of the last backup attempt at start or by the day's check
     QTimer m_backupCheck; // notices a new day while the program runs

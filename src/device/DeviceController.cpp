@@ -213,6 +213,12 @@ void DeviceController::callFrame(const DeviceEvent &event)
     emit callEvent(call);
 }
 
+void DeviceController::showLineState(int line, bool busy)
+{
+    if (m_panel.setShown(line, busy))
+        emit lineStateChanged(line, busy);
+}
+
 void DeviceController::DecodeGFrame(const QString &frame)
 {
     if (m_timerREC.isActive())

@@ -52,6 +52,9 @@ public:
     DeviceState &state() { return m_state; }
     const DeviceState &state() const { return m_state; }
     const LinePanelState &linePanel() const { return m_panel; }
+    // A line state that came from the station over the office network (a desk has no device):
+    // the panel follows it as it follows the device's own frames.
+    void showLineState(int line, bool busy);
     int ClockStep() const { return m_clockSequence.ClockStep; }
     void setFrameGapMs(int ms) { m_frameGapMs = ms; }
     // Tells whether bytes are waiting on the port that have not been read yet. Time since the

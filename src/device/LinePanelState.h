@@ -14,6 +14,14 @@ public:
     // Line 1..40; false outside that range.
     bool isShown(int line) const { return line >= 1 && line <= LineCount && m_shown[line - 1]; }
     void clear() { m_shown.fill(false); }
+    // One line's state as another copy reported it; true when it changed.
+    bool setShown(int line, bool shown)
+    {
+        if (line < 1 || line > LineCount || m_shown[line - 1] == shown)
+            return false;
+        m_shown[line - 1] = shown;
+        return true;
+    }
 
     // Decodes a three-character "G" frame: "G", group digit g, hexadecimal line bits. The
     // four lines 4g+1..4g+4 take the bits from least to most significant; the group that holds

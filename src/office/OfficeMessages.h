@@ -23,6 +23,11 @@ inline const QString OutboxReadFailed = QStringLiteral("Falha ao ler %1: %2");
 // The reason given when a call's id or payload would break the outbox's lines.
 inline const QString OutboxBadEntry = QStringLiteral("evento inválido");
 
+// The station's destination in the call pipeline (named when it fails).
+inline const QString StationDestination = QStringLiteral("Rede do escritório");
+// A line state that is not one of the station's lines or says neither busy nor free.
+inline const QString BadLineState = QStringLiteral("estado de linha inválido");
+
 // Home-automation entity names.
 inline const QString LastCallerName = QStringLiteral("Última chamada");
 // %1 the line number.

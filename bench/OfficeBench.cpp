@@ -1,0 +1,181 @@
+// The office network under load: calls from a station's device to desks through a real local
+// broker, timed from the frame to the row in each desk's call list.
+#include "../tests/support/MosquittoBroker.h"
+
+#include "calllog/CallListDestination.h"
+#include "calllog/CallListModel.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
+#include "device/DeviceController.h"
+#include "device/DeviceOutput.h"
+#include "office/OfficeDesk.h"
+#include "office/OfficeStation.h"
+#include "settings/LiveSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class QuietPrompter final : public Prompter
+{
+public:
+    void message(const QString &, Icon) override { }
+    void notify(const QString &, Icon) override { }
+    bool askOkCancel(const QString &, Icon) override { return false; }
+    bool askYesNo(const QString &, Icon) override { return false; }
+    std::optional<QString> input(const QString &, const QString &) override { return std::nullopt; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    bool choosePrinter(QPrinter &) override { return false; }
+};
+
+class NoOutput final : public DeviceOutput
+{
+public:
+    void Output(const QByteArray &) override { }
+};
+
+void needApplication()
+{
+    static int argc = 1;
+    static char name[] = "duvcid_bench";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+template<typename Done> bool spinUntil(Done done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct Desk {
+    QTemporaryDir dir;
+    CallListModel list;
+    std::unique_ptr<CallListDestination> toList;
+    std::unique_ptr<OfficeDesk> desk;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+void BM_OfficeFanout(benchmark::State &state)
+{
+    needApplication();
+    const int calls = int(state.range(0));
+    constexpr int DeskCount = 5;
+    MosquittoBroker broker;
+    // A desk that falls behind must not lose calls to the broker's default queue limit.
+    broker.addConfig(QStringLiteral("max_queued_messages 0"));
+    if (!broker.start()) {
+        state.SkipWithError(broker.errorString().toStdString().c_str());
+        return;
+    }
+    OfficeSettings office;
+    office.role = OfficeSettings::Role::Station;
+    office.broker.host = QStringLiteral("127.0.0.1");
+    office.broker.port = broker.port();
+    office.stationName = QStringLiteral("Bancada");
+
+    std::vector<double> latencies;
+    qint64 lost = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir stationDir;
+        LiveSettings settings;
+        settings.CbURL = QStringLiteral("Nao");
+        FixedClock clock(QDateTime(QDate(2026, 12, 5), QTime(14, 7)));
+        QuietPrompter prompter;
+        NoOutput output;
+        DeviceController device(
+            settings, clock, prompter, NameLookup::emptyPhoneBook(), stationDir.path(), output);
+        OfficeStation station(stationDir.path(), office, {1}, QStringLiteral("bench"));
+        QObject::connect(&device, &DeviceController::callEvent, &station,
+            [&station](const CallEvent &call) { station.deliver(call); });
+
+        QElapsedTimer clockSinceStart;
+        clockSinceStart.start();
+        QHash<QString, qint64> sentAt;
+        std::vector<std::unique_ptr<Desk>> desks;
+        OfficeSettings deskSettings = office;
+        deskSettings.role = OfficeSettings::Role::Desk;
+        for (int i = 0; i < DeskCount; ++i) {
+            auto d = std::make_unique<Desk>();
+            d->toList = std::make_unique<CallListDestination>(d->list);
+            d->desk = std::make_unique<OfficeDesk>(d->dir.path(), deskSettings);
+            Desk *raw = d.get();
+            QObject::connect(raw->desk.get(), &OfficeDesk::callReceived, raw->desk.get(),
+                [raw, &sentAt, &latencies, &clockSinceStart](const CallEvent &call) {
+                    raw->toList->deliver(call);
+                    latencies.push_back(
+                        double(clockSinceStart.nsecsElapsed() - sentAt.value(call.record.number)) / 1e6);
+                });
+            d->desk->start();
+            desks.push_back(std::move(d));
+        }
+        station.start();
+        const bool up = spinUntil(
+            [&] {
+                if (station.client().state() != MqttClient::State::Connected)
+                    return false;
+                return std::all_of(desks.begin(), desks.end(),
+                    [](const auto &d) { return d->desk->client().state() == MqttClient::State::Connected; });
+            },
+            10000);
+        if (!up) {
+            state.SkipWithError("the broker did not take the clients");
+            return;
+        }
+        spinUntil([] { return false; }, 200); // subscriptions settle
+        state.ResumeTiming();
+
+        for (int i = 0; i < calls; ++i) {
+            const QString number = QStringLiteral("1133%1").arg(i, 6, 10, QLatin1Char('0'));
+            sentAt.insert(number, clockSinceStart.nsecsElapsed());
+            device.receive(QByteArray("A23") + number.toLatin1() + 'E');
+            QCoreApplication::processEvents();
+        }
+        spinUntil(
+            [&] {
+                return std::all_of(
+                    desks.begin(), desks.end(), [&](const auto &d) { return d->list.rowCount() >= calls; });
+            },
+            60000);
+
+        state.PauseTiming();
+        for (const auto &d : desks)
+            lost += calls - std::min(calls, d->list.rowCount());
+        for (const auto &d : desks)
+            d->desk->stop();
+        station.stop();
+        state.ResumeTiming();
+    }
+    state.counters["p50_ms"] = percentile(latencies, 0.50);
+    state.counters["p99_ms"] = percentile(latencies, 0.99);
+    state.counters["lost"] = double(lost);
+}
+
+} // namespace
+
+BENCHMARK(BM_OfficeFanout)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

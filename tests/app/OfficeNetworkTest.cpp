@@ -1,0 +1,284 @@
+// A station and desks as ProgramState builds them, in one process, through a real local broker.
+#include "app/ProgramState.h"
+#include "calllog/CallLogReader.h"
+#include "common/Clock.h"
+#include "common/UrlOpener.h"
+#include "office/CallMessage.h"
+#include "office/OfficeDesk.h"
+#include "office/OfficeStation.h"
+#include "phonebook/PhoneBookTestUtil.h"
+#include "settings/SettingsStore.h"
+#include "support/MosquittoBroker.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSet>
+#include <QThread>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoOpener final : public UrlOpener
+{
+public:
+    bool open(const QUrl &) override { return true; }
+};
+
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QString numberOf(int i)
+{
+    return QStringLiteral("1133%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// The numbers of a daily log, in file order.
+QStringList loggedNumbers(const QByteArray &log)
+{
+    QStringList numbers;
+    for (const CallLogRecord &record : CallLogReader::parse(log))
+        numbers << record.number;
+    return numbers;
+}
+
+struct OfficeNetwork : ::testing::Test {
+    MosquittoBroker broker;
+    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
+    ScriptedPrompter prompter;
+    NoOpener opener;
+    TempAppDir stationDir;
+    TempAppDir deskDir;
+
+    void SetUp() override
+    {
+        freshSettingsStore();
+        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+        stationDir.write("phone.dat", phoneDat({contact("MARIA", numberOf(1))}));
+    }
+
+    // Each copy reads its role from the settings store when it is built.
+    std::unique_ptr<ProgramState> start(
+        const TempAppDir &dir, OfficeSettings::Role role, const QString &lines = {})
+    {
+        OfficeSettings office;
+        office.role = role;
+        office.broker.host = QStringLiteral("127.0.0.1");
+        office.broker.port = broker.port();
+        office.stationName = QStringLiteral("Recepcao");
+        office.deskLines = lines;
+        EXPECT_TRUE(office.save());
+        auto program = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
+        program->phoneBook.GeraRef();
+        program->startOffice();
+        return program;
+    }
+
+    static bool connected(ProgramState &p)
+    {
+        MqttClient &client = p.officeStation() ? p.officeStation()->client() : p.officeDesk()->client();
+        return client.state() == MqttClient::State::Connected;
+    }
+
+    static void call(ProgramState &station, int i)
+    {
+        station.device.receive(QStringLiteral("A23%1E").arg(numberOf(i)).toLatin1());
+    }
+
+    static QStringList numbers(int from, int to)
+    {
+        QStringList list;
+        for (int i = from; i <= to; ++i)
+            list << numberOf(i);
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(OfficeNetwork, AloneWithoutBrokerHostChangesNothing)
+{
+    OfficeSettings office;
+    office.role = OfficeSettings::Role::Desk; // a desk without a host is a single PC
+    ASSERT_TRUE(office.save());
+    ProgramState program(stationDir.path(), clock, prompter, opener);
+    EXPECT_EQ(program.officeRole(), OfficeSettings::Role::Alone);
+    EXPECT_EQ(program.officeDesk(), nullptr);
+    EXPECT_EQ(program.officeStation(), nullptr);
+}
+
+TEST_F(OfficeNetwork, StationCallAndLineStatesReachTheDeskBadMessagesAreDropped)
+{
+    auto desk = start(deskDir, OfficeSettings::Role::Desk);
+    EXPECT_EQ(desk->openPort(), PortSetup::Serial1Outcome::LeftClosed);
+    EXPECT_FALSE(desk->serial.isOpen());
+    auto station = start(stationDir, OfficeSettings::Role::Station);
+    ASSERT_TRUE(waitFor([&] { return connected(*desk) && connected(*station); }));
+
+    call(*station, 1);
+    ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() == 1; }));
+    // The name is the station's lookup: the desk's own phone book is empty.
+    EXPECT_EQ(desk->callList.text(0, CallListModel::Nome), u"MARIA");
+    EXPECT_EQ(deskDir.read("log1205.idc"), stationDir.read("log1205.idc"));
+    EXPECT_FALSE(deskDir.read("log1205.idc").isEmpty());
+
+    station->device.showLineState(3, true);
+    ASSERT_TRUE(waitFor([&] { return desk->device.linePanel().isShown(3); }));
+
+    // Anything else on the station's topics: counted, never a call nor a line.
+    int dropped = 0;
+    QObject::connect(desk.get(), &ProgramState::officeMessageDropped,
+        [&](int count, const QString &) { dropped = count; });
+    MqttClient raw;
+    MqttSettings rawSettings;
+    rawSettings.host = QStringLiteral("127.0.0.1");
+    rawSettings.port = broker.port();
+    ASSERT_TRUE(raw.connectToBroker(rawSettings));
+    ASSERT_TRUE(waitFor([&] { return raw.state() == MqttClient::State::Connected; }));
+    const OfficeTopics &topics = desk->officeDesk()->topics();
+    const QList<QByteArray> bad {
+        "not json", "[1,2]", R"({"v":1,"event_id":"x:1"})", QByteArray(70 * 1024, '{')};
+    for (const QByteArray &payload : bad)
+        raw.publish(topics.calls(), payload, 1);
+    raw.publish(topics.prefix() + QStringLiteral("/lines/99"), "busy", 1, true);
+    raw.publish(topics.prefix() + QStringLiteral("/lines/abc"), "busy", 1, true);
+    raw.publish(topics.line(5), "maybe", 1, true);
+    ASSERT_TRUE(waitFor([&] { return dropped == 7; })) << dropped;
+    EXPECT_EQ(desk->callList.rowCount(), 1);
+    for (int line = 1; line <= LinePanelState::LineCount; ++line)
+        EXPECT_EQ(desk->device.linePanel().isShown(line), line == 3) << line;
+
+    // A station that closes says so on its retained status.
+    QByteArray status;
+    QObject::connect(
+        &raw, &MqttClient::messageReceived, [&](const QString &topic, const QByteArray &payload, bool) {
+            if (topic == topics.status())
+                status = payload;
+        });
+    raw.subscribe(topics.status(), 1);
+    ASSERT_TRUE(waitFor([&] { return status == "online"; }));
+    station.reset();
+    ASSERT_TRUE(waitFor([&] { return status == "offline"; }));
+    raw.disconnectFromBroker();
+}
+
+TEST_F(OfficeNetwork, DeskDownDuringHundredCallsGetsThemAllInOrderOnce)
+{
+    {
+        // The first start leaves a session at the broker that keeps the calls for the desk.
+        auto desk = start(deskDir, OfficeSettings::Role::Desk);
+        ASSERT_TRUE(waitFor([&] { return connected(*desk); }));
+    }
+    auto station = start(stationDir, OfficeSettings::Role::Station);
+    ASSERT_TRUE(waitFor([&] { return connected(*station); }));
+    for (int i = 1; i <= 100; ++i)
+        call(*station, i);
+    ASSERT_TRUE(waitFor([&] { return station->officeStation()->outbox().pending().isEmpty(); }));
+
+    auto desk = start(deskDir, OfficeSettings::Role::Desk);
+    ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() >= 100; }));
+    waitFor([] { return false; }, 300); // a repeat would come now
+    EXPECT_EQ(desk->callList.rowCount(), 100);
+    EXPECT_EQ(loggedNumbers(deskDir.read("log1205.idc")), numbers(1, 100));
+}
+
+TEST_F(OfficeNetwork, BrokerDownAndStationRestartLoseNoCallAndRepeatNone)
+{
+    auto desk = start(deskDir, OfficeSettings::Role::Desk);
+    auto station = start(stationDir, OfficeSettings::Role::Station);
+    ASSERT_TRUE(waitFor([&] { return connected(*desk) && connected(*station); }));
+    for (int i = 1; i <= 20; ++i)
+        call(*station, i);
+    ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() == 20; }));
+
+    broker.stop();
+    ASSERT_TRUE(waitFor([&] { return !connected(*station); }));
+    for (int i = 21; i <= 40; ++i)
+        call(*station, i);
+    // Listed and logged on the station while the broker is away.
+    EXPECT_EQ(station->callList.rowCount(), 40);
+    EXPECT_EQ(station->officeStation()->outbox().pending().size(), 20);
+
+    // The station restarts before the broker is back; its outbox carries the calls over.
+    station.reset();
+    station = start(stationDir, OfficeSettings::Role::Station);
+    EXPECT_EQ(station->officeStation()->outbox().pending().size(), 20);
+    for (int i = 41; i <= 60; ++i)
+        call(*station, i);
+
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() >= 60; }, 30000)) << desk->callList.rowCount();
+    ASSERT_TRUE(waitFor([&] { return station->officeStation()->outbox().pending().isEmpty(); }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(desk->callList.rowCount(), 60);
+    EXPECT_EQ(loggedNumbers(deskDir.read("log1205.idc")), numbers(1, 60));
+    EXPECT_EQ(loggedNumbers(stationDir.read("log1205.idc")), numbers(1, 60));
+}
+
+TEST_F(OfficeNetwork, DeskLinesLimitTheCallerCard)
+{
+    auto desk = start(deskDir, OfficeSettings::Role::Desk, QStringLiteral("5-9"));
+    desk->alerts.openCardEachCall = true;
+    QStringList cards;
+    QObject::connect(desk.get(), &ProgramState::callerCardRequested, [&](const QString &n) { cards << n; });
+    CallEvent onLine2;
+    onLine2.record.direction = QStringLiteral("R");
+    onLine2.record.line = QStringLiteral("2");
+    onLine2.record.number = numberOf(2);
+    CallEvent onLine7 = onLine2;
+    onLine7.record.line = QStringLiteral("7");
+    onLine7.record.number = numberOf(7);
+    Q_EMIT desk->officeDesk()->callReceived(onLine2);
+    Q_EMIT desk->officeDesk()->callReceived(onLine7);
+    EXPECT_EQ(desk->callList.rowCount(), 2); // every call is listed
+    EXPECT_EQ(cards, QStringList {numberOf(7)});
+}
+
+TEST_F(OfficeNetwork, ACallDeliveredTwiceIsShownOnceAlsoAfterTheDeskRestarts)
+{
+    auto desk = start(deskDir, OfficeSettings::Role::Desk);
+    MqttClient raw;
+    MqttSettings rawSettings;
+    rawSettings.host = QStringLiteral("127.0.0.1");
+    rawSettings.port = broker.port();
+    ASSERT_TRUE(raw.connectToBroker(rawSettings));
+    ASSERT_TRUE(waitFor([&] { return connected(*desk) && raw.state() == MqttClient::State::Connected; }));
+
+    CallMessage message;
+    message.station = QStringLiteral("Recepcao");
+    message.eventId = CallMessage::makeEventId(message.station, 7);
+    message.call.record = {QStringLiteral("R"), QStringLiteral("2"), {}, {}, numberOf(7),
+        QStringLiteral("05-Dez"), QStringLiteral("14:07"), QStringLiteral("--:--:--"), QStringLiteral("ANA")};
+    message.call.when = clock.now();
+    const QString topic = desk->officeDesk()->topics().calls();
+    raw.publish(topic, message.encode(), 1);
+    raw.publish(topic, message.encode(), 1);
+    ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() == 1; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(desk->callList.rowCount(), 1);
+
+    desk.reset();
+    desk = start(deskDir, OfficeSettings::Role::Desk);
+    ASSERT_TRUE(waitFor([&] { return connected(*desk); }));
+    raw.publish(topic, message.encode(), 1);
+    message.eventId = CallMessage::makeEventId(message.station, 8);
+    raw.publish(topic, message.encode(), 1);
+    ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() >= 1; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(desk->callList.rowCount(), 1) << "only the new id";
+    EXPECT_EQ(loggedNumbers(deskDir.read("log1205.idc")), (QStringList {numberOf(7), numberOf(7)}));
+    raw.disconnectFromBroker();
+}
