@@ -22,6 +22,7 @@
 #include "history/HistoryMessages.h"
 #include "history/widgets/HistoryWindow.h"
 #include "history/widgets/StatisticsWindow.h"
+#include "mqtt/MqttClient.h"
 #include "mqtt/MqttMessages.h"
 #include "notify/CallerPage.h"
 #include "notify/DesktopNotifier.h"
@@ -308,6 +309,28 @@ void DuvCid::showOfficeState(const QString &state, const QString &reason, int dr
 
 void DuvCid::connectState()
 {
+    // The office network's broker connection, worded for the status bar.
+    connect(&m_state, &ProgramState::officeStateChanged, this, [this](int state, const QString &reason) {
+        const MqttSettings &broker = m_state.office.broker;
+        switch (MqttClient::State(state)) {
+        case MqttClient::State::Connected:
+            m_officeState = MqttMessages::StateConnected.arg(broker.host).arg(broker.port);
+            break;
+        case MqttClient::State::Connecting:
+            m_officeState = MqttMessages::StateConnecting.arg(broker.host).arg(broker.port);
+            break;
+        case MqttClient::State::Disconnected:
+            m_officeState = MqttMessages::StateDisconnected;
+            break;
+        }
+        m_officeReason = reason;
+        showOfficeState(m_officeState, m_officeReason, m_officeDropped);
+    });
+    connect(&m_state, &ProgramState::officeMessageDropped, this, [this](int count, const QString &) {
+        m_officeDropped = count;
+        showOfficeState(m_officeState, m_officeReason, m_officeDropped);
+    });
+
     DeviceController &device = m_state.device;
     connect(Relogio, &QAction::triggered, &device, &DeviceController::setDeviceClock);
     connect(DownER, &QAction::triggered, &device, &DeviceController::startDownload);
@@ -424,11 +447,12 @@ void DuvCid::Form_Load()
 
 void DuvCid::applyMenusForModel()
 {
-    const bool talks = m_state.settings.modelTalks();
+    // A desk has no device of its own: its calls come from the station.
+    const bool talks = m_state.settings.modelTalks() && !m_state.isDesk();
     Apagar2->setVisible(talks);
     DownER->setVisible(talks);
     Relogio->setVisible(talks);
-    if (DeviceModels::silent(m_state.settings.deviceModel()))
+    if (DeviceModels::silent(m_state.settings.deviceModel()) || m_state.isDesk())
         GetPar1->setVisible(false);
     updateLineSlots();
 }

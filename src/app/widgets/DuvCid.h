@@ -190,4 +190,8 @@ private:
     bool m_quitChosen = false; // "Sair" from a menu: no question
     bool m_sessionEnding = false; // the desktop session is ending: no question
     bool m_toldStillRunning = false;
+    // The broker connection as last reported (station or desk).
+    QString m_officeState;
+    QString m_officeReason;
+    int m_officeDropped = 0;
 };

@@ -10,6 +10,7 @@
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
 #include "settings/widgets/Senha.h"
+#include "support/MosquittoBroker.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
@@ -18,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +133,34 @@ TEST_F(OfficeNetworkMenu, StatusPanelShowsTheBrokerOnlyOnAStationOrADesk)
     window->showOfficeState(connected, connected, 4);
     EXPECT_EQ(panel()->text(), connected);
     EXPECT_EQ(panel()->toolTip(), QStringLiteral("Mensagens descartadas: 4"));
+}
+
+TEST_F(OfficeNetworkMenu, ADeskShowsItsBrokerConnectionAndHasNoDeviceMenus)
+{
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    OfficeSettings desk;
+    desk.role = OfficeSettings::Role::Desk;
+    desk.broker.host = QStringLiteral("127.0.0.1");
+    desk.broker.port = broker.port();
+    desk.stationName = QStringLiteral("caixa");
+    ASSERT_TRUE(desk.save());
+    start();
+
+    const QString connected
+        = MqttMessages::StateConnected.arg(QStringLiteral("127.0.0.1")).arg(broker.port());
+    QElapsedTimer waited;
+    waited.start();
+    while (panel()->text() != connected && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(panel()->text(), connected);
+    for (const char *name : {"DownER", "Apagar2", "Relogio", "GetPar1"})
+        EXPECT_FALSE(window->action(QString::fromLatin1(name))->isVisible())
+            << name << ": a desk has no device";
+
+    broker.stop();
+    waited.restart();
+    while (panel()->text() == connected && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_NE(panel()->text(), connected) << "the broker went away";
 }
