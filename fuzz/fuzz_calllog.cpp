@@ -17,36 +17,6 @@
 
 namespace {
 
-// A device that hands out at most `piece` bytes per read.
-class TrickleDevice final : public QIODevice
-{
-public:
-    TrickleDevice(QByteArray data, qint64 piece)
-        : m_data(std::move(data))
-        , m_piece(piece)
-    {
-        open(QIODevice::ReadOnly);
-    }
-
-protected:
-    qint64 readData(char *out, qint64 max) override
-    {
-        const qint64 n = std::min({max, m_piece, qint64(m_data.size()) - m_pos});
-        if (n <= 0)
-            return m_pos >= m_data.size() ? -1 : 0;
-        std::memcpy(out, m_data.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-    bool isSequential() const override { return true; }
-
-private:
-    QByteArray m_data;
-    qint64 m_piece;
-    qint64 m_pos = 0;
-};
-
 QList<CallLogRecord> readAll(QIODevice *device)
 {
     CallLogReader reader(device);
