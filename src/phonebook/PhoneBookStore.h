@@ -1,0 +1,71 @@
+#pragma once
+
+#include "phonebook/PhoneRecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Where the contacts are kept: phone.dat in the program folder, or a table on the office's
+// database server. Records are numbered from 1 in the store's own order and hold the 1064
+// bytes of phone.dat's layout, so the index, the search, the editor and the transfers work the
+// same on either. Reads past the end give blank records; writes past the end append.
+class PhoneBookStore
+{
+public:
+    // Why the last operation failed, for the windows that offer something other than a
+    // plain message (reload the contact, try again later).
+    enum class Failure {
+        None,
+        Storage, // the file or the server refused (errorString() says why)
+        ChangedElsewhere, // the record was changed at another desk since it was read
+        DeletedElsewhere, // the record was deleted at another desk since it was read
+        Unreachable, // the server cannot be reached now; nothing was changed
+    };
+
+    using Sink = std::function<bool(QByteArrayView)>;
+
+    virtual ~PhoneBookStore() = default;
+
+    // For messages: the file's path, or the server and database (never a password).
+    virtual QString location() const = 0;
+
+    // Opens the store for reading and writing (a missing phone.dat is created empty).
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // The records there are; at least 1 (an empty book has one blank record).
+    virtual int recordCount() = 0;
+
+    // The bytes of record n: 1064 bytes, fewer for a cut last record, none past the end.
+    virtual QByteArray readBytes(int n) = 0;
+    PhoneRecord read(int n) { return PhoneRecord::fromBytes(readBytes(n)); }
+    // Writes record n. A store shared by several desks refuses to overwrite a record changed
+    // or deleted elsewhere since this store last read it (lastFailure() says which).
+    virtual bool write(int n, const PhoneRecord &record) = 0;
+    // Removes record n, keeping records 1..count except n. Returns the number kept.
+    virtual bool removeRecord(int n, int count, int *kept = nullptr) = 0;
+    // Replaces every record with these bytes (whole 1064-byte records back to back).
+    virtual bool replace(const QByteArray &content) = 0;
+    // Replaces every record with what produce() writes through the sink, all or nothing;
+    // produce returns false to abandon the replacement.
+    virtual bool replaceWith(const std::function<bool(const Sink &)> &produce) = 0;
+    // Calls visit(n, bytes) for records 1..count in order; stops when visit returns false.
+    virtual bool forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit) = 0;
+    // Every record's bytes; nothing (and errorString()) when they cannot all be read.
+    virtual std::optional<QByteArray> readAll() = 0;
+
+    virtual QString errorString() const = 0;
+    virtual Failure lastFailure() const = 0;
+    // Goes up with every change this object makes or learns of, so a copy of the contacts
+    // kept elsewhere knows when it is out of date.
+    virtual quint64 changeCount() const = 0;
+
+    // A store of the same contacts for another thread (the index is rebuilt on a worker).
+    virtual std::unique_ptr<PhoneBookStore> openAnother() const = 0;
+};

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "MosquittoBroker.h" // freePort(), portAnswers()
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
+
+// A real PostgreSQL server for tests: a cluster made by initdb in a temporary folder, listening
+// only on 127.0.0.1 on a free port (its socket in the same folder), with password
+// authentication for one superuser. PostgreSQL refuses to run as root, so when the tests run as
+// root (as in CI) initdb and pg_ctl run as the unprivileged "postgres" user of Debian's package.
+// stop() and start() again keep the port and the data.
+class PostgresServer
+{
+public:
+    // The newest installed server's programs (Debian keeps them out of PATH).
+    static QString binDir()
+    {
+        const QDir base(QStringLiteral("/usr/lib/postgresql"));
+        QStringList versions = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(),
+            [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+        for (const QString &v : versions)
+            if (QFile::exists(base.filePath(v + QStringLiteral("/bin/pg_ctl"))))
+                return base.filePath(v + QStringLiteral("/bin"));
+        return {};
+    }
+
+    PostgresServer()
+    {
+        if (::geteuid() == 0) {
+            if (const passwd *pw = ::getpwnam("postgres")) {
+                m_uid = pw->pw_uid;
+                m_gid = pw->pw_gid;
+                // The folder is the server's: it holds the data and the socket.
+                if (::chown(QFile::encodeName(m_dir.path()).constData(), m_uid, m_gid) != 0)
+                    m_error = QStringLiteral("cannot hand the folder to postgres");
+            }
+        }
+    }
+    ~PostgresServer() { stop(); }
+
+    // The superuser's password, set before the first start(). The default holds a quote, a
+    // space and a backslash, so every test also shows they pass through untouched.
+    void setPassword(const QString &password) { m_password = password; }
+
+    bool start()
+    {
+        if (!m_dir.isValid())
+            return fail(QStringLiteral("no temporary folder"));
+        if (binDir().isEmpty())
+            return fail(QStringLiteral("PostgreSQL is not installed (scripts/install-deps)"));
+        if (::geteuid() == 0 && m_uid == 0)
+            return fail(QStringLiteral("running as root and there is no postgres user"));
+        if (m_port == 0 && !prepare())
+            return false;
+        if (!run(binDir() + QStringLiteral("/pg_ctl"),
+                {"-D", dataDir(), "-l", path(QStringLiteral("server.log")), "-w", "-t", "30", "start"}))
+            return false;
+        m_running = true;
+        return true;
+    }
+
+    // A fast shutdown: sessions are ended, as when the server is restarted under the program.
+    void stop()
+    {
+        if (!m_running)
+            return;
+        run(binDir() + QStringLiteral("/pg_ctl"), {"-D", dataDir(), "-m", "fast", "-w", "-t", "30", "stop"});
+        m_running = false;
+    }
+
+    bool isRunning() const { return m_running; }
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    int port() const { return m_port; }
+    QString user() const { return QStringLiteral("duvcid"); }
+    QString password() const { return m_password; }
+    QString errorString() const { return m_error; }
+
+    // Runs SQL through psql as the superuser (password from the environment, never the
+    // command line); the output of the statements, or nothing and errorString() on failure.
+    std::optional<QByteArray> psql(const QString &database, const QString &sql)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), m_password);
+        p.setProcessEnvironment(env);
+        p.start(binDir() + QStringLiteral("/psql"),
+            {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", host(), "-p", QString::number(m_port),
+                "-U", user(), "-d", database, "-c", sql});
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            fail(QStringLiteral("psql: ") + QString::fromLocal8Bit(p.readAllStandardError()));
+            return std::nullopt;
+        }
+        return p.readAllStandardOutput();
+    }
+
+    bool createDatabase(const QString &name)
+    {
+        return psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(name))
+            .has_value();
+    }
+
+    QByteArray log() const
+    {
+        QFile f(path(QStringLiteral("server.log")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString dataDir() const { return path(QStringLiteral("data")); }
+
+    bool fail(const QString &error)
+    {
+        m_error = error;
+        return false;
+    }
+
+    // Runs a server program, as postgres when we are root.
+    bool run(const QString &program, const QStringList &arguments)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(m_dir.path());
+        if (m_uid != 0) {
+            p.setChildProcessModifier([uid = m_uid, gid = m_gid] {
+                if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(127);
+            });
+        }
+        p.start(program, arguments);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return fail(QFileInfo(program).fileName() + QStringLiteral(": ")
+                + QString::fromLocal8Bit(p.readAll()) + QString::fromLocal8Bit(log()));
+        return true;
+    }
+
+    bool writeOwned(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return fail(QStringLiteral("cannot write ") + name);
+        f.close();
+        if (m_uid != 0 && ::chown(QFile::encodeName(f.fileName()).constData(), m_uid, m_gid) != 0)
+            return fail(QStringLiteral("cannot hand ") + name + QStringLiteral(" to postgres"));
+        return true;
+    }
+
+    bool prepare()
+    {
+        m_port = MosquittoBroker::freePort();
+        if (!writeOwned(QStringLiteral("pwfile"), m_password.toUtf8() + '\n'))
+            return false;
+        if (!run(binDir() + QStringLiteral("/initdb"),
+                {"-D", dataDir(), "-U", user(), "--pwfile", path(QStringLiteral("pwfile")), "--auth-host",
+                    "scram-sha-256", "--auth-local", "scram-sha-256", "-E", "UTF8", "--locale", "C"}))
+            return false;
+        QFile::remove(path(QStringLiteral("pwfile")));
+        QFile conf(dataDir() + QStringLiteral("/postgresql.conf"));
+        if (!conf.open(QIODevice::Append))
+            return fail(QStringLiteral("cannot write postgresql.conf"));
+        conf.write(
+            QStringLiteral("listen_addresses = '127.0.0.1'\nport = %1\nunix_socket_directories = '%2'\n"
+                           "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n")
+                .arg(m_port)
+                .arg(m_dir.path())
+                .toUtf8());
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+    QString m_password = QStringLiteral("se'nha d\\e \"teste\"");
+    int m_port = 0;
+    bool m_running = false;
+    QString m_error;
+};
