@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include <pwd.h>
@@ -50,6 +51,33 @@ public:
         }
     }
     ~PostgresServer() { stop(); }
+
+    // The server the tests of this process share, started on first use (each test makes its
+    // own database with createUniqueDatabase()). Null, with the reason in *error, when it
+    // cannot start.
+    static PostgresServer *shared(QString *error = nullptr)
+    {
+        static PostgresServer *server = [] {
+            auto *s = new PostgresServer;
+            s->start();
+            std::atexit([] { delete shared(); });
+            return s;
+        }();
+        if (!server->isRunning()) {
+            if (error)
+                *error = server->errorString();
+            return nullptr;
+        }
+        return server;
+    }
+
+    // A new empty database with a name no other test uses.
+    QString createUniqueDatabase()
+    {
+        static int next = 0;
+        const QString name = QStringLiteral("agenda_%1_%2").arg(::getpid()).arg(++next);
+        return createDatabase(name) ? name : QString();
+    }
 
     // The superuser's password, set before the first start(). The default holds a quote, a
     // space and a backslash, so every test also shows they pass through untouched.

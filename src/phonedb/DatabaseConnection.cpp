@@ -1,0 +1,48 @@
+#include "phonedb/DatabaseConnection.h"
+
+#include <QAtomicInteger>
+#include <QStringList>
+
+QString DatabaseParams::describe() const
+{
+    return QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+namespace DatabaseConnection {
+
+QSqlDatabase open(const DatabaseParams &params, const QString &connectionName)
+{
+    remove(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(params.host);
+    db.setPort(params.port);
+    db.setDatabaseName(params.database);
+    db.setUserName(params.user);
+    // The driver quotes the password itself, so quotes, blanks and backslashes pass as typed.
+    if (!params.password.isEmpty())
+        db.setPassword(params.password);
+    db.setConnectOptions(QStringList {QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds),
+        QStringLiteral("sslmode=%1").arg(params.sslMode), QStringLiteral("application_name=duvcid")}
+                             .join(QLatin1Char(';')));
+    db.open();
+    return db;
+}
+
+void remove(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QString uniqueName(const QString &purpose)
+{
+    static QAtomicInteger<int> next = 0;
+    return QStringLiteral("duvcid-%1-%2").arg(purpose).arg(next.fetchAndAddRelaxed(1));
+}
+
+} // namespace DatabaseConnection
