@@ -31,8 +31,9 @@ function(duvcid_ui_library sub)
 endfunction()
 
 # A GoogleTest binary from tests/<dir>/*.cpp; its main starts an offscreen QApplication.
+# POSTGRES: the tests share the PostgreSQL server of the "postgres" fixture (tests/CMakeLists.txt).
 function(duvcid_test name dir)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "POSTGRES" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
     if(NOT sources)
         return()
@@ -40,7 +41,12 @@ function(duvcid_test name dir)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE duvcid_test_support ${ARG_LIBS})
     target_precompile_headers(${name} PRIVATE ${DUVCID_PCH_HEADERS} <gtest/gtest.h>)
+    set(postgres_properties)
+    if(ARG_POSTGRES)
+        set(postgres_properties FIXTURES_REQUIRED postgres
+            ENVIRONMENT_MODIFICATION "DUVCID_TEST_POSTGRES=set:${DUVCID_TEST_POSTGRES_STATE}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 ${postgres_properties})
 endfunction()

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -50,16 +51,26 @@ public:
             }
         }
     }
-    ~PostgresServer() { stop(); }
+    ~PostgresServer()
+    {
+        if (!m_attached)
+            stop();
+    }
 
-    // The server the tests of this process share, started on first use (each test makes its
-    // own database with createUniqueDatabase()). Null, with the reason in *error, when it
-    // cannot start.
+    // The server the tests share: under ctest, the one the "postgres" fixture started for the
+    // whole run (its state file named by DUVCID_TEST_POSTGRES); otherwise one started for this
+    // process on first use. Each test makes its own database with createUniqueDatabase(); a
+    // test that stops its server makes a server of its own instead. Null, with the reason in
+    // *error, when there is none.
     static PostgresServer *shared(QString *error = nullptr)
     {
         static PostgresServer *server = [] {
             auto *s = new PostgresServer;
-            s->start();
+            const QString state = qEnvironmentVariable("DUVCID_TEST_POSTGRES");
+            if (!state.isEmpty())
+                s->attach(state);
+            else
+                s->start();
             std::atexit([] { delete shared(); });
             return s;
         }();
@@ -69,6 +80,34 @@ public:
             return nullptr;
         }
         return server;
+    }
+
+    // The fixture's side: the folder stays after this object (stop it with stopSaved()).
+    void keepFolder() { m_dir.setAutoRemove(false); }
+    QString folder() const { return m_dir.path(); }
+    bool save(const QString &stateFile) const
+    {
+        QSettings state(stateFile, QSettings::IniFormat);
+        state.setValue(QStringLiteral("folder"), m_dir.path());
+        state.setValue(QStringLiteral("port"), m_port);
+        state.setValue(QStringLiteral("password"), m_password);
+        state.sync();
+        return state.status() == QSettings::NoError;
+    }
+    // Stops the server a fixture saved and removes its folder.
+    static bool stopSaved(const QString &stateFile)
+    {
+        QSettings state(stateFile, QSettings::IniFormat);
+        const QString folder = state.value(QStringLiteral("folder")).toString();
+        if (folder.isEmpty())
+            return false;
+        PostgresServer s;
+        s.m_running = true;
+        s.m_external = folder;
+        s.stop();
+        const bool removed = QDir(folder).removeRecursively();
+        QFile::remove(stateFile);
+        return removed;
     }
 
     // A new empty database with a name no other test uses.
@@ -85,6 +124,8 @@ public:
 
     bool start()
     {
+        if (m_attached)
+            return fail(QStringLiteral("the shared server is started and stopped by the test run"));
         if (!m_dir.isValid())
             return fail(QStringLiteral("no temporary folder"));
         if (binDir().isEmpty())
@@ -103,7 +144,8 @@ public:
     // A fast shutdown: sessions are ended, as when the server is restarted under the program.
     void stop()
     {
-        if (!m_running)
+        // Other test processes use a shared server: a test that needs an outage makes its own.
+        if (!m_running || m_attached)
             return;
         run(binDir() + QStringLiteral("/pg_ctl"), {"-D", dataDir(), "-m", "fast", "-w", "-t", "30", "stop"});
         m_running = false;
@@ -147,7 +189,22 @@ public:
     }
 
 private:
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const
+    {
+        return m_external.isEmpty() ? m_dir.filePath(name) : QDir(m_external).filePath(name);
+    }
+
+    void attach(const QString &stateFile)
+    {
+        QSettings state(stateFile, QSettings::IniFormat);
+        m_port = state.value(QStringLiteral("port")).toInt();
+        m_password = state.value(QStringLiteral("password")).toString();
+        m_external = state.value(QStringLiteral("folder")).toString();
+        m_attached = true;
+        m_running = m_port != 0 && MosquittoBroker::portAnswers(m_port);
+        if (!m_running)
+            m_error = QStringLiteral("the shared test server of %1 is not running").arg(stateFile);
+    }
     QString dataDir() const { return path(QStringLiteral("data")); }
 
     bool fail(const QString &error)
@@ -161,7 +218,7 @@ private:
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.setWorkingDirectory(m_dir.path());
+        p.setWorkingDirectory(path(QString()));
         if (m_uid != 0) {
             p.setChildProcessModifier([uid = m_uid, gid = m_gid] {
                 if (::setgid(gid) != 0 || ::setuid(uid) != 0)
@@ -209,6 +266,8 @@ private:
     }
 
     QTemporaryDir m_dir;
+    QString m_external; // the folder of a server another process started
+    bool m_attached = false;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
     QString m_password = QStringLiteral("se'nha d\\e \"teste\"");
