@@ -41,6 +41,10 @@ inline const QString TrayShow = QStringLiteral("Mostrar");
 inline const QString TrayPhoneBook = QStringLiteral("Agenda");
 inline const QString TrayQuit = QStringLiteral("Sair");
 
+// A desk's status bar in place of the serial port: %1 the broker's host, %2 its port; the station.
+inline const QString DeskBrokerPanel = QStringLiteral("Broker %1:%2");
+inline const QString DeskStationPanel = QStringLiteral("Mesa da estação %1");
+
 // Device actions in the status bar.
 inline const QString ClockSet = QStringLiteral("Relógio do aparelho acertado: %1");
 inline const QString DownloadSaved = QStringLiteral("Download concluído: %1 chamada(s) gravada(s) em %2");
