@@ -103,6 +103,7 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
         connect(&device, &DeviceController::lineStateChanged, m_station, &OfficeStation::setLineState);
     if (officeRole() == OfficeSettings::Role::Desk) {
         device.setWithoutDevice(true);
+        monitoring.setFromBroker(true);
         m_desk = std::make_unique<OfficeDesk>(AppDir, office);
         connect(m_desk.get(), &OfficeDesk::callReceived, &callPipeline, &CallPipeline::deliver);
         connect(m_desk.get(), &OfficeDesk::lineStateChanged, &device, &DeviceController::showLineState);

@@ -353,6 +353,7 @@ novo.</p>
 <p>Numa mesa não há porta serial: no lugar da porta, a barra de status mostra o broker (por exemplo
 <i>Broker 192.168.0.10:1883</i>) e a estação acompanhada (<i>Mesa da estação Recepcao</i>). A mesa não manda
 nada ao aparelho (nem o acerto do relógio ao abrir): relógio, download e memória do aparelho são feitos na
-estação.</p>
+estação. Se a mesa perde o broker, a faixa vermelha acima da lista avisa que as chamadas da estação não estão
+chegando; elas ficam guardadas no broker e aparecem na mesa, na ordem, quando a conexão volta.</p>
 </body></html>)html");
 }

@@ -179,6 +179,11 @@ TEST_F(OfficeNetworkMenu, ADeskShowsItsBrokerConnectionAndHasNoDeviceMenus)
     while (panel()->text() == connected && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_NE(panel()->text(), connected) << "the broker went away";
+    // Calls stop coming: the banner says so, and speaks of the broker, not of a device.
+    ASSERT_TRUE(waitUntil([&] { return !state->monitoring.recording(); }, 10000));
+    EXPECT_TRUE(state->monitoring.bannerText().startsWith(AppMessages::DeskNotReceivingBanner.left(40)))
+        << state->monitoring.bannerText().toStdString();
+    EXPECT_FALSE(state->monitoring.bannerText().contains(u"aparelho"));
 }
 
 // The connection fails for a reason the user can act on: the panel says which, while the station
