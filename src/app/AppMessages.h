@@ -24,6 +24,16 @@ inline const QString NotRecordingBannerWhy
                      "O programa volta a registrar sozinho quando o aparelho voltar.");
 inline const QString TrayNotRecording
     = QStringLiteral("Aparelho desconectado: as chamadas não estão sendo registradas");
+// The same on a desk, whose calls come from the station through the broker; the broker keeps
+// them for the desk meanwhile.
+inline const QString DeskNotReceivingBanner = QStringLiteral(
+    "As chamadas da estação NÃO estão chegando: a conexão com o broker caiu. "
+    "A mesa volta a recebê-las sozinha, com as que ficaram guardadas, quando o broker voltar.");
+inline const QString DeskNotReceivingBannerWhy = QStringLiteral(
+    "As chamadas da estação NÃO estão chegando: %1. "
+    "A mesa volta a recebê-las sozinha, com as que ficaram guardadas, quando o broker voltar.");
+inline const QString DeskTrayNotReceiving
+    = QStringLiteral("Sem conexão com o broker: as chamadas da estação não estão chegando");
 
 // Closing the main window where a tray exists.
 inline const QString CloseQuestion = QStringLiteral(
@@ -40,6 +50,10 @@ inline const QString StillRunning
 inline const QString TrayShow = QStringLiteral("Mostrar");
 inline const QString TrayPhoneBook = QStringLiteral("Agenda");
 inline const QString TrayQuit = QStringLiteral("Sair");
+
+// A desk's status bar in place of the serial port: %1 the broker's host, %2 its port; the station.
+inline const QString DeskBrokerPanel = QStringLiteral("Broker %1:%2");
+inline const QString DeskStationPanel = QStringLiteral("Mesa da estação %1");
 
 // Device actions in the status bar.
 inline const QString ClockSet = QStringLiteral("Relógio do aparelho acertado: %1");

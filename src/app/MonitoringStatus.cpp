@@ -6,14 +6,19 @@ QString MonitoringStatus::bannerText() const
 {
     if (m_recording)
         return {};
+    if (m_fromBroker)
+        return m_reason.isEmpty() ? AppMessages::DeskNotReceivingBanner
+                                  : AppMessages::DeskNotReceivingBannerWhy.arg(m_reason);
     return m_reason.isEmpty() ? AppMessages::NotRecordingBanner
                               : AppMessages::NotRecordingBannerWhy.arg(m_reason);
 }
 
 QString MonitoringStatus::trayTip() const
 {
-    return m_recording ? AppMessages::TrayTip
-                       : AppMessages::TrayTip + QLatin1Char('\n') + AppMessages::TrayNotRecording;
+    if (m_recording)
+        return AppMessages::TrayTip;
+    return AppMessages::TrayTip + QLatin1Char('\n')
+        + (m_fromBroker ? AppMessages::DeskTrayNotReceiving : AppMessages::TrayNotRecording);
 }
 
 void MonitoringStatus::portLost(const QString &reason)

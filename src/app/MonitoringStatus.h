@@ -12,6 +12,10 @@ class MonitoringStatus final : public QObject
 public:
     using QObject::QObject;
 
+    // A desk of the office network: its calls come from the broker, not a device, and the
+    // texts say so.
+    void setFromBroker(bool fromBroker) { m_fromBroker = fromBroker; }
+
     bool recording() const { return m_recording; }
     // The port's own problem text (path and reason), empty while recording.
     QString reason() const { return m_reason; }
@@ -29,5 +33,6 @@ Q_SIGNALS:
 
 private:
     bool m_recording = true;
+    bool m_fromBroker = false;
     QString m_reason;
 };

@@ -102,6 +102,8 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     if (m_station)
         connect(&device, &DeviceController::lineStateChanged, m_station, &OfficeStation::setLineState);
     if (officeRole() == OfficeSettings::Role::Desk) {
+        device.setWithoutDevice(true);
+        monitoring.setFromBroker(true);
         m_desk = std::make_unique<OfficeDesk>(AppDir, office);
         connect(m_desk.get(), &OfficeDesk::callReceived, &callPipeline, &CallPipeline::deliver);
         connect(m_desk.get(), &OfficeDesk::lineStateChanged, &device, &DeviceController::showLineState);
@@ -171,6 +173,17 @@ void ProgramState::followPort()
         monitoring.portWorks();
     else
         monitoring.portLost(portSetup.Rodape().portProblem);
+}
+
+RodapeTexts ProgramState::statusTexts() const
+{
+    if (!m_desk)
+        return portSetup.Rodape();
+    RodapeTexts texts;
+    texts.settings = AppMessages::DeskBrokerPanel.arg(office.broker.host).arg(office.broker.port);
+    texts.model = AppMessages::DeskStationPanel.arg(m_desk->topics().station());
+    texts.recDir = settings.RecDir;
+    return texts;
 }
 
 void ProgramState::applyDeskSettings()

@@ -94,6 +94,9 @@ public:
     PortSetup::Serial1Outcome openPort();
     // Monitoring follows the port as it is now (after the start's open, the settings window).
     void followPort();
+    // The status bar's port panels: the serial port, or on a desk the broker and the station it
+    // listens to (a desk has no port, so no port problem either).
+    RodapeTexts statusTexts() const;
 
     // What must happen when the desk preferences change (and once at start): the autostart
     // entry written or removed, the phone-book backup of the day checked.

@@ -67,7 +67,8 @@ void DeviceController::startTimers()
     if (m_settings.AuxCodeAtStart != NoAuxCode)
         m_timerREC.start();
     m_dispatcher.dropUnfinishedFrame();
-    m_timer3.start(m_pollMs);
+    if (!m_withoutDevice)
+        m_timer3.start(m_pollMs);
 }
 
 void DeviceController::receive(const QByteArray &bytes)
@@ -278,7 +279,7 @@ void DeviceController::Timer1_Timer()
 
 void DeviceController::setDeviceClock()
 {
-    if (m_dispatcher.downloading())
+    if (m_withoutDevice || m_dispatcher.downloading())
         return;
     emit clockMenuVisible(false);
     m_clockSequence.ClockStep = 1;
@@ -288,6 +289,8 @@ void DeviceController::setDeviceClock()
 
 void DeviceController::startSettingsCommand()
 {
+    if (m_withoutDevice)
+        return;
     if (m_dispatcher.downloading()) {
         m_settingsCommandWaiting = true;
         return;
@@ -311,14 +314,14 @@ void DeviceController::stopClockSequence()
 
 void DeviceController::requestParameters()
 {
-    if (m_timer1.isActive())
+    if (m_withoutDevice || m_timer1.isActive())
         return;
     send(QByteArrayLiteral("l"));
 }
 
 void DeviceController::startDownload()
 {
-    if (m_timer1.isActive())
+    if (m_withoutDevice || m_timer1.isActive())
         return;
     if (UserLevel::isJunior(m_settings)) {
         m_prompter.warn(UserLevel::NoPermission);
@@ -342,7 +345,7 @@ void DeviceController::cancelDownload()
 
 void DeviceController::eraseMemory()
 {
-    if (m_timer1.isActive())
+    if (m_withoutDevice || m_timer1.isActive())
         return;
     if (UserLevel::isJunior(m_settings)) {
         m_prompter.warn(UserLevel::NoPermission);
@@ -356,6 +359,8 @@ void DeviceController::eraseMemory()
 
 void DeviceController::send(const QByteArray &bytes)
 {
+    if (m_withoutDevice)
+        return;
     m_output.Output(bytes);
     m_state.LinkActivity = 1;
 }

@@ -56,6 +56,10 @@ public:
     // the panel follows it as it follows the device's own frames.
     void showLineState(int line, bool busy);
     int ClockStep() const { return m_clockSequence.ClockStep; }
+    // A desk of the office network has no device: nothing is ever sent (no poll, no clock
+    // sequence, no commands), so no menu or notice claims an exchange that never happened.
+    void setWithoutDevice(bool without) { m_withoutDevice = without; }
+    bool withoutDevice() const { return m_withoutDevice; }
     void setFrameGapMs(int ms) { m_frameGapMs = ms; }
     // Tells whether bytes are waiting on the port that have not been read yet. Time since the
     // last read is no silence while the program was too busy to read: then nothing is dropped.
@@ -159,6 +163,7 @@ private:
     // A settings command asked for during a download waits for its end: the clock sequence
     // after a finished download carries it, a failed one sends it on its own.
     bool m_settingsCommandWaiting = false;
+    bool m_withoutDevice = false;
     bool m_busy = false;
     bool m_dispatching = false;
     int m_frameGapMs = DefaultFrameGapMs;

@@ -6,6 +6,8 @@
 namespace MqttMessages {
 
 inline const QString StateDisconnected = QStringLiteral("Desconectado do broker");
+// %1 the reason of the last failure.
+inline const QString StateDisconnectedBecause = QStringLiteral("Desconectado do broker: %1");
 inline const QString StateConnecting = QStringLiteral("Conectando ao broker %1:%2…");
 inline const QString StateConnected = QStringLiteral("Conectado ao broker %1:%2");
 

@@ -154,6 +154,20 @@ TEST(MonitoringStatus, LostUntilThePortWorksWithTheReasonInTheBannerAndTheTip)
     EXPECT_EQ(changed, (QList<bool> {false, true}));
 }
 
+// A desk loses the broker, not a device: the texts must not send the user to the device.
+TEST(MonitoringStatus, OnADeskTheBannerAndTheTipSpeakOfTheBroker)
+{
+    MonitoringStatus status;
+    status.setFromBroker(true);
+    const QString why = QStringLiteral("O broker recusou o usuário ou a senha");
+    status.portLost(why);
+    EXPECT_TRUE(status.bannerText().contains(why));
+    EXPECT_FALSE(status.bannerText().contains(u"aparelho"));
+    EXPECT_EQ(status.trayTip(), AppMessages::TrayTip + u'\n' + AppMessages::DeskTrayNotReceiving);
+    status.portWorks();
+    EXPECT_TRUE(status.bannerText().isEmpty());
+}
+
 class DeskPreferences : public ::testing::Test
 {
 protected:

@@ -228,6 +228,67 @@ TEST_F(OfficeNetwork, BrokerDownAndStationRestartLoseNoCallAndRepeatNone)
     EXPECT_EQ(loggedNumbers(stationDir.read("log1205.idc")), numbers(1, 60));
 }
 
+// The full-size outage: 500 calls with the broker away in the middle, once for 10 s while the
+// station keeps running and once while the station restarts. Each desk's session keeps at most
+// ~350 calls here, under the broker's default queue of 1000 per client (docs/mqtt.md).
+TEST_F(OfficeNetwork, FiveHundredCallsThroughAnOutageReachBothDesksOnceInOrder)
+{
+    constexpr int Calls = 500;
+    constexpr int Down = 150; // the broker stops after this call
+    constexpr int Up = 350; // and is back after this one
+    struct Case {
+        const char *what;
+        int outageMs; // how long the calls while it is away take
+        bool restartStation; // half-way through the outage
+    };
+    const Case cases[] = {
+        {"broker down for 10 s", 10000, false},
+        {"station restarted while the broker is down", 2000, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempAppDir station1Dir;
+        TempAppDir desk1Dir;
+        TempAppDir desk2Dir;
+        station1Dir.write("phone.dat", phoneDat({contact("MARIA", numberOf(1))}));
+        auto desk1 = start(desk1Dir, OfficeSettings::Role::Desk);
+        auto desk2 = start(desk2Dir, OfficeSettings::Role::Desk);
+        auto station = start(station1Dir, OfficeSettings::Role::Station);
+        ASSERT_TRUE(waitFor([&] { return connected(*desk1) && connected(*desk2) && connected(*station); }));
+
+        for (int i = 1; i <= Down; ++i)
+            call(*station, i);
+        broker.stop();
+        ASSERT_TRUE(waitFor([&] { return !connected(*station); }));
+        const int during = Up - Down;
+        for (int i = Down + 1; i <= Up; ++i) {
+            call(*station, i);
+            if (c.restartStation && i == Down + during / 2) {
+                station.reset();
+                station = start(station1Dir, OfficeSettings::Role::Station);
+            }
+            waitFor([] { return false; }, c.outageMs / during);
+        }
+        // Listed and logged on the station all along.
+        EXPECT_EQ(loggedNumbers(station1Dir.read("log1205.idc")), numbers(1, Up));
+        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+        // The rest come while the copies find the broker again.
+        for (int i = Up + 1; i <= Calls; ++i)
+            call(*station, i);
+
+        for (ProgramState *desk : {desk1.get(), desk2.get()})
+            ASSERT_TRUE(waitFor([&] { return desk->callList.rowCount() >= Calls; }, 60000))
+                << desk->callList.rowCount();
+        ASSERT_TRUE(waitFor([&] { return station->officeStation()->outbox().pending().isEmpty(); }));
+        waitFor([] { return false; }, 500); // a repeat would come now
+        for (const TempAppDir *dir : {&desk1Dir, &desk2Dir})
+            EXPECT_EQ(loggedNumbers(dir->read("log1205.idc")), numbers(1, Calls));
+        EXPECT_EQ(desk1->callList.rowCount(), Calls);
+        EXPECT_EQ(desk2->callList.rowCount(), Calls);
+        EXPECT_EQ(loggedNumbers(station1Dir.read("log1205.idc")), numbers(1, Calls));
+    }
+}
+
 TEST_F(OfficeNetwork, DeskLinesLimitTheCallerCard)
 {
     auto desk = start(deskDir, OfficeSettings::Role::Desk, QStringLiteral("5-9"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/OfficeSettings.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -73,6 +75,13 @@ public:
         QSettings store(m_root.filePath(QStringLiteral("config/DuvCid/DuvCid.conf")), QSettings::IniFormat);
         store.setValue(QStringLiteral("Properties/Com1"), com1Path);
         store.sync();
+    }
+
+    // The office network's part of the same store (group "Rede").
+    void writeOfficeStore(const OfficeSettings &office)
+    {
+        QSettings store(m_root.filePath(QStringLiteral("config/DuvCid/DuvCid.conf")), QSettings::IniFormat);
+        office.save(store);
     }
 
     QProcessEnvironment appEnvironment() const

@@ -315,15 +315,20 @@ void DuvCid::connectState()
         switch (MqttClient::State(state)) {
         case MqttClient::State::Connected:
             m_officeState = MqttMessages::StateConnected.arg(broker.host).arg(broker.port);
+            m_officeReason.clear();
             break;
         case MqttClient::State::Connecting:
+            // The last failure stays in the tip while the next attempt runs.
             m_officeState = MqttMessages::StateConnecting.arg(broker.host).arg(broker.port);
             break;
         case MqttClient::State::Disconnected:
-            m_officeState = MqttMessages::StateDisconnected;
+            // Why, on the panel itself: the user has to act on it (password, CA file, broker off).
+            m_officeReason = reason == MqttMessages::StateDisconnected ? QString() : reason;
+            m_officeState = m_officeReason.isEmpty()
+                ? MqttMessages::StateDisconnected
+                : MqttMessages::StateDisconnectedBecause.arg(m_officeReason);
             break;
         }
-        m_officeReason = reason;
         showOfficeState(m_officeState, m_officeReason, m_officeDropped);
     });
     connect(&m_state, &ProgramState::officeMessageDropped, this, [this](int count, const QString &) {
@@ -467,7 +472,7 @@ void DuvCid::updateLineSlots()
 
 void DuvCid::Rodape()
 {
-    const RodapeTexts texts = m_state.portSetup.Rodape();
+    const RodapeTexts texts = m_state.statusTexts();
     m_panelSettings->setText(texts.settings);
     m_panelModel->setText(texts.model);
     m_panelRecDir->setText(texts.recDir);

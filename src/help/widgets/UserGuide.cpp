@@ -344,5 +344,16 @@ aberto.</p>
 <p>Numa estação ou mesa, a barra de status mostra a conexão com o broker (conectado, conectando ou o motivo da
 falha); parando o mouse sobre ela aparece o motivo e quantas mensagens recebidas foram descartadas por estarem
 danificadas.</p>
+<h3><a name="rede-status"></a>Quando o broker falha, e a barra de status da mesa</h3>
+<p>Se o broker recusa a senha, não aceita a autoridade (CA) informada ou não está ligado, a barra de status
+mostra <i>Desconectado do broker:</i> seguido do motivo, e o programa tenta de novo sozinho. Enquanto isso a
+estação continua listando e gravando cada chamada no registro do dia; as chamadas ficam guardadas e seguem
+para as mesas, na ordem, assim que o broker volta, mesmo que a estação tenha sido fechada e aberta de
+novo.</p>
+<p>Numa mesa não há porta serial: no lugar da porta, a barra de status mostra o broker (por exemplo
+<i>Broker 192.168.0.10:1883</i>) e a estação acompanhada (<i>Mesa da estação Recepcao</i>). A mesa não manda
+nada ao aparelho (nem o acerto do relógio ao abrir): relógio, download e memória do aparelho são feitos na
+estação. Se a mesa perde o broker, a faixa vermelha acima da lista avisa que as chamadas da estação não estão
+chegando; elas ficam guardadas no broker e aparecem na mesa, na ordem, quando a conexão volta.</p>
 </body></html>)html");
 }

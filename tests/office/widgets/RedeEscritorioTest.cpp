@@ -217,3 +217,29 @@ TEST_F(RedeEscritorioTest, TestConnectionAgainstARealBroker)
         EXPECT_FALSE(shown.contains(Password)) << c.what;
     }
 }
+
+TEST_F(RedeEscritorioTest, TestConnectionTellsABrokerCertificateFromAnotherAuthority)
+{
+    MosquittoBroker broker;
+    broker.enableTls();
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+
+    RedeEscritorio w(OfficeSettings {}, prompter);
+    w.show();
+    setRole(w, OfficeSettings::Role::Desk);
+    setText(w, "host", QStringLiteral("127.0.0.1"));
+    field<QSpinBox>(w, "port")->setValue(broker.tlsPort());
+    setText(w, "stationName", QStringLiteral("caixa"));
+    const QString port = QString::number(broker.tlsPort());
+    const std::pair<QString, QString> cases[] = {
+        {broker.otherCaFile(),
+            M::TestFailed.arg(MqttMessages::TlsFailure.arg(QStringLiteral("127.0.0.1"), port))},
+        {broker.caFile(), M::TestWorked.arg(QStringLiteral("127.0.0.1"), port)},
+    };
+    for (const auto &[ca, expected] : cases) {
+        setText(w, "caFile", ca);
+        bool worked = false;
+        ASSERT_TRUE(runTest(w, worked)) << ca.toStdString();
+        EXPECT_EQ(field<QLabel>(w, "testResult")->text(), expected);
+    }
+}
