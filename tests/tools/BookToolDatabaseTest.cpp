@@ -72,9 +72,9 @@ public:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };
 
-QString escapedForPassFile(QString password)
+QString escapedForPassFile(QString text)
 {
-    return password.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+    return text.replace(QLatin1String("\\"), QLatin1String("\\\\"))
         .replace(QLatin1String(":"), QLatin1String("\\:"));
 }
 
@@ -124,21 +124,27 @@ TEST(BookToolDatabase, PasswordFromThePasswordFileOrTheSettingsOfThatServer)
     QString error;
     PostgresServer *server = PostgresServer::shared(&error);
     ASSERT_TRUE(server) << qPrintable(error);
-    const QString database = server->createUniqueDatabase();
-    ASSERT_FALSE(database.isEmpty()) << qPrintable(server->errorString());
+    // A database name with a quote, blanks and a backslash goes through the connection string,
+    // the password file and the settings as typed.
+    const QString database = QStringLiteral("agenda d'x \\y %1").arg(::getpid());
+    ASSERT_TRUE(server->createDatabase(database)) << qPrintable(server->errorString());
     const DatabaseParams target {
         server->host(), server->port(), database, server->user(), QString(), QStringLiteral("disable")};
+    QString quoted = database;
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("'"), QLatin1String("\\'"));
     const QString conninfo = QStringLiteral("host=%1 port=%2 dbname='%3' user=%4 sslmode=disable")
                                  .arg(target.host)
                                  .arg(target.port)
-                                 .arg(target.database, target.user);
+                                 .arg(quoted, target.user);
     TempAppDir app;
     app.write(QStringLiteral("phone.dat"), record("Ana"));
-    const QByteArray passLine = QStringLiteral("%1:%2:%3:%4:%5\n")
-                                    .arg(target.host)
-                                    .arg(target.port)
-                                    .arg(target.database, target.user, escapedForPassFile(server->password()))
-                                    .toUtf8();
+    const QByteArray passLine
+        = QStringLiteral("%1:%2:%3:%4:%5\n")
+              .arg(target.host)
+              .arg(target.port)
+              .arg(escapedForPassFile(target.database), target.user, escapedForPassFile(server->password()))
+              .toUtf8();
     DatabaseParams otherDatabase = target;
     otherDatabase.database = QStringLiteral("outra");
     otherDatabase.password = server->password();
