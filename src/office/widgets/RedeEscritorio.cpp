@@ -98,6 +98,16 @@ RedeEscritorio::RedeEscritorio(
     officeLayout->addRow(M::Prefix, prefix);
     officeLayout->addRow(M::DeskLines, deskLines);
     left->addWidget(office);
+
+    // The broker's test stays under the broker's column; the Agenda part has its own.
+    auto *testRow = new QHBoxLayout;
+    cmdTest = named(new QPushButton(M::Test, this), "cmdTest");
+    testResult = named(new QLabel(this), "testResult");
+    testResult->setWordWrap(true);
+    testResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    testRow->addWidget(cmdTest);
+    testRow->addWidget(testResult, 1);
+    left->addLayout(testRow);
     left->addStretch(1);
     columns->addLayout(left, 1);
     m_agenda = new AgendaServidor(database, prompter, this);
@@ -106,15 +116,6 @@ RedeEscritorio::RedeEscritorio(
     right->addStretch(1);
     columns->addLayout(right, 1);
     layout->addLayout(columns);
-
-    auto *testRow = new QHBoxLayout;
-    cmdTest = named(new QPushButton(M::Test, this), "cmdTest");
-    testResult = named(new QLabel(this), "testResult");
-    testResult->setWordWrap(true);
-    testResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    testRow->addWidget(cmdTest);
-    testRow->addWidget(testResult, 1);
-    layout->addLayout(testRow);
 
     auto *note = named(new QLabel(M::NextStart, this), "nextStart");
     note->setWordWrap(true);
