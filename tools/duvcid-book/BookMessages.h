@@ -15,11 +15,17 @@ inline const QString Usage = QStringLiteral(
     "  lookup NÚMERO [--json]       mostra o nome que o DuvCid mostra para o número\n"
     "  backup ARQUIVO               copia phone.dat para ARQUIVO\n"
     "  restore ARQUIVO              substitui phone.dat por um backup\n"
+    "  copy-to-server [--replace]   copia phone.dat para a agenda do servidor (--database)\n"
+    "  copy-from-server             substitui phone.dat pela agenda do servidor (--database)\n"
     "\n"
     "Opções:\n"
     "  --dir PASTA    pasta do programa (sem ela, a pasta que o DuvCid instalado usa)\n"
     "  --format F     vcf (vCard 3.0), vcf4 (vCard 4.0) ou csv; sem ela, pela extensão do arquivo\n"
     "  --json         um objeto JSON por linha\n"
+    "  --database \"host=... port=... dbname=... user=... sslmode=...\"\n"
+    "                 o servidor da agenda; a senha vem de ~/.pgpass (ou PGPASSFILE) ou das\n"
+    "                 configurações do DuvCid, nunca da linha de comando\n"
+    "  --replace      copy-to-server substitui uma agenda do servidor que já tem contatos\n"
     "  -h, --help     mostra este texto\n"
     "\n"
     "Saída: 0 sucesso, 1 entrada recusada, 2 erro de uso ou DuvCid em execução na pasta.\n");
@@ -52,5 +58,20 @@ inline const QString NotABackup = QStringLiteral(
 inline const QString RestoreFailed
     = QStringLiteral("duvcid-book: não foi possível substituir a agenda (%1).\nA agenda não foi alterada.");
 inline const QString Restored = QStringLiteral("Agenda restaurada de %1: %2 registros.");
+
+// --database and the copies between phone.dat and the server.
+inline const QString BadDatabase = QStringLiteral("duvcid-book: --database: %1");
+inline const QString NeedsDatabase
+    = QStringLiteral("duvcid-book: o comando %1 precisa de --database \"host=... dbname=... user=...\".");
+inline const QString NotWithDatabase = QStringLiteral(
+    "duvcid-book: o comando %1 ainda não funciona com --database; use copy-to-server ou copy-from-server.");
+// %1 the connection test's sentence ("A conexão falhou: ...").
+inline const QString ConnectionFailed = QStringLiteral("duvcid-book: %1");
+inline const QString CannotOpenServer
+    = QStringLiteral("duvcid-book: não foi possível abrir a agenda do servidor: %1");
+inline const QString UseReplace
+    = QStringLiteral("Para substituir os contatos do servidor, repita o comando com --replace.");
+// %1 the copy's own sentence.
+inline const QString CopyFailed = QStringLiteral("duvcid-book: %1");
 
 } // namespace BookMessages

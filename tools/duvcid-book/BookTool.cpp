@@ -5,12 +5,21 @@
 #include "common/ProgramDir.h"
 #include "phonebook/AtomicFileWriter.h"
 #include "phonebook/PhoneBook.h"
+#include "phonebook/PhoneBookFile.h"
 #include "phonebook/exchange/ContactExport.h"
 #include "phonebook/exchange/ContactImport.h"
 #include "phonebook/exchange/PhoneDigits.h"
+#include "phonedb/ConnectionString.h"
+#include "phonedb/DatabaseFailure.h"
+#include "phonedb/DatabaseSettings.h"
+#include "phonedb/DatabaseStoreFactory.h"
+#include "phonedb/PhoneBookCopy.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <memory>
+#include <optional>
 
 namespace Msg = BookMessages;
 
@@ -97,6 +106,16 @@ bool hasPhoneBook(const QString &appDir)
     return QFileInfo(programFile(appDir, QStringLiteral("phone.dat"))).isFile();
 }
 
+// The password of the program's settings when they name the same server, database and user;
+// otherwise none, and libpq looks in ~/.pgpass (or the file PGPASSFILE names).
+QString passwordFromSettings(const DatabaseParams &wanted)
+{
+    const DatabaseParams stored = DatabaseSettings::load().params;
+    const bool same = stored.host == wanted.host && stored.port == wanted.port
+        && stored.database == wanted.database && stored.user == wanted.user;
+    return same ? stored.password : QString();
+}
+
 } // namespace
 
 BookTool::BookTool(QTextStream &out, QTextStream &err)
@@ -119,7 +138,9 @@ int BookTool::run(const QStringList &arguments)
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("formato"));
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption helpOption(QStringList {QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({dirOption, formatOption, jsonOption, helpOption});
+    const QCommandLineOption databaseOption(QStringLiteral("database"), QString(), QStringLiteral("conexao"));
+    const QCommandLineOption replaceOption(QStringLiteral("replace"));
+    parser.addOptions({dirOption, formatOption, jsonOption, helpOption, databaseOption, replaceOption});
     if (!parser.parse(QStringList {QStringLiteral("duvcid-book")} + arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
             return usageError(Msg::UnknownOption.arg(parser.unknownOptionNames().first()));
@@ -144,9 +165,25 @@ int BookTool::run(const QStringList &arguments)
         return usageError(Msg::WrongArguments.arg(command, Msg::OneNumber));
     if (command == QLatin1String("list") && !rest.isEmpty())
         return usageError(Msg::WrongArguments.arg(command, Msg::NoArguments));
-    if (!fileCommands.contains(command) && command != QLatin1String("lookup")
-        && command != QLatin1String("list"))
+    static const QStringList serverCommands
+        = {QStringLiteral("copy-to-server"), QStringLiteral("copy-from-server")};
+    if (serverCommands.contains(command) && !rest.isEmpty())
+        return usageError(Msg::WrongArguments.arg(command, Msg::NoArguments));
+    if (!fileCommands.contains(command) && !serverCommands.contains(command)
+        && command != QLatin1String("lookup") && command != QLatin1String("list"))
         return usageError(Msg::UnknownCommand.arg(command));
+    std::optional<DatabaseParams> server;
+    if (parser.isSet(databaseOption)) {
+        QString why;
+        server = ConnectionString::parse(parser.value(databaseOption), &why);
+        if (!server)
+            return usageError(Msg::BadDatabase.arg(why));
+        if (!serverCommands.contains(command))
+            return usageError(Msg::NotWithDatabase.arg(command));
+        server->password = passwordFromSettings(*server);
+    } else if (serverCommands.contains(command)) {
+        return usageError(Msg::NeedsDatabase.arg(command));
+    }
 
     QString appDir;
     if (parser.isSet(dirOption)) {
@@ -170,6 +207,10 @@ int BookTool::run(const QStringList &arguments)
         return restore(appDir, rest.first());
     if (command == QLatin1String("lookup"))
         return lookup(appDir, rest.first(), json);
+    if (command == QLatin1String("copy-to-server"))
+        return copyToServer(appDir, *server, parser.isSet(replaceOption));
+    if (command == QLatin1String("copy-from-server"))
+        return copyFromServer(appDir, *server);
     return list(appDir, json);
 }
 
@@ -316,5 +357,75 @@ int BookTool::restore(const QString &appDir, const QString &path)
         return Refused;
     }
     m_err << Msg::Restored.arg(path).arg(content.size() / PhoneRecord::Size) << '\n';
+    return Ok;
+}
+
+int BookTool::copyToServer(const QString &appDir, const DatabaseParams &params, bool replace)
+{
+    if (!hasPhoneBook(appDir)) {
+        m_err << Msg::NoPhoneBook.arg(appDir) << '\n';
+        return Refused;
+    }
+    // The connection first, so a failure is told by its reason.
+    if (const DatabaseFailure::Result test = DatabaseFailure::check(params); !test.worked()) {
+        m_err << Msg::ConnectionFailed.arg(test.text) << '\n';
+        return Refused;
+    }
+    QString error;
+    std::unique_ptr<PhoneBookStore> server = openDatabaseStore(params, &error);
+    if (!server) {
+        m_err << Msg::CannotOpenServer.arg(error) << '\n';
+        return Refused;
+    }
+    PhoneBookFile phoneDat(programFile(appDir, QStringLiteral("phone.dat")));
+    if (!phoneDat.open()) {
+        m_err << Msg::CopyFailed.arg(phoneDat.errorString()) << '\n';
+        return Refused;
+    }
+    const PhoneBookCopy::Result r = PhoneBookCopy::copy(phoneDat, *server, replace);
+    if (!r.ok()) {
+        m_err << Msg::CopyFailed.arg(r.message) << '\n';
+        if (r.outcome == PhoneBookCopy::Result::Outcome::TargetNotEmpty)
+            m_err << Msg::UseReplace << '\n';
+        return Refused;
+    }
+    m_err << r.message << '\n';
+    return Ok;
+}
+
+int BookTool::copyFromServer(const QString &appDir, const DatabaseParams &params)
+{
+    // phone.dat is replaced: not under a running program.
+    SingleInstance lock(appDir);
+    if (!lock.acquire())
+        return usageError(Msg::Locked.arg(appDir));
+    if (const DatabaseFailure::Result test = DatabaseFailure::check(params); !test.worked()) {
+        m_err << Msg::ConnectionFailed.arg(test.text) << '\n';
+        return Refused;
+    }
+    QString error;
+    std::unique_ptr<PhoneBookStore> server = openDatabaseStore(params, &error);
+    if (!server) {
+        m_err << Msg::CannotOpenServer.arg(error) << '\n';
+        return Refused;
+    }
+    PhoneBookCopy::Result r;
+    {
+        PhoneBookFile phoneDat(programFile(appDir, QStringLiteral("phone.dat")));
+        if (!phoneDat.open()) {
+            m_err << Msg::CopyFailed.arg(phoneDat.errorString()) << '\n';
+            return Refused;
+        }
+        r = PhoneBookCopy::copy(*server, phoneDat, true);
+    }
+    if (!r.ok()) {
+        m_err << Msg::CopyFailed.arg(r.message) << '\n';
+        return Refused;
+    }
+    // index.tmp follows the new phone.dat before the program opens it again.
+    PhoneBook book(appDir);
+    book.open();
+    book.GeraRef();
+    m_err << r.message << '\n';
     return Ok;
 }

@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 class PhoneBook;
+struct DatabaseParams;
 
 // The commands of duvcid-book over the phone book of one program folder. Data goes to out,
 // messages to err; run() returns the exit status: 0 success, 1 refused input, 2 usage error
@@ -26,6 +27,8 @@ private:
     int lookup(const QString &appDir, const QString &number, bool json);
     int backup(const QString &appDir, const QString &path);
     int restore(const QString &appDir, const QString &path);
+    int copyToServer(const QString &appDir, const DatabaseParams &params, bool replace);
+    int copyFromServer(const QString &appDir, const DatabaseParams &params);
 
     int usageError(const QString &message);
 

@@ -324,7 +324,8 @@ meio segundo.</p>
 <b>Configurações → Rede do escritório...</b> (com a mesma senha do <b>Setup geral</b>, quando houver) escolhe-se
 o papel deste computador:</p>
 <ul>
-<li><b>Sozinho</b>: sem rede, como sempre foi. Os demais campos ficam desligados.</li>
+<li><b>Sozinho</b>: sem rede, como sempre foi. Os campos do broker e do escritório ficam desligados (os da
+parte <b>Agenda</b>, não: veja a seção 16).</li>
 <li><b>Estação</b>: tem o aparelho e publica cada chamada e o estado das linhas no broker.</li>
 <li><b>Mesa</b>: não abre a porta serial; recebe as chamadas da estação e as mostra como se tivesse o aparelho
 (lista, registro do dia, ficha, aviso). Em <i>Linhas que abrem a ficha</i> (por exemplo <tt>1-4,9</tt>; vazio:
@@ -355,5 +356,38 @@ novo.</p>
 nada ao aparelho (nem o acerto do relógio ao abrir): relógio, download e memória do aparelho são feitos na
 estação. Se a mesa perde o broker, a faixa vermelha acima da lista avisa que as chamadas da estação não estão
 chegando; elas ficam guardadas no broker e aparecem na mesa, na ordem, quando a conexão volta.</p>
+<h2><a name="agenda-servidor"></a>16. Agenda compartilhada num servidor de banco de dados</h2>
+<p>A agenda fica, como sempre, no arquivo <tt>phone.dat</tt> da pasta do programa. Um escritório pode guardá-la
+num servidor de banco de dados PostgreSQL, para que todos os computadores usem os mesmos contatos. Tudo se
+escolhe na parte <b>Agenda</b> de <b>Configurações → Rede do escritório...</b>, seja qual for o papel deste
+computador:</p>
+<ul>
+<li><i>Guardar a agenda em</i>: <b>Arquivo phone.dat neste computador</b> (o padrão) ou <b>Servidor de banco de
+dados do escritório</b>. A escolha vale na próxima vez que o programa for aberto.</li>
+<li><i>Servidor</i>, <i>Porta</i> (em geral 5432), <i>Banco de dados</i> e <i>Usuário</i>: o que o
+administrador do servidor informou.</li>
+<li><i>Senha</i>: aparece como pontos e nunca é mostrada em mensagens; fica só em <tt>DuvCid.conf</tt>, que só
+o próprio usuário pode ler. Vazia, vale a senha do arquivo <tt>~/.pgpass</tt>, se houver.</li>
+<li><i>Conexão segura (TLS)</i>: <tt>disable</tt> (nunca), <tt>prefer</tt> (se o servidor tiver; o padrão),
+<tt>require</tt> (sempre), <tt>verify-ca</tt> e <tt>verify-full</tt> (sempre, conferindo o certificado do
+servidor).</li>
+</ul>
+<p><b>Testar conexão</b> (o da parte Agenda) conecta com o que está digitado, sem travar a janela, e diz se
+funcionou ou por que falhou: servidor não encontrado, conexão recusada (o banco não está em execução ou não
+atende nessa porta), servidor que não respondeu a tempo, usuário ou senha recusados, senha não informada, banco
+de dados inexistente, TLS exigido pelo modo escolhido mas ausente no servidor, ou exigido pelo servidor.</p>
+<p>Para começar a usar o servidor, copie a agenda para ele:</p>
+<ul>
+<li><b>Copiar agenda para o servidor</b> pergunta antes e copia todos os contatos de <tt>phone.dat</tt>, de uma
+vez só: se algo falhar no meio, o servidor fica como estava. Se o servidor já tiver contatos, o programa
+pergunta se deve substituí-los; respondendo <b>Não</b>, nada é copiado.</li>
+<li><b>Copiar agenda do servidor</b> pergunta antes e substitui <tt>phone.dat</tt> pelos contatos do servidor
+(por exemplo, para voltar a usar o arquivo, ou levar a agenda a um computador sem rede). O arquivo é trocado
+de uma vez: ou fica o antigo, ou o novo inteiro.</li>
+</ul>
+<p>Uma barra mostra o andamento, e ao final uma mensagem diz quantos registros foram copiados. Pela linha de
+comando, <tt>duvcid-book --database "host=... dbname=... user=..." copy-to-server</tt> (com
+<tt>--replace</tt> para substituir uma agenda do servidor que já tem contatos) e <tt>copy-from-server</tt>
+fazem o mesmo; a senha vem de <tt>~/.pgpass</tt> ou destas configurações, nunca da linha de comando.</p>
 </body></html>)html");
 }

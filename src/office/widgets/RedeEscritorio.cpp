@@ -4,6 +4,8 @@
 #include "office/ConnectionTest.h"
 #include "office/OfficeSettingsCheck.h"
 #include "office/OfficeWindowMessages.h"
+#include "office/widgets/AgendaServidor.h"
+#include "phonedb/DatabaseSetupMessages.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -34,6 +36,12 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &value)
 } // namespace
 
 RedeEscritorio::RedeEscritorio(const OfficeSettings &settings, Prompter &prompter, QWidget *parent)
+    : RedeEscritorio(settings, DatabaseSettings::load(), prompter, parent)
+{
+}
+
+RedeEscritorio::RedeEscritorio(
+    const OfficeSettings &settings, const DatabaseSettings &database, Prompter &prompter, QWidget *parent)
     : QDialog(parent)
     , m_prompter(prompter)
     , m_settings(settings)
@@ -74,7 +82,9 @@ RedeEscritorio::RedeEscritorio(const OfficeSettings &settings, Prompter &prompte
     caFile->setToolTip(M::CaTip);
     brokerLayout->addRow(M::CertFile, fileRow(certFile, "certFile", settings.broker.certFile, M::ChooseCert));
     brokerLayout->addRow(M::KeyFile, fileRow(keyFile, "keyFile", settings.broker.keyFile, M::ChooseKey));
-    layout->addWidget(broker);
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(broker);
 
     auto *office = named(new QGroupBox(M::OfficeGroup, this), "officeGroup");
     auto *officeLayout = new QFormLayout(office);
@@ -87,8 +97,9 @@ RedeEscritorio::RedeEscritorio(const OfficeSettings &settings, Prompter &prompte
     officeLayout->addRow(M::StationName, stationName);
     officeLayout->addRow(M::Prefix, prefix);
     officeLayout->addRow(M::DeskLines, deskLines);
-    layout->addWidget(office);
+    left->addWidget(office);
 
+    // The broker's test stays under the broker's column; the Agenda part has its own.
     auto *testRow = new QHBoxLayout;
     cmdTest = named(new QPushButton(M::Test, this), "cmdTest");
     testResult = named(new QLabel(this), "testResult");
@@ -96,7 +107,15 @@ RedeEscritorio::RedeEscritorio(const OfficeSettings &settings, Prompter &prompte
     testResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     testRow->addWidget(cmdTest);
     testRow->addWidget(testResult, 1);
-    layout->addLayout(testRow);
+    left->addLayout(testRow);
+    left->addStretch(1);
+    columns->addLayout(left, 1);
+    m_agenda = new AgendaServidor(database, prompter, this);
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_agenda);
+    right->addStretch(1);
+    columns->addLayout(right, 1);
+    layout->addLayout(columns);
 
     auto *note = named(new QLabel(M::NextStart, this), "nextStart");
     note->setWordWrap(true);
@@ -148,8 +167,10 @@ void RedeEscritorio::applyRole()
 {
     const auto r = OfficeSettings::Role(role->currentData().toInt());
     const bool networked = r != OfficeSettings::Role::Alone;
+    // Where the phone book is kept does not depend on the role.
     for (QWidget *w : findChildren<QGroupBox *>())
-        w->setEnabled(networked);
+        if (w != m_agenda && !m_agenda->isAncestorOf(w))
+            w->setEnabled(networked);
     deskLines->setEnabled(r == OfficeSettings::Role::Desk);
     cmdTest->setEnabled(networked && !m_test->isRunning());
 }
@@ -192,8 +213,19 @@ void RedeEscritorio::save()
         m_prompter.message(problem, Prompter::Icon::Exclamation);
         return;
     }
+    const DatabaseSettings database = m_agenda->settings();
+    if (database.usesServer()) {
+        if (const QString problem = database.problem(); !problem.isEmpty()) {
+            m_prompter.message(problem, Prompter::Icon::Exclamation);
+            return;
+        }
+    }
     if (!s.save()) {
         m_prompter.message(M::SaveFailed, Prompter::Icon::Exclamation);
+        return;
+    }
+    if (!database.save()) {
+        m_prompter.message(DatabaseSetupMessages::SaveFailed, Prompter::Icon::Exclamation);
         return;
     }
     m_test->cancel();

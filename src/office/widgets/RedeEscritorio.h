@@ -1,9 +1,11 @@
 #pragma once
 
 #include "office/OfficeSettings.h"
+#include "phonedb/DatabaseSettings.h"
 
 #include <QDialog>
 
+class AgendaServidor;
 class ConnectionTest;
 class Prompter;
 class QComboBox;
@@ -12,14 +14,20 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-// "Configurações" -> "Rede do escritório...": this copy's role and how it reaches the broker.
-// "Salvar" checks the fields, stores them (DuvCid.conf, group "Rede") and accepts; "Cancelar"
-// and Esc discard them. The program applies them at its next start.
+// "Configurações" -> "Rede do escritório...": this copy's role and how it reaches the broker, and
+// where the phone book is kept (the "Agenda" part). "Salvar" checks the fields, stores them
+// (DuvCid.conf, groups "Rede" and "BancoDeDados") and accepts; "Cancelar" and Esc discard them.
+// The program applies them at its next start.
 class RedeEscritorio final : public QDialog
 {
     Q_OBJECT
 public:
     RedeEscritorio(const OfficeSettings &settings, Prompter &prompter, QWidget *parent = nullptr);
+    RedeEscritorio(const OfficeSettings &settings, const DatabaseSettings &database, Prompter &prompter,
+        QWidget *parent = nullptr);
+
+    // The "Agenda" part: its settings, copies and their phone.dat (AgendaServidor::setPhoneDat).
+    AgendaServidor *agenda() const { return m_agenda; }
 
     // What the fields hold now.
     OfficeSettings settings() const;
@@ -38,6 +46,7 @@ private:
     Prompter &m_prompter;
     OfficeSettings m_settings;
     ConnectionTest *m_test = nullptr;
+    AgendaServidor *m_agenda = nullptr;
 
     QComboBox *role = nullptr;
     QLineEdit *host = nullptr;

@@ -1,0 +1,235 @@
+// duvcid-book --database as a script runs it: the connection string's refusals (a password on
+// the command line above all) never repeat what was typed, the password comes from the password
+// file or the program's settings for that same server, and a failed connection says why.
+#include "phonebook/PhoneRecord.h"
+#include "phonedb/DatabaseFailure.h"
+#include "phonedb/DatabaseSettings.h"
+#include "phonedb/DatabaseSetupMessages.h"
+#include "support/PostgresServer.h"
+#include "support/TempAppDir.h"
+
+#include "../../tools/duvcid-book/BookMessages.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+namespace M = DatabaseSetupMessages;
+
+struct BookRun {
+    int status = -1;
+    QString err;
+};
+
+BookRun book(const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(DUVCID_BUILD_DIR "/duvcid-book"), args);
+    BookRun r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = p.exitCode();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// A settings store and a password file of the run's own, never the user's.
+class Home
+{
+public:
+    Home()
+    {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        setPassFile(QByteArray());
+    }
+    void setPassFile(const QByteArray &content)
+    {
+        const QString path = dir.filePath(QStringLiteral("pgpass"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(content);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        env.insert(QStringLiteral("PGPASSFILE"), path);
+    }
+    void setSettings(const DatabaseParams &params)
+    {
+        QSettings conf(dir.filePath(QStringLiteral("config/DuvCid/DuvCid.conf")), QSettings::IniFormat);
+        DatabaseSettings s;
+        s.store = DatabaseSettings::Store::Server;
+        s.params = params;
+        s.save(conf);
+    }
+
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+};
+
+QString escapedForPassFile(QString text)
+{
+    return text.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String(":"), QLatin1String("\\:"));
+}
+
+QByteArray record(const char *name)
+{
+    PhoneRecord r;
+    r[PhoneRecord::Nome] = QString::fromLatin1(name);
+    r[PhoneRecord::LFone1] = QStringLiteral("1133334444");
+    return r.toBytes();
+}
+
+} // namespace
+
+TEST(BookToolDatabase, RefusalsNeverRepeatWhatWasTyped)
+{
+    TempAppDir app;
+    Home home;
+    struct Case {
+        QStringList args;
+        QString err;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--database"), QStringLiteral("host=db password='s3gr\\'e d\\\\o'"),
+             QStringLiteral("copy-to-server")},
+            BookMessages::BadDatabase.arg(M::ConnInfoPassword)},
+        {{QStringLiteral("--database"), QStringLiteral("host=db dbname='s3gr'e d\\o"),
+             QStringLiteral("copy-from-server")},
+            BookMessages::BadDatabase.arg(M::ConnInfoNoEquals)},
+        {{QStringLiteral("copy-to-server")},
+            BookMessages::NeedsDatabase.arg(QStringLiteral("copy-to-server"))},
+        {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("list")},
+            BookMessages::NotWithDatabase.arg(QStringLiteral("list"))},
+        {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("copy-to-server"),
+             QStringLiteral("x")},
+            BookMessages::WrongArguments.arg(QStringLiteral("copy-to-server"), BookMessages::NoArguments)},
+    };
+    for (const Case &c : cases) {
+        const BookRun r = book(QStringList {QStringLiteral("--dir"), app.path()} + c.args, home.env);
+        EXPECT_EQ(r.status, 2) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.err.trimmed(), c.err) << c.args.join(u' ').toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("s3gr"))) << r.err.toStdString();
+    }
+}
+
+TEST(BookToolDatabase, PasswordFromThePasswordFileOrTheSettingsOfThatServer)
+{
+    QString error;
+    PostgresServer *server = PostgresServer::shared(&error);
+    ASSERT_TRUE(server) << qPrintable(error);
+    // A database name with a quote, blanks and a backslash goes through the connection string,
+    // the password file and the settings as typed.
+    const QString database = QStringLiteral("agenda d'x \\y %1").arg(::getpid());
+    ASSERT_TRUE(server->createDatabase(database)) << qPrintable(server->errorString());
+    const DatabaseParams target {
+        server->host(), server->port(), database, server->user(), QString(), QStringLiteral("disable")};
+    QString quoted = database;
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("'"), QLatin1String("\\'"));
+    const QString conninfo = QStringLiteral("host=%1 port=%2 dbname='%3' user=%4 sslmode=disable")
+                                 .arg(target.host)
+                                 .arg(target.port)
+                                 .arg(quoted, target.user);
+    TempAppDir app;
+    app.write(QStringLiteral("phone.dat"), record("Ana"));
+    const QByteArray passLine
+        = QStringLiteral("%1:%2:%3:%4:%5\n")
+              .arg(target.host)
+              .arg(target.port)
+              .arg(escapedForPassFile(target.database), target.user, escapedForPassFile(server->password()))
+              .toUtf8();
+    DatabaseParams otherDatabase = target;
+    otherDatabase.database = QStringLiteral("outra");
+    otherDatabase.password = server->password();
+    DatabaseParams sameServer = target;
+    sameServer.password = server->password();
+    DatabaseParams wrongPassword = target;
+    wrongPassword.password = QStringLiteral("errada");
+
+    const QString failed = M::TestFailed.arg(QString()).trimmed();
+    struct Case {
+        const char *what;
+        QByteArray passFile;
+        std::optional<DatabaseParams> settings;
+        DatabaseFailure::Reason reason;
+    };
+    const Case cases[] = {
+        {"nowhere", {}, std::nullopt, DatabaseFailure::Reason::NoPassword},
+        {"settings of another database", {}, otherDatabase, DatabaseFailure::Reason::NoPassword},
+        {"settings, wrong password", {}, wrongPassword, DatabaseFailure::Reason::Authentication},
+        {"password file", passLine, std::nullopt, DatabaseFailure::Reason::None},
+        {"settings of this server", {}, sameServer, DatabaseFailure::Reason::None},
+    };
+    for (const Case &c : cases) {
+        Home home;
+        home.setPassFile(c.passFile);
+        if (c.settings)
+            home.setSettings(*c.settings);
+        const BookRun r = book({QStringLiteral("--dir"), app.path(), QStringLiteral("--database"), conninfo,
+                                   QStringLiteral("copy-to-server")},
+            home.env);
+        if (c.reason == DatabaseFailure::Reason::None) {
+            EXPECT_FALSE(r.err.contains(failed)) << c.what << ": " << r.err.toStdString();
+            // Connected: the copy itself ran (or the store said it is not in this build).
+            EXPECT_TRUE(r.status == 0 || r.err.contains(M::StoreUnavailable))
+                << c.what << ": " << r.err.toStdString();
+        } else {
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_EQ(r.err.trimmed(),
+                BookMessages::ConnectionFailed.arg(
+                    M::TestFailed.arg(DatabaseFailure::describe(c.reason, target, {}))))
+                << c.what;
+        }
+        EXPECT_FALSE(r.err.contains(server->password())) << c.what;
+    }
+}
+
+TEST(BookToolDatabase, CopyToTheServerAndBack)
+{
+    QString error;
+    PostgresServer *server = PostgresServer::shared(&error);
+    ASSERT_TRUE(server) << qPrintable(error);
+    const QString database = server->createUniqueDatabase();
+    ASSERT_FALSE(database.isEmpty()) << qPrintable(server->errorString());
+    Home home;
+    home.setSettings({server->host(), server->port(), database, server->user(), server->password(),
+        QStringLiteral("disable")});
+    const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 sslmode=disable")
+                                 .arg(server->host())
+                                 .arg(server->port())
+                                 .arg(database, server->user());
+    TempAppDir app;
+    const QByteArray original = record("Ana") + record("Bia") + record("Caio");
+    app.write(QStringLiteral("phone.dat"), original);
+    const auto run = [&](const QStringList &args) {
+        return book(
+            QStringList {QStringLiteral("--dir"), app.path(), QStringLiteral("--database"), conninfo} + args,
+            home.env);
+    };
+
+    BookRun r = run({QStringLiteral("copy-to-server")});
+    if (r.err.contains(M::StoreUnavailable))
+        GTEST_SKIP() << "the database store is not part of this build";
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("3 registros copiados"))) << r.err.toStdString();
+
+    // Again: the server has contacts now, kept unless --replace.
+    r = run({QStringLiteral("copy-to-server")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(BookMessages::UseReplace)) << r.err.toStdString();
+    app.write(QStringLiteral("phone.dat"), record("Local"));
+    r = run({QStringLiteral("copy-from-server")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(app.read(QStringLiteral("phone.dat")), original);
+    EXPECT_EQ(app.read(QStringLiteral("index.tmp")).size(), 3 * 154) << "the index follows the new phone.dat";
+
+    r = run({QStringLiteral("copy-to-server"), QStringLiteral("--replace")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+}
