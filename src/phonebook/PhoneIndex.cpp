@@ -99,42 +99,64 @@ PhoneIndex::Answer PhoneIndex::scanFile(const QString &indexPath, const QString 
         key[i] = byte.isEmpty() ? '?' : byte[0];
     }
     std::vector<std::array<char, IndexRecord::TailWidth>> windows;
+    std::vector<quint64> heads; // each window's first 8 bytes, compared first as one word
     for (qsizetype p = 0; p + IndexRecord::TailWidth <= keySize; ++p) {
         if (std::any_of(bad.begin() + p, bad.begin() + p + IndexRecord::TailWidth, [](bool b) { return b; }))
             continue;
         std::array<char, IndexRecord::TailWidth> w;
         std::memcpy(w.data(), key.constData() + p, IndexRecord::TailWidth);
         windows.push_back(w);
+        quint64 head;
+        std::memcpy(&head, w.data(), sizeof head);
+        heads.push_back(head);
     }
-    QFile file(indexPath);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.read(qint64(recordCount) * IndexRecord::Size);
-    const qsizetype whole = data.size() / IndexRecord::Size;
     const auto hit = [&](const char *tail) {
-        for (const auto &w : windows)
-            if (std::memcmp(tail, w.data(), IndexRecord::TailWidth) == 0)
+        quint64 head;
+        std::memcpy(&head, tail, sizeof head);
+        for (std::size_t i = 0; i < heads.size(); ++i)
+            if (heads[i] == head && std::memcmp(tail, windows[i].data(), IndexRecord::TailWidth) == 0)
                 return true;
         return false;
     };
-    for (qsizetype r = 0; r < whole; ++r) {
-        const char *rec = data.constData() + r * IndexRecord::Size;
-        for (int k = 0; k < IndexRecord::TailCount; ++k) {
-            if (!hit(rec + k * IndexRecord::TailWidth))
-                continue;
-            const QString name = IndexRecord::storedName(data.mid(r * IndexRecord::Size, IndexRecord::Size));
-            return {name.isEmpty() ? QStringLiteral("-") : name, int(r + 1)};
+    const auto nameOf = [](QByteArrayView record) {
+        const QString name = IndexRecord::storedName(record.toByteArray());
+        return name.isEmpty() ? QStringLiteral("-") : name;
+    };
+    // Read a block at a time and stopped at the first match: the answer comes while the
+    // table is still being loaded, often from the first part of the file.
+    QFile file(indexPath);
+    const qint64 wanted = qint64(recordCount) * IndexRecord::Size;
+    constexpr qsizetype BlockRecords = 4096;
+    QByteArray block(BlockRecords * IndexRecord::Size, Qt::Uninitialized);
+    qint64 consumed = 0; // bytes of whole records looked at
+    qsizetype have = 0; // bytes in block
+    int r = 0; // records looked at
+    if (file.open(QIODevice::ReadOnly)) {
+        for (;;) {
+            const qint64 room = std::min<qint64>(block.size() - have, wanted - consumed - have);
+            const qint64 got = room > 0 ? file.read(block.data() + have, room) : 0;
+            if (got <= 0)
+                break;
+            have += qsizetype(got);
+            const qsizetype whole = have / IndexRecord::Size;
+            for (qsizetype i = 0; i < whole; ++i, ++r) {
+                const char *rec = block.constData() + i * IndexRecord::Size;
+                for (int k = 0; k < IndexRecord::TailCount; ++k)
+                    if (hit(rec + k * IndexRecord::TailWidth))
+                        return {nameOf(QByteArrayView(rec, IndexRecord::Size)), r + 1};
+            }
+            const qsizetype used = whole * IndexRecord::Size;
+            consumed += used;
+            std::memmove(block.data(), block.constData() + used, std::size_t(have - used));
+            have -= used;
         }
     }
     // A cut last record and the records past the end read as blank.
-    if (whole < recordCount) {
-        QByteArray rest = IndexRecord::padded(QByteArrayView(data).sliced(whole * IndexRecord::Size));
-        for (int k = 0; k < IndexRecord::TailCount; ++k) {
-            if (hit(rest.constData() + k * IndexRecord::TailWidth)) {
-                const QString name = IndexRecord::storedName(rest);
-                return {name.isEmpty() ? QStringLiteral("-") : name, int(whole + 1)};
-            }
-        }
+    if (r < recordCount) {
+        QByteArray rest = IndexRecord::padded(QByteArrayView(block).first(have));
+        for (int k = 0; k < IndexRecord::TailCount; ++k)
+            if (hit(rest.constData() + k * IndexRecord::TailWidth))
+                return {nameOf(rest), r + 1};
     }
     return answer;
 }
