@@ -369,9 +369,21 @@ void CallListModel::stageFileRow(const FileRow &row)
     s.pooled[PHora] = internColumn(PHora, row.time);
     s.pooled[PDuracao] = internColumn(PDuracao, row.duration);
     storeNumber(s, row.number);
-    s.name = row.contact ? nameId(*row.contact) : fileNameId(row.fileName);
-    s.uncertain = row.contact && row.uncertain;
+    const bool contact = row.contact || row.contactId != NoContact;
+    s.name = row.contactId == NamedLater ? 0
+        : row.contactId != NoContact     ? row.contactId
+        : row.contact                    ? nameId(*row.contact)
+                                         : fileNameId(row.fileName);
+    s.uncertain = contact && row.uncertain;
     m_staged.push_back(s);
+}
+
+void CallListModel::nameStagedRow(int staged, quint32 contactId, bool uncertain, QByteArrayView fileName)
+{
+    Stored &s = m_staged[std::size_t(staged)];
+    const bool contact = contactId != NoContact;
+    s.name = contact ? contactId : fileNameId(fileName);
+    s.uncertain = contact && uncertain;
 }
 
 void CallListModel::commitStaged()
@@ -390,6 +402,7 @@ void CallListModel::commitStaged()
 
 void CallListModel::clear()
 {
+    ++m_resets;
     m_staged = {};
     if (m_rows.empty())
         return;

@@ -76,8 +76,20 @@ public:
         const QString *contact = nullptr;
         QByteArrayView fileName;
         bool uncertain = false; // the contact's name by the 8-digit rule alone ("Comparar DDD")
+        // Instead of contact, the name's id from contactId(), for a reader that keeps it.
+        quint32 contactId = NoContact;
     };
+    static constexpr quint32 NoContact = 0xFFFFFFFFu;
+    static constexpr quint32 NamedLater = 0xFFFFFFFEu; // as contactId: nameStagedRow() follows
     void stageFileRow(const FileRow &row);
+    // The id the list keeps a contact's name under (it holds a copy, so the phone book may
+    // free its own), for FileRow::contactId. Valid until the list is emptied, which changes
+    // resets().
+    quint32 contactId(const QString &name) { return nameId(name); }
+    // Names a staged row later (its FileRow gave NamedLater): the contact's id, or with
+    // NoContact the file's own name field.
+    void nameStagedRow(int staged, quint32 contactId, bool uncertain, QByteArrayView fileName);
+    quint64 resets() const { return m_resets; }
     int stagedCount() const { return int(m_staged.size()); }
     // Room for this many more rows' numbers, so a large file's are not copied over and over
     // while the store grows.
@@ -166,6 +178,7 @@ private:
     std::array<std::vector<quint32>, 2> m_clockSlots;
     quint32 internColumn(int pooled, QByteArrayView bytes);
     const DeskSettings *m_desk = nullptr;
+    quint64 m_resets = 0;
     bool m_sorted = false;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,21 @@ bool sameBytes(QByteArrayView a, const QByteArray &b)
 {
     return a.size() == b.size()
         && (a.isEmpty() || std::memcmp(a.data(), b.constData(), std::size_t(a.size())) == 0);
+}
+
+// Decoded into the same buffer each time: a lookup per line needs no allocation.
+void decodeInto(QString &text, QByteArrayView bytes)
+{
+    text.resize(bytes.size());
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80) {
+            text = Cp1252::decode(bytes);
+            break;
+        }
+        out[i] = QLatin1Char(char(b));
+    }
 }
 
 } // namespace
@@ -111,6 +127,7 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         if (n < CallLogReader::FieldCount) {
             // A record cut short by the end of the file: the fields it does not reach keep
             // the previous record's values, and the row is still added.
+            namePending();
             m_model.commitStaged();
             const int last = m_model.rowCount() - 1;
             using C = CallListModel;
@@ -142,15 +159,20 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         row.time = f[6];
         row.duration = f[7];
         if (m_lookup) {
-            // The phone book's own string: the model keeps each name once, by where it is.
-            const QString &name = m_lookup(numberText(f[4]));
-            if (name != u"-") {
-                row.contact = &name;
-                row.uncertain = m_lastUncertain && m_lastUncertain();
-            }
+            // Whether the kept answers still hold is asked now and then, not per line: the
+            // phone book changes between batches, or from outside, which a lookup notices
+            // only every so often itself.
+            if ((count & 255) == 0)
+                checkNames();
+            if (m_namesGeneration)
+                row.contactId = CallListModel::NamedLater;
+            else
+                row.contactId = contactFor(f[4], row.uncertain);
         }
         row.fileName = f[8];
         m_model.stageFileRow(row);
+        if (row.contactId == CallListModel::NamedLater)
+            nameLater(f[4], f[8]);
         ++m_state.RowCount;
         ++count;
         if (atEnd)
@@ -160,6 +182,7 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         if ((count & 1023) == 0 && clock.elapsed() >= millis)
             break;
     }
+    namePending();
     // Each insertion has the list view lay out all its rows again, so rows read from a large
     // file go in once as many are staged as are shown: the list grows by doubling, with a few
     // dozen layouts in all instead of one per batch, and progress still comes every batch.
@@ -170,19 +193,76 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         done();
 }
 
+void CallLogLoader::checkNames()
+{
+    namePending();
+    const quint64 generation = m_lookup.hasKeys() ? m_lookup.generation() : 0;
+    if (generation == m_namesGeneration && m_model.resets() == m_namesResets)
+        return;
+    m_idOfKey.clear();
+    m_namesGeneration = generation;
+    m_namesResets = m_model.resets();
+}
+
+quint32 CallLogLoader::contactFor(QByteArrayView number, bool &uncertain)
+{
+    // The model keeps each name once, by where the phone book's string is, and holds a copy:
+    // an id stays good when the phone book frees its own.
+    const QString &name = m_lookup(numberText(number));
+    if (name == u"-") {
+        uncertain = false;
+        return CallListModel::NoContact;
+    }
+    uncertain = m_lastUncertain && m_lastUncertain();
+    return m_model.contactId(name);
+}
+
+void CallLogLoader::nameLater(QByteArrayView number, QByteArrayView fileName)
+{
+    Pending &p = m_pending[std::size_t(m_pendingCount++)];
+    p.staged = m_model.stagedCount() - 1;
+    decodeInto(p.number, number);
+    p.fileName.resize(fileName.size());
+    if (!fileName.isEmpty())
+        std::memcpy(p.fileName.data(), fileName.data(), std::size_t(fileName.size()));
+    if (m_pendingCount == PendingGroup)
+        namePending();
+}
+
+void CallLogLoader::namePending()
+{
+    for (int i = 0; i < m_pendingCount; ++i)
+        m_lookup.prefetch(m_pending[std::size_t(i)].number);
+    for (int i = 0; i < m_pendingCount; ++i) {
+        Pending &p = m_pending[std::size_t(i)];
+        p.key = m_lookup.key(p.number);
+        // The mark belongs to the number's answer, not to its name: asked after each lookup.
+        p.uncertain = p.key != 0 && m_lastUncertain && m_lastUncertain();
+        if (p.key >= m_idOfKey.size())
+            m_idOfKey.resize(std::max<std::size_t>(p.key + 1, m_idOfKey.size() * 2), NoId);
+        __builtin_prefetch(&m_idOfKey[p.key]);
+    }
+    for (int i = 0; i < m_pendingCount; ++i) {
+        const Pending &p = m_pending[std::size_t(i)];
+        quint32 id = CallListModel::NoContact;
+        if (p.key != 0) {
+            quint32 &known = m_idOfKey[p.key];
+            // The model keeps each name once, by where the phone book's string is, and holds
+            // a copy: an id stays good when the phone book frees its own.
+            if (known == NoId) {
+                const QString &name = m_lookup.nameOfKey(p.key);
+                known = name == u"-" ? CallListModel::NoContact : m_model.contactId(name);
+            }
+            id = known;
+        }
+        m_model.nameStagedRow(p.staged, id, p.uncertain, p.fileName);
+    }
+    m_pendingCount = 0;
+}
+
 const QString &CallLogLoader::numberText(QByteArrayView bytes)
 {
-    // Decoded into the same buffer each time: a lookup per line needs no allocation.
-    m_number.resize(bytes.size());
-    QChar *out = m_number.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80) {
-            m_number = Cp1252::decode(bytes);
-            break;
-        }
-        out[i] = QLatin1Char(char(b));
-    }
+    decodeInto(m_number, bytes);
     return m_number;
 }
 
@@ -198,6 +278,8 @@ void CallLogLoader::done()
 
 void CallLogLoader::close()
 {
+    m_idOfKey = {};
+    m_namesGeneration = 0;
     m_batchTimer.stop();
     m_reader.reset();
     m_file.reset();

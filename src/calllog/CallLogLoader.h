@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CallListModel;
 class Prompter;
@@ -61,6 +63,17 @@ private:
     void readRecords(int maxRecords, int millis);
     void done();
     const QString &numberText(QByteArrayView bytes);
+    // The list's name id for a row of this number, CallListModel::NoContact when the number
+    // is not in the phone book; uncertain set as the lookup said. One lookup, now.
+    quint32 contactFor(QByteArrayView number, bool &uncertain);
+    // Forgets the names met when the lookup's answers may have changed or the list was emptied.
+    void checkNames();
+    // The last staged row is named with the group of rows pending (namePending()).
+    void nameLater(QByteArrayView number, QByteArrayView fileName);
+    // Names the pending rows: their lookups are announced first, so the processor fetches
+    // the lines of the phone book's tables they read together rather than one after another
+    // (a call log's numbers come in no useful order, and those reads are most of the work).
+    void namePending();
 
     CallListModel &m_model;
     CallLogState &m_state;
@@ -79,4 +92,21 @@ private:
     QByteArray m_field4Bytes;
     bool m_fieldsSeen = false;
     QString m_number;
+    // The list's name id of each lookup key met, while the lookup's generation holds (0:
+    // none kept, each name looked up): a key's name is read and its id found once, however
+    // many rows name it. NoId: not met yet.
+    static constexpr quint32 NoId = 0xFFFFFFFEu;
+    std::vector<quint32> m_idOfKey;
+    struct Pending {
+        int staged = 0; // in the model's staged rows
+        QString number;
+        QByteArray fileName;
+        quint32 key = 0;
+        bool uncertain = false;
+    };
+    static constexpr int PendingGroup = 32;
+    std::array<Pending, PendingGroup> m_pending;
+    int m_pendingCount = 0;
+    quint64 m_namesGeneration = 0;
+    quint64 m_namesResets = 0;
 };

@@ -36,6 +36,42 @@ public:
     explicit operator bool() const { return bool(m_source); }
     const QString &operator()(const QString &number) const { return m_source(number); }
 
+    // For a caller that keeps answers (a call log names the same few thousand numbers a
+    // million times): a source may say what its answers depend on as a number that changes
+    // whenever an answer may change. 0 means the answers must not be kept, as from a source
+    // without one.
+    NameLookup withGeneration(std::function<quint64()> generation) &&
+    {
+        m_generation = std::move(generation);
+        return std::move(*this);
+    }
+    quint64 generation() const { return m_generation ? m_generation() : 0; }
+
+    // A source with a generation may also answer with a key in place of the name, without
+    // reading it: 0 for "-", and while generation() stays the same, one key always stands for
+    // the same text (nameOfKey()). A caller naming many numbers then reads each name once,
+    // and may announce the numbers it will ask about next (prefetch(), a hint only).
+    NameLookup withKeys(std::function<quint32(const QString &)> key,
+        std::function<const QString &(quint32)> nameOfKey, std::function<void(const QString &)> prefetch) &&
+    {
+        m_key = std::move(key);
+        m_nameOfKey = std::move(nameOfKey);
+        m_prefetch = std::move(prefetch);
+        return std::move(*this);
+    }
+    bool hasKeys() const { return bool(m_key); }
+    quint32 key(const QString &number) const { return m_key(number); }
+    const QString &nameOfKey(quint32 key) const { return m_nameOfKey(key); }
+    void prefetch(const QString &number) const
+    {
+        if (m_prefetch)
+            m_prefetch(number);
+    }
+
 private:
     std::function<const QString &(const QString &)> m_source;
+    std::function<quint64()> m_generation;
+    std::function<quint32(const QString &)> m_key;
+    std::function<const QString &(quint32)> m_nameOfKey;
+    std::function<void(const QString &)> m_prefetch;
 };

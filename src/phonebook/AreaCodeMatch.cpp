@@ -93,6 +93,7 @@ void AreaCodeMatch::reloadIfChanged(PhoneBookFile &phones, int recordCount)
     if (now == m_loaded)
         return;
     m_loaded = now;
+    ++m_generation;
     m_first.clear();
     m_local.clear();
     m_names.assign(std::size_t(qMax(0, recordCount)), m_noName);

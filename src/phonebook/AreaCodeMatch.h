@@ -40,6 +40,10 @@ public:
     // phone.dat was changed by this program: the table is made again at the next refine().
     // Changes made by others are seen within RecheckInterval.
     void invalidate() { m_loaded = {}; }
+    // The check refine() makes first: the table is made again when phone.dat changed.
+    void refresh(PhoneBookFile &phones, int recordCount) { reloadIfChanged(phones, recordCount); }
+    // Changes each time the table is made again.
+    quint64 generation() const { return m_generation; }
     static constexpr std::chrono::milliseconds RecheckInterval {200};
 
 private:
@@ -56,5 +60,6 @@ private:
         bool operator==(const Identity &) const = default;
     };
     Identity m_loaded;
+    quint64 m_generation = 0;
     std::chrono::steady_clock::time_point m_lastCheck;
 };

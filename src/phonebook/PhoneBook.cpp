@@ -173,7 +173,52 @@ const QString &PhoneBook::refinedName(const QString &number, int record, const Q
 
 NameLookup PhoneBook::nameLookup()
 {
-    return [this](const QString &number) -> const QString & { return lookupName(number); };
+    return NameLookup([this](const QString &number) -> const QString & { return lookupName(number); })
+        .withGeneration([this] { return answerGeneration(); })
+        .withKeys([this](const QString &number) { return lookupKey(number); },
+            [this](quint32 key) -> const QString & { return nameOfKey(key); },
+            [this](const QString &number) { prefetchLookup(number); });
+}
+
+quint32 PhoneBook::lookupKey(const QString &number)
+{
+    // Before the table is loaded this reads it here rather than pass over the file: the
+    // answer is the same, and the key needs the table.
+    ensureIndexFollows();
+    const int count = state.RecordCount;
+    const int record = m_index.recordOf(number, count);
+    const int found = record <= count ? record : 0;
+    m_lastUncertain = false;
+    if (comparesAreaCode()) {
+        const AreaCodeMatch::Answer refined = m_areaCodes.refine(m_file, count, number, found);
+        if (refined.record != found)
+            return quint32(refined.record) * 2 + 1;
+        m_lastUncertain = refined.uncertain;
+    }
+    return quint32(found) * 2;
+}
+
+const QString &PhoneBook::nameOfKey(quint32 key) const
+{
+    const int record = int(key / 2);
+    return key & 1 ? m_areaCodes.nameOf(record) : m_index.nameOfRecord(record);
+}
+
+quint64 PhoneBook::answerGeneration()
+{
+    if (!ensureIndexFollows())
+        return 0;
+    m_index.refresh();
+    AnswerSource now {m_index.generation(), 0, state.RecordCount, comparesAreaCode()};
+    if (now.compareAreaCode) {
+        m_areaCodes.refresh(m_file, state.RecordCount);
+        now.areaCodes = m_areaCodes.generation();
+    }
+    if (now != m_answerSource) {
+        m_answerSource = now;
+        ++m_answerGeneration;
+    }
+    return m_answerGeneration;
 }
 
 ContactMatch PhoneBook::findContact(const QString &number)

@@ -66,7 +66,21 @@ public:
     // Whether the last lookupName() answer came from the 8-digit rule alone under "Comparar
     // DDD" (the call list marks such a name with "?").
     bool lastLookupUncertain() const { return m_lastUncertain && comparesAreaCode(); }
+    // lookupName() as a NameLookup, with answerGeneration() as its generation.
     NameLookup nameLookup();
+    // Changes whenever lookupName() may answer a number otherwise: another index table, record
+    // count, "Comparar DDD" setting or area-code table. Makes the checks a lookup would make
+    // first (a rebuild under way is waited for). 0 while the answers come from a pass over
+    // index.tmp before its table is loaded: those are not to be kept.
+    quint64 answerGeneration();
+    // lookupName()'s answer as a key (0 for none), the name left unread: record r of the
+    // index is 2r, record r as the area-code match named it 2r + 1. lastLookupUncertain()
+    // follows it as after lookupName(). Meant for use while answerGeneration() is not 0.
+    quint32 lookupKey(const QString &number);
+    // A hint before lookupKey() of a number among many (PhoneIndex::prefetch()).
+    void prefetchLookup(const QString &number) const { m_index.prefetch(number); }
+    // The name a key stands for, "-" when none; valid until the next lookup.
+    const QString &nameOfKey(quint32 key) const;
     // The same answer with its record (0 when none): a live call's one lookup. With
     // "Comparar DDD" on, refined by refineByAreaCode().
     ContactMatch findContact(const QString &number);
@@ -97,6 +111,15 @@ private:
     const DeskSettings *m_desk = nullptr;
     AreaCodeMatch m_areaCodes;
     bool m_lastUncertain = false;
+    // What the lookups' answers depended on at the last answerGeneration().
+    struct AnswerSource {
+        quint64 index = 0, areaCodes = 0;
+        int records = 0;
+        bool compareAreaCode = false;
+        bool operator==(const AnswerSource &) const = default;
+    };
+    AnswerSource m_answerSource;
+    quint64 m_answerGeneration = 1;
     const QString &refinedName(const QString &number, int record, const QString &name);
 
     // Lookups wait for a rebuild under way rather than answer from the index before it.

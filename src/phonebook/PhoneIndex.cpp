@@ -99,42 +99,64 @@ PhoneIndex::Answer PhoneIndex::scanFile(const QString &indexPath, const QString 
         key[i] = byte.isEmpty() ? '?' : byte[0];
     }
     std::vector<std::array<char, IndexRecord::TailWidth>> windows;
+    std::vector<quint64> heads; // each window's first 8 bytes, compared first as one word
     for (qsizetype p = 0; p + IndexRecord::TailWidth <= keySize; ++p) {
         if (std::any_of(bad.begin() + p, bad.begin() + p + IndexRecord::TailWidth, [](bool b) { return b; }))
             continue;
         std::array<char, IndexRecord::TailWidth> w;
         std::memcpy(w.data(), key.constData() + p, IndexRecord::TailWidth);
         windows.push_back(w);
+        quint64 head;
+        std::memcpy(&head, w.data(), sizeof head);
+        heads.push_back(head);
     }
-    QFile file(indexPath);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.read(qint64(recordCount) * IndexRecord::Size);
-    const qsizetype whole = data.size() / IndexRecord::Size;
     const auto hit = [&](const char *tail) {
-        for (const auto &w : windows)
-            if (std::memcmp(tail, w.data(), IndexRecord::TailWidth) == 0)
+        quint64 head;
+        std::memcpy(&head, tail, sizeof head);
+        for (std::size_t i = 0; i < heads.size(); ++i)
+            if (heads[i] == head && std::memcmp(tail, windows[i].data(), IndexRecord::TailWidth) == 0)
                 return true;
         return false;
     };
-    for (qsizetype r = 0; r < whole; ++r) {
-        const char *rec = data.constData() + r * IndexRecord::Size;
-        for (int k = 0; k < IndexRecord::TailCount; ++k) {
-            if (!hit(rec + k * IndexRecord::TailWidth))
-                continue;
-            const QString name = IndexRecord::storedName(data.mid(r * IndexRecord::Size, IndexRecord::Size));
-            return {name.isEmpty() ? QStringLiteral("-") : name, int(r + 1)};
+    const auto nameOf = [](QByteArrayView record) {
+        const QString name = IndexRecord::storedName(record.toByteArray());
+        return name.isEmpty() ? QStringLiteral("-") : name;
+    };
+    // Read a block at a time and stopped at the first match: the answer comes while the
+    // table is still being loaded, often from the first part of the file.
+    QFile file(indexPath);
+    const qint64 wanted = qint64(recordCount) * IndexRecord::Size;
+    constexpr qsizetype BlockRecords = 4096;
+    QByteArray block(BlockRecords * IndexRecord::Size, Qt::Uninitialized);
+    qint64 consumed = 0; // bytes of whole records looked at
+    qsizetype have = 0; // bytes in block
+    int r = 0; // records looked at
+    if (file.open(QIODevice::ReadOnly)) {
+        for (;;) {
+            const qint64 room = std::min<qint64>(block.size() - have, wanted - consumed - have);
+            const qint64 got = room > 0 ? file.read(block.data() + have, room) : 0;
+            if (got <= 0)
+                break;
+            have += qsizetype(got);
+            const qsizetype whole = have / IndexRecord::Size;
+            for (qsizetype i = 0; i < whole; ++i, ++r) {
+                const char *rec = block.constData() + i * IndexRecord::Size;
+                for (int k = 0; k < IndexRecord::TailCount; ++k)
+                    if (hit(rec + k * IndexRecord::TailWidth))
+                        return {nameOf(QByteArrayView(rec, IndexRecord::Size)), r + 1};
+            }
+            const qsizetype used = whole * IndexRecord::Size;
+            consumed += used;
+            std::memmove(block.data(), block.constData() + used, std::size_t(have - used));
+            have -= used;
         }
     }
     // A cut last record and the records past the end read as blank.
-    if (whole < recordCount) {
-        QByteArray rest = IndexRecord::padded(QByteArrayView(data).sliced(whole * IndexRecord::Size));
-        for (int k = 0; k < IndexRecord::TailCount; ++k) {
-            if (hit(rest.constData() + k * IndexRecord::TailWidth)) {
-                const QString name = IndexRecord::storedName(rest);
-                return {name.isEmpty() ? QStringLiteral("-") : name, int(whole + 1)};
-            }
-        }
+    if (r < recordCount) {
+        QByteArray rest = IndexRecord::padded(QByteArrayView(block).first(have));
+        for (int k = 0; k < IndexRecord::TailCount; ++k)
+            if (hit(rest.constData() + k * IndexRecord::TailWidth))
+                return {nameOf(rest), r + 1};
     }
     return answer;
 }
@@ -154,6 +176,7 @@ void PhoneIndex::adopt(PhoneIndex &&prepared)
     m_hasLoaded = prepared.m_hasLoaded;
     m_reloadPending = false;
     m_lastCheck = monotonicNow();
+    ++m_generation;
 }
 
 bool PhoneIndex::matches(const QByteArray &indexRecord, const QString &number)
@@ -203,6 +226,7 @@ void PhoneIndex::reloadIfChanged()
 
 void PhoneIndex::load()
 {
+    ++m_generation;
     m_first.clear();
     m_data.clear();
     m_records = 0;
@@ -264,10 +288,12 @@ void PhoneIndex::buildSuffixTable()
     struct Entry {
         quint32 key;
         int digits; // -1 when not 4 digits
-        bool exact; // ExactSize characters: in m_exact, not in a group
         Tail tail;
     };
     std::vector<Entry> entries;
+    std::vector<ExactSlot> exact; // the exact-size tails, placed in m_exact below
+    entries.reserve(std::size_t(m_first.size()) / 8);
+    exact.reserve(std::size_t(m_first.size()));
     for (auto it = m_first.cbegin(); it != m_first.cend(); ++it) {
         const QByteArrayView stored = it.key();
         int size = IndexRecord::TailWidth;
@@ -276,19 +302,19 @@ void PhoneIndex::buildSuffixTable()
         // Shorter tails need blanks at the end of the number to match; the full scan finds them.
         if (size < SuffixKey)
             continue;
+        if (size == ExactSize) {
+            ExactSlot slot {0, it.value()};
+            std::memcpy(&slot.key, stored.data(), ExactSize);
+            exact.push_back(slot);
+            continue;
+        }
         Entry e {lastBytes(stored.data() + size), digitValue(stored.data() + size - SuffixKey),
-            size == ExactSize, {it.value(), quint8(size), {}}};
+            {it.value(), quint8(size), {}}};
         std::memcpy(e.tail.head, stored.data(), std::size_t(size - SuffixKey));
-        e.tail.name = m_names[std::size_t(it.value() - 1)];
         entries.push_back(e);
     }
-    // Digit groups first, by value, then the others by key; by record within a group. The
-    // exact-size tails last.
+    // Digit groups first, by value, then the others by key; by record within a group.
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        if (a.exact != b.exact)
-            return b.exact;
-        if (a.exact)
-            return a.tail.record < b.tail.record;
         const bool da = a.digits >= 0, db = b.digits >= 0;
         if (da != db)
             return da;
@@ -300,11 +326,9 @@ void PhoneIndex::buildSuffixTable()
     });
     m_tails.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        m_tails[i] = std::move(entries[i].tail);
+        m_tails[i] = entries[i].tail;
 
-    const std::size_t grouped = std::size_t(std::find_if(entries.begin(), entries.end(), [](const Entry &e) {
-        return e.exact;
-    }) - entries.begin());
+    const std::size_t grouped = entries.size();
     m_digitGroups.assign(10001, DigitGroup {});
     std::size_t i = 0;
     for (int v = 0; v < 10000; ++v) {
@@ -344,22 +368,18 @@ void PhoneIndex::buildSuffixTable()
 
     // Each exact-size tail is a distinct stored tail, so each key comes once.
     std::size_t exactSlots = 16;
-    while (exactSlots < (entries.size() - grouped) * 2)
+    while (exactSlots < exact.size() * 2)
         exactSlots *= 2;
     m_exact.assign(exactSlots, ExactSlot {});
-    for (std::size_t j = grouped; j < entries.size(); ++j) {
-        const Tail &t = m_tails[j];
-        quint64 key = 0;
-        std::memcpy(&key, t.head, ExactSize - SuffixKey);
-        std::memcpy(reinterpret_cast<char *>(&key) + (ExactSize - SuffixKey), &entries[j].key, SuffixKey);
-        std::size_t at = exactSlotOf(key, exactSlots - 1);
-        while (m_exact[at].tail != NoTail)
+    for (const ExactSlot &e : exact) {
+        std::size_t at = exactSlotOf(e.key, exactSlots - 1);
+        while (m_exact[at].record)
             at = (at + 1) & (exactSlots - 1);
-        m_exact[at] = {key, quint32(j)};
+        m_exact[at] = e;
     }
 }
 
-bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
+bool PhoneIndex::lookupSuffix(const QString &number, int &record) const
 {
     // With a non-blank last character, a window of "number + 11 blanks" equals a stored tail
     // of n characters and 15 - n blanks only when it starts n characters before the end of
@@ -380,21 +400,20 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
             return false;
         end[i] = char(c);
     }
+    record = 0;
     if (m_digitGroups.empty())
         return true;
-    const Tail *exact = nullptr;
     if (m >= ExactSize) {
         quint64 key;
         std::memcpy(&key, end + m - ExactSize, ExactSize);
         const std::size_t mask = m_exact.size() - 1;
-        for (std::size_t at = exactSlotOf(key, mask); m_exact[at].tail != NoTail; at = (at + 1) & mask) {
+        for (std::size_t at = exactSlotOf(key, mask); m_exact[at].record; at = (at + 1) & mask) {
             if (m_exact[at].key == key) {
-                exact = &m_tails[m_exact[at].tail];
+                record = m_exact[at].record;
                 break;
             }
         }
     }
-    match = exact;
     quint32 begin = 0, count = 0;
     if (const int digits = digitValue(end + m - SuffixKey); digits >= 0) {
         const DigitGroup &g = m_digitGroups[std::size_t(digits)];
@@ -415,13 +434,14 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
     }
     // By record within the group: the first match is the answer unless the exact-size tail
     // comes from an earlier record.
+    const int exact = record;
     for (quint32 i = begin; i < begin + count; ++i) {
         const Tail &t = m_tails[i];
-        if (exact && t.record > exact->record)
+        if (exact && t.record > exact)
             break;
         const int headSize = t.size - SuffixKey;
         if (t.size <= m && sameHead(t.head, end + m - t.size, headSize)) {
-            match = &t;
+            record = t.record;
             break;
         }
     }
@@ -430,21 +450,36 @@ bool PhoneIndex::lookupSuffix(const QString &number, const Tail *&match) const
 
 PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
 {
-    const QString *name = nullptr;
-    const int record = find(number, recordCount, name);
-    return {*name, record};
+    const int record = find(number, recordCount);
+    return {record <= recordCount ? nameOfRecord(record) : m_noName, record};
 }
 
 const QString &PhoneIndex::nameOf(const QString &number, int recordCount, int *record)
 {
-    const QString *name = nullptr;
-    const int found = find(number, recordCount, name);
+    const int found = find(number, recordCount);
     if (record)
         *record = found;
-    return *name;
+    return found <= recordCount ? nameOfRecord(found) : m_noName;
 }
 
-int PhoneIndex::find(const QString &number, int recordCount, const QString *&name)
+void PhoneIndex::prefetch(const QString &number) const
+{
+    const qsizetype n = number.size();
+    if (m_exact.empty() || n < ExactSize || n > IndexRecord::TailWidth)
+        return;
+    quint64 key = 0;
+    const QChar *last = number.constData() + n - ExactSize;
+    for (int i = 0; i < ExactSize; ++i)
+        key |= quint64(quint8(last[i].unicode())) << (8 * i);
+    __builtin_prefetch(&m_exact[exactSlotOf(key, m_exact.size() - 1)]);
+}
+
+int PhoneIndex::recordOf(const QString &number, int recordCount)
+{
+    return find(number, recordCount);
+}
+
+void PhoneIndex::refresh()
 {
     // index.tmp is only rewritten by this program, which reloads at once; another change is
     // picked up at the next check, so a long run of lookups does not stat the file each time.
@@ -454,20 +489,18 @@ int PhoneIndex::find(const QString &number, int recordCount, const QString *&nam
         m_reloadPending = false;
         reloadIfChanged();
     }
-    if (const Tail *match = nullptr; lookupSuffix(number, match)) {
-        if (!match || match->record > recordCount) {
-            name = &m_noName;
-            return recordCount + 1;
-        }
-        name = &match->name;
-        return match->record;
-    }
-    return scan(number, recordCount, name);
 }
 
-int PhoneIndex::scan(const QString &number, int recordCount, const QString *&name) const
+int PhoneIndex::find(const QString &number, int recordCount)
 {
-    name = &m_noName;
+    refresh();
+    if (int record = 0; lookupSuffix(number, record))
+        return record && record <= recordCount ? record : recordCount + 1;
+    return scan(number, recordCount);
+}
+
+int PhoneIndex::scan(const QString &number, int recordCount) const
+{
     const qsizetype keySize = number.size() + KeyPadding;
     if (keySize < IndexRecord::TailWidth)
         return recordCount + 1;
@@ -505,9 +538,5 @@ int PhoneIndex::scan(const QString &number, int recordCount, const QString *&nam
         if (window == QByteArrayView(BlankTail))
             best = qMin(best, m_records + 1);
     }
-    if (best > recordCount)
-        return recordCount + 1;
-    if (best <= m_records)
-        name = &m_names[std::size_t(best - 1)];
-    return best;
+    return best > recordCount ? recordCount + 1 : best;
 }

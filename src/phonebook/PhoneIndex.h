@@ -38,12 +38,30 @@ public:
     // call log of a million lines is opened with a lookup per line.
     // record, when given, receives the matching record (recordCount + 1 when none).
     const QString &nameOf(const QString &number, int recordCount, int *record = nullptr);
+    // The matching record only (recordCount + 1 when none), the name left unread: a caller
+    // naming many numbers keeps the names of the records it met (nameOfRecord()).
+    int recordOf(const QString &number, int recordCount);
+    // Asks the processor for the part of the table a lookup of this number reads first, so
+    // that a caller with many numbers at hand waits for several such reads at once.
+    void prefetch(const QString &number) const;
+    // A record's name in the table in use, "-" when none or past the table; valid until the
+    // next lookup or build.
+    const QString &nameOfRecord(int record) const
+    {
+        return record >= 1 && record <= m_records ? m_names[std::size_t(record - 1)] : m_noName;
+    }
 
     // Whether an index.tmp record answers this number by the lookup's rule: one of its stored
     // tails occurs in "number + 11 spaces".
     static bool matches(const QByteArray &indexRecord, const QString &number);
     // Reads index.tmp into the lookup table now, if it changed since it was last read.
     void loadNow() { reloadIfChanged(); }
+    // The check each lookup makes first: the table is read again after this program rebuilt
+    // index.tmp, or when the file changed and the recheck interval has passed.
+    void refresh();
+    // Changes each time another table is taken into use (read, reread or adopted): answers
+    // kept from one generation are never those of another.
+    quint64 generation() const { return m_generation; }
     // Takes over the table another instance loaded or built for the same file (on a worker
     // thread): the answers are then those of that table.
     void adopt(PhoneIndex &&prepared);
@@ -67,9 +85,9 @@ private:
     void reloadIfChanged();
     void load();
     void buildSuffixTable();
-    // The matching record, or recordCount + 1 when none; name is set to its name or "-".
-    int find(const QString &number, int recordCount, const QString *&name);
-    int scan(const QString &number, int recordCount, const QString *&name) const;
+    // The matching record, or recordCount + 1 when none.
+    int find(const QString &number, int recordCount);
+    int scan(const QString &number, int recordCount) const;
 
     // Stored tails of 4 or more characters (blanks on the right not counted), grouped by
     // their last 4 characters: for a number ending in a non-blank, a tail can only match as
@@ -77,11 +95,12 @@ private:
     // window of the key. Groups of 4 digits, nearly all of them, are found by their value in
     // a small offset table; the others by a hash of their bytes.
     static constexpr int SuffixKey = 4;
+    // 16 bytes: the walk through a group reads four to a cache line, and the table is made
+    // and sorted without a string per tail.
     struct Tail {
         qint32 record; // first record holding it
         quint8 size; // characters before the trailing blanks
         char head[11]; // the characters before the last 4
-        QString name; // the record's, at hand when the tail matches
     };
     static_assert(SuffixKey + sizeof(Tail::head) >= 15, "a whole stored tail fits");
     struct Bucket {
@@ -90,8 +109,8 @@ private:
         quint32 count = 0; // 0: empty slot
     };
     // The answer for a number whose last characters are ASCII and not a blank, or false;
-    // match is the matching tail of the lowest record, if any.
-    bool lookupSuffix(const QString &number, const Tail *&match) const;
+    // record is the lowest record with a matching tail, 0 when none.
+    bool lookupSuffix(const QString &number, int &record) const;
     static std::size_t bucketOf(quint32 key, std::size_t mask)
     {
         return std::size_t((key * 0x9E3779B1u) ^ (key >> 15)) & mask;
@@ -101,6 +120,7 @@ private:
     Identity m_loaded;
     bool m_hasLoaded = false;
     bool m_reloadPending = false; // index.tmp was rewritten since the table was loaded
+    quint64 m_generation = 0;
     std::chrono::milliseconds m_lastCheck {0};
     std::chrono::milliseconds m_recheckInterval {200};
     QByteArray m_data; // index.tmp, padded with spaces to whole records
@@ -119,12 +139,12 @@ private:
     // Tails of exactly 8 characters, the size this program stores, are kept out of the groups
     // and found by all 8 bytes: the group of a switchboard's round ending (0000, 1000, ...)
     // holds thousands of them, and walking it for each number cost most of a large call log's
-    // opening. Power-of-two open addressing; tail indexes into m_tails, NoTail when empty.
+    // opening. Power-of-two open addressing holding the first record itself (0: an empty
+    // slot), so a number found this way costs one read of the table.
     static constexpr int ExactSize = 8;
-    static constexpr quint32 NoTail = 0xFFFFFFFFu;
     struct ExactSlot {
         quint64 key = 0;
-        quint32 tail = NoTail;
+        qint32 record = 0;
     };
     std::vector<ExactSlot> m_exact;
     static std::size_t exactSlotOf(quint64 key, std::size_t mask)

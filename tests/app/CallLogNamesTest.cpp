@@ -3,6 +3,7 @@
 #include "calllog/CallLogLoader.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneBookTestUtil.h"
+#include "settings/DeskSettings.h"
 #include "settings/LiveSettings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
@@ -11,13 +12,28 @@
 
 namespace {
 
-QByteArray callLines(int count, const QString &number)
+QByteArray callLines(int count, const QString &number, const QString &fileName = QStringLiteral("-"))
 {
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
-        bytes += CallLogRecord {"R", "1", "ND", "ND", number, "05-Dez", "14:07", "00:00:10", "-"}.toLine();
+        bytes
+            += CallLogRecord {"R", "1", "ND", "ND", number, "05-Dez", "14:07", "00:00:10", fileName}.toLine();
     return bytes;
 }
+
+// The loader as the program wires it to its phone book.
+struct Opened {
+    explicit Opened(PhoneBook &book)
+        : loader(model, state, settings, prompter, book.nameLookup(), QString())
+    {
+        loader.setUncertainAnswer([&book] { return book.lastLookupUncertain(); });
+    }
+    CallListModel model;
+    CallLogState state;
+    LiveSettings settings;
+    ScriptedPrompter prompter;
+    CallLogLoader loader;
+};
 
 } // namespace
 
@@ -63,4 +79,81 @@ TEST(CallLogNames, PhoneBookRebuiltDuringTheOpen)
     model.sort(CallListModel::Nome, Qt::AscendingOrder);
     EXPECT_EQ(model.text(0, CallListModel::Nome), "ANA");
     EXPECT_EQ(model.text(before, CallListModel::Nome), "ANA SOUZA");
+}
+
+// A large file names each number many times, and its names are kept while it is read; a
+// rebuild on the worker thread, taken into use by the first lookup after it, must end that.
+TEST(CallLogNames, BackgroundRebuildDuringTheOpen)
+{
+    TempAppDir dir;
+    dir.write("phone.dat", phoneDat({contact("ANA", "1133334444")}));
+    PhoneBook book(dir.path());
+    book.open();
+    ASSERT_TRUE(book.GeraRef());
+    dir.write("calls.idc", callLines(5000, "1133334444"));
+
+    Opened o(book);
+    ASSERT_TRUE(o.loader.open(dir.file("calls.idc")));
+    const int before = o.model.rowCount();
+    ASSERT_GT(before, 0);
+    ASSERT_LT(before, 5000);
+    ASSERT_TRUE(book.saveRecord(1, contact("ANA SOUZA", "1133334444")));
+    o.loader.finish();
+
+    ASSERT_EQ(o.model.rowCount(), 5000);
+    EXPECT_EQ(o.model.text(before - 1, CallListModel::Nome), "ANA");
+    EXPECT_EQ(o.model.text(before, CallListModel::Nome), "ANA SOUZA");
+    EXPECT_EQ(o.model.text(4999, CallListModel::Nome), "ANA SOUZA");
+}
+
+// Under "Comparar DDD" the "?" belongs to the number, not to the contact: one contact is named
+// for sure by one number and by the 8-digit rule alone by another, row after row. Switching
+// the setting off while the file is read gives the 8-digit names, unmarked, from then on.
+TEST(CallLogNames, AreaCodeMarksPerNumberAndTheSettingChangedDuringTheOpen)
+{
+    TempAppDir dir;
+    dir.write("phone.dat",
+        phoneDat({contact("LOJA CURITIBA", "4133334444"), contact("ANA CELULAR", "11 93333-4444"),
+            contact("VIZINHO", "55556666")}));
+    PhoneBook book(dir.path());
+    book.open();
+    ASSERT_TRUE(book.GeraRef());
+    DeskSettings desk;
+    desk.compareAreaCode = true;
+    book.followDeskSettings(&desk);
+
+    const struct {
+        const char *number;
+        const char *on; // as shown with "Comparar DDD"
+        const char *off;
+    } cases[] = {
+        {"4133334444", "LOJA CURITIBA", "LOJA CURITIBA"},
+        {"1133334444", "LOJA CURITIBA ?", "LOJA CURITIBA"}, // another area code
+        {"11933334444", "ANA CELULAR", "LOJA CURITIBA"},
+        {"1155556666", "VIZINHO", "VIZINHO"}, // stored without area code
+        {"1177778888", "ARQUIVO", "ARQUIVO"}, // not in the phone book: the file's own name
+    };
+    const int count = int(std::size(cases));
+    const int rounds = 800;
+    QByteArray bytes;
+    for (int r = 0; r < rounds; ++r)
+        for (const auto &c : cases)
+            bytes += callLines(1, c.number, "ARQUIVO");
+    dir.write("calls.idc", bytes);
+
+    Opened o(book);
+    ASSERT_TRUE(o.loader.open(dir.file("calls.idc")));
+    const int before = o.model.rowCount();
+    ASSERT_GT(before, 2 * count);
+    ASSERT_LT(before, rounds * count);
+    desk.compareAreaCode = false;
+    o.loader.finish();
+
+    ASSERT_EQ(o.model.rowCount(), rounds * count);
+    for (int row = 0; row < rounds * count; ++row) {
+        const auto &c = cases[row % count];
+        ASSERT_EQ(
+            o.model.data(o.model.index(row, CallListModel::Nome)).toString(), row < before ? c.on : c.off)
+            << "row " << row << ", number " << c.number;
+    }
 }
