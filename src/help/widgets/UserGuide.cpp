@@ -344,5 +344,23 @@ aberto.</p>
 <p>Numa estação ou mesa, a barra de status mostra a conexão com o broker (conectado, conectando ou o motivo da
 falha); parando o mouse sobre ela aparece o motivo e quantas mensagens recebidas foram descartadas por estarem
 danificadas.</p>
+<h2><a name="agenda-compartilhada"></a>16. Agenda compartilhada no servidor</h2>
+<p>Quando a agenda do escritório fica num servidor de banco de dados (PostgreSQL), todos os computadores usam
+os mesmos contatos. O programa cria e atualiza sozinho as tabelas de que precisa. A identificação das chamadas
+continua instantânea: ao abrir, o programa carrega a agenda do servidor em segundo plano, e depois só recebe os
+avisos de mudança. Um contato salvo num computador passa a ser identificado em todos em cerca de um segundo, e
+aparece também na agenda e na listagem abertas.</p>
+<ul>
+<li><b>Dois atendentes no mesmo contato</b>: se outro computador alterou ou apagou o contato depois que ele foi
+aberto aqui, <b>Salvar</b> não grava por cima: aparece uma mensagem e o contato pode ser recarregado para ver a
+versão atual e refazer a alteração. Nada é sobrescrito sem aviso.</li>
+<li><b>Servidor fora do ar</b>: as chamadas continuam identificadas com a agenda já carregada, e a barra de status
+avisa que o servidor não responde. Salvar, apagar, importar e restaurar são recusados com uma mensagem (nada se
+perde sem aviso); o programa volta a se conectar sozinho assim que o servidor volta, sem precisar ser
+reaberto.</li>
+<li><b>Tabela editada à mão</b>: valores maiores que o campo são cortados na largura do campo, valores vazios
+(NULL) são lidos como vazios e caracteres de controle são descartados; a dica da barra de status diz quantos
+contatos estavam assim.</li>
+</ul>
 </body></html>)html");
 }
