@@ -157,7 +157,8 @@ bool DatabasePhoneBookStore::ensureConnected()
         return false;
     }
     const bool hadRows = m_rowsLoaded;
-    if (!loadRows(db)) {
+    // A worker's pass over the table needs no numbering: its rows are read when asked for.
+    if ((m_listens || m_rowsLoaded) && !loadRows(db)) {
         db = QSqlDatabase();
         DatabaseConnection::remove(m_connection);
         setAvailable(false);
@@ -213,16 +214,40 @@ void DatabasePhoneBookStore::tick()
     if (!m_open)
         return;
     if (m_connected) {
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        if (q.exec(QStringLiteral("SELECT 1")))
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        const qint64 mark = changeMark(db);
+        if (mark >= 0) {
+            // A notice the driver did not pass on (it can arrive in the middle of another
+            // query) is caught here within a beat.
+            if (mark != m_changeMark)
+                changedElsewhere();
             return;
+        }
+        db = QSqlDatabase();
         drop();
     }
     ensureConnected();
 }
 
+qint64 DatabasePhoneBookStore::changeMark(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT last_value FROM %1").arg(PhoneBookSchema::ChangeCounter)) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+void DatabasePhoneBookStore::markOwnChange(QSqlDatabase &db)
+{
+    ++m_changes;
+    if (m_listens)
+        m_changeMark = changeMark(db);
+}
+
 bool DatabasePhoneBookStore::loadRows(QSqlDatabase &db)
 {
+    // Read first: a change made while the rows are read moves it again.
+    const qint64 mark = m_listens ? changeMark(db) : -1;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, row_version FROM %1 ORDER BY id")
@@ -240,6 +265,7 @@ bool DatabasePhoneBookStore::loadRows(QSqlDatabase &db)
     }
     m_rows = std::move(rows);
     m_rowsLoaded = true;
+    m_changeMark = mark;
     return true;
 }
 
@@ -293,9 +319,26 @@ bool DatabasePhoneBookStore::perform(const std::function<Outcome(QSqlDatabase &)
 
 int DatabasePhoneBookStore::recordCount()
 {
+    if (!m_rowsLoaded && !m_listens) {
+        int count = 0;
+        perform([&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(PhoneBookSchema::ContactsTable))
+                || !q.next())
+                return failed(q.lastError().text());
+            count = q.value(0).toInt();
+            return Outcome::Done;
+        });
+        return qMax(1, count);
+    }
     if (!m_rowsLoaded)
         ensureConnected();
     return qMax<int>(1, int(m_rows.size()));
+}
+
+bool DatabasePhoneBookStore::haveRows(QSqlDatabase &db)
+{
+    return m_rowsLoaded || loadRows(db);
 }
 
 std::optional<DatabasePhoneBookStore::Row> DatabasePhoneBookStore::target(int n, Outcome *refused)
@@ -337,6 +380,8 @@ QByteArray DatabasePhoneBookStore::readBytes(int n)
     if (n < 1)
         return bytes;
     perform([&](QSqlDatabase &db) {
+        if (!haveRows(db))
+            return Outcome::Failed;
         if (size_t(n) > m_rows.size()) {
             // Shown blank: a save of it adds a contact.
             m_lastRead.remove(n);
@@ -370,6 +415,8 @@ bool DatabasePhoneBookStore::write(int n, const PhoneRecord &record)
         return false;
     const std::array<QString, PhoneRecord::FieldCount> values = valuesOf(record.toBytes());
     return perform([&](QSqlDatabase &db) {
+        if (!haveRows(db))
+            return Outcome::Failed;
         Outcome refused;
         const std::optional<Row> existing = target(n, &refused);
         if (refused != Outcome::Done)
@@ -389,7 +436,7 @@ bool DatabasePhoneBookStore::write(int n, const PhoneRecord &record)
             }
             m_rows.insert(m_rows.end(), made.begin(), made.end());
             m_lastRead.insert(n, made.back());
-            ++m_changes;
+            markOwnChange(db);
             return Outcome::Done;
         }
         const Row row = *existing;
@@ -420,7 +467,7 @@ bool DatabasePhoneBookStore::write(int n, const PhoneRecord &record)
             m_rows.begin(), m_rows.end(), row.id, [](const Row &r, qint64 key) { return r.id < key; });
         if (it != m_rows.end() && it->id == row.id)
             it->version = saved.version;
-        ++m_changes;
+        markOwnChange(db);
         return Outcome::Done;
     });
 }
@@ -460,6 +507,8 @@ bool DatabasePhoneBookStore::insertRecords(
 bool DatabasePhoneBookStore::removeRecord(int n, int count, int *kept)
 {
     return perform([&](QSqlDatabase &db) {
+        if (!haveRows(db))
+            return Outcome::Failed;
         // Rows past count are other desks' new contacts not counted here yet: they stay.
         if (n < 1 || n > count || (size_t(n) > m_rows.size() && !m_lastRead.contains(n))) {
             if (kept)
@@ -500,7 +549,7 @@ bool DatabasePhoneBookStore::removeRecord(int n, int count, int *kept)
                 shifted.insert(it.key() > n ? it.key() - 1 : it.key(), it.value());
         }
         m_lastRead = std::move(shifted);
-        ++m_changes;
+        markOwnChange(db);
         if (kept)
             *kept = int(m_rows.size());
         return Outcome::Done;
@@ -610,7 +659,7 @@ bool DatabasePhoneBookStore::forEachRecord(int count, const std::function<bool(i
 std::optional<QByteArray> DatabasePhoneBookStore::readAll()
 {
     QByteArray all;
-    const int rows = int(m_rows.size());
+    const int rows = recordCount();
     const bool ok = forEachRecord(rows, [&all](int, QByteArrayView bytes) {
         all.append(bytes);
         return true;

@@ -84,6 +84,8 @@ private:
     Outcome failed(const QString &serverError);
     Outcome refuse(Failure why);
     bool loadRows(QSqlDatabase &db);
+    // Loads the ids and versions unless they are here (false: the server failed).
+    bool haveRows(QSqlDatabase &db);
     // The row a change of record n is for: the one last read as n, else the n-th; none for a
     // new record past the end. *refused is set (with the failure) when the row read as n was
     // deleted or is no longer the n-th.
@@ -93,6 +95,10 @@ private:
     void notify();
     void changedElsewhere();
     void tick();
+    // The change counter's value now; -1 when it cannot be read.
+    static qint64 changeMark(QSqlDatabase &db);
+    // Counts a change of this store's own (its notice is not waited for).
+    void markOwnChange(QSqlDatabase &db);
     bool insertRecords(QSqlDatabase &db, QByteArrayView records, int count, std::vector<Row> *made);
 
     DatabaseParams m_params;
@@ -111,6 +117,7 @@ private:
     Failure m_failure = Failure::None;
     quint64 m_changes = 0;
     int m_badRecords = 0;
+    qint64 m_changeMark = -1; // the change counter when the rows were last known current
     std::function<void()> m_notice;
     std::unique_ptr<DatabaseListener> m_listener;
 };

@@ -42,11 +42,13 @@ QStringList version1()
         QStringLiteral("CREATE TRIGGER contacts_version BEFORE UPDATE ON %1 FOR EACH ROW "
                        "EXECUTE FUNCTION duvcid_contacts_version()")
             .arg(ContactsTable),
+        QStringLiteral("CREATE SEQUENCE %1").arg(ChangeCounter),
         // One notice per statement (and the server merges equal ones of a transaction): a
-        // restore of 100 000 contacts is one reload at every desk, not 100 000.
+        // restore of 100 000 contacts is one reload at every desk, not 100 000. The counter
+        // lets a desk that missed a notice see the change at its next beat.
         QStringLiteral("CREATE FUNCTION duvcid_contacts_notify() RETURNS trigger LANGUAGE plpgsql AS "
-                       "$$BEGIN PERFORM pg_notify('%1', ''); RETURN NULL; END$$")
-            .arg(NotifyChannel),
+                       "$$BEGIN PERFORM nextval('%1'); PERFORM pg_notify('%2', ''); RETURN NULL; END$$")
+            .arg(ChangeCounter, NotifyChannel),
         QStringLiteral("CREATE TRIGGER contacts_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
                        "FOR EACH STATEMENT EXECUTE FUNCTION duvcid_contacts_notify()")
             .arg(ContactsTable),

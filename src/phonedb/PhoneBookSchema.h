@@ -14,12 +14,15 @@
 //
 // contacts: id bigserial (the record order), row_version (raised by a trigger on every update,
 // also of a hand edit), and one varchar column per phone.dat field, as wide as the field.
-// Another trigger notifies the channel NotifyChannel after every statement that changes it.
+// Another trigger notifies the channel NotifyChannel and advances ChangeCounter after every
+// statement that changes it.
 namespace PhoneBookSchema {
 
 constexpr int CurrentVersion = 1;
 inline const QString ContactsTable = QStringLiteral("contacts");
 inline const QString NotifyChannel = QStringLiteral("duvcid_contacts");
+// A sequence the same trigger advances: its last value changes with every change.
+inline const QString ChangeCounter = QStringLiteral("duvcid_contacts_changes");
 
 // The column of each field of PhoneRecord, in its order.
 inline const std::array<QString, PhoneRecord::FieldCount> Columns = {QStringLiteral("nome"),

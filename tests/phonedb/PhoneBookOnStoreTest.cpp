@@ -2,6 +2,7 @@
 // database server: every case runs once with each store.
 #include "StoreTestSupport.h"
 #include "phonebook/IndexRecord.h"
+#include "phonebook/PhoneBookBackup.h"
 #include "phonebook/PhoneBookTestUtil.h"
 
 #include <QFile>
@@ -235,6 +236,22 @@ TEST_P(PhoneBookOnStore, TextExportReadsBackAsItWas)
     EXPECT_EQ(stored(*b), original);
     EXPECT_EQ(b->state.RecordCount, 4);
     EXPECT_EQ(b->lookupName("993333"), "JOSÉ") << "index rebuilt";
+}
+
+TEST_P(PhoneBookOnStore, TheDailyBackupHoldsTheStoresBytes)
+{
+    QByteArray content = phoneDat({contact("ANA", "1111"), contact("  JOSÉ", "2222")});
+    auto b = book(dir, content);
+    TempAppDir folder;
+    PhoneBookBackup backup(b->store());
+    ASSERT_EQ(backup.run(folder.path(), 3, QDate(2026, 12, 13), false), PhoneBookBackup::Status::Written)
+        << qPrintable(backup.errorString());
+    EXPECT_EQ(folder.read(PhoneBookBackup::fileName(QDate(2026, 12, 13))), content);
+    // Read back by "Ler backup" into the same kind of store, it is the same book.
+    TempAppDir other;
+    auto restored = book(other);
+    ASSERT_TRUE(restored->restore(folder.read(PhoneBookBackup::fileName(QDate(2026, 12, 13)))));
+    EXPECT_EQ(stored(*restored), content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
