@@ -52,6 +52,7 @@ DatabasePhoneBookStore::DatabasePhoneBookStore(DatabaseParams params, bool liste
 
 DatabasePhoneBookStore::~DatabasePhoneBookStore()
 {
+    m_listens = false;
     close();
 }
 
@@ -119,6 +120,10 @@ bool DatabasePhoneBookStore::open()
 
 void DatabasePhoneBookStore::close()
 {
+    // The editor closes the store when it hands over to the listing, as it lets go of
+    // phone.dat; the windows' store keeps following the other desks for the whole run.
+    if (m_listens)
+        return;
     m_listener.reset();
     DatabaseConnection::remove(m_connection);
     m_connected = false;

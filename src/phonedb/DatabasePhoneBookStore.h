@@ -42,6 +42,8 @@ public:
 
     QString location() const override { return m_params.describe(); }
     bool open() override;
+    // Lets go of the connection; the windows' store (listens) keeps it, and its notices,
+    // until it is destroyed.
     void close() override;
     bool isOpen() const override { return m_open; }
     int recordCount() override;
