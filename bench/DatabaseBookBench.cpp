@@ -1,5 +1,6 @@
 // The phone book on the database server: from the table to the first answer at start,
-// beside BM_IndexLoad (index.tmp read back at start) of the same 100 000 contacts.
+// beside BM_IndexLoad (index.tmp read back at start) of the same 100 000 contacts. As with
+// phone.dat, the first start builds index.tmp and the next ones find it current.
 #include "BookFixture.h"
 
 #include "../tests/support/PostgresServer.h"
@@ -71,5 +72,21 @@ void BM_DatabaseIndexLoad(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DatabaseIndexLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// index.tmp rebuilt by a pass over the whole table (after another desk's change, or at a start
+// after the table changed), beside BM_GeraRef from phone.dat.
+void BM_DatabaseGeraRef(benchmark::State &state)
+{
+    DatabaseBookFixture &db = DatabaseBookFixture::of(int(state.range(0)));
+    if (!db.ready)
+        return state.SkipWithError("no phone book on the server (is PostgreSQL installed?)");
+    QTemporaryDir appDir;
+    PhoneBook book(appDir.path(), std::make_unique<DatabasePhoneBookStore>(db.params, false));
+    book.open();
+    for (auto _ : state)
+        if (!book.GeraRef())
+            return state.SkipWithError("GeraRef failed");
+}
+BENCHMARK(BM_DatabaseGeraRef)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

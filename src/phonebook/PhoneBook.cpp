@@ -136,8 +136,11 @@ bool PhoneBook::exportText()
 bool PhoneBook::GeraRef()
 {
     m_indexUpdater.finish();
+    const QByteArray mark = m_store->contentMark();
     const bool ok = m_index.build(*m_store, state.RecordCount);
-    if (!ok)
+    if (ok)
+        PhoneIndexUpdater::writeMark(m_index.path(), mark, m_store->badRecordCount());
+    else
         m_error = m_index.errorString();
     state.ScanRecord = state.RecordCount + 1;
     return ok;

@@ -79,6 +79,10 @@ public:
     // its inode, size and time). A shared store learns of other desks' changes itself and
     // counts them in changeCount(), so it has nothing to add.
     virtual QByteArray outsideStamp() const { return {}; }
+    // A value that changes with every change of the contents, made here or at another desk:
+    // index.tmp built at the same mark is current. Empty when the store has none (phone.dat
+    // is judged by its time instead) or it cannot be read now.
+    virtual QByteArray contentMark() { return {}; }
     // False while the server cannot be reached: the copies kept in memory (the index, the
     // listing) stay as they were and every change is refused with Failure::Unreachable.
     virtual bool isAvailable() const { return true; }

@@ -3,7 +3,62 @@
 #include "phonebook/PhoneBookStore.h"
 #include "phonebook/PhoneIndex.h"
 
-PhoneIndexUpdater::PhoneIndexUpdater(PhoneIndex &index, const PhoneBookStore &phones, QObject *parent)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A shared store's index.tmp is current when index.mark, written beside it after each rebuild,
+// holds the store's contentMark() of now and index.tmp's size and time as the rebuild left them.
+QString markPath(const QString &indexPath)
+{
+    return QFileInfo(indexPath).dir().filePath(QStringLiteral("index.mark"));
+}
+
+QByteArray indexStamp(const QString &indexPath)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(indexPath).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + ' '
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec));
+}
+
+// The bad-record count the mark holds when index.tmp follows storeMark, -1 otherwise.
+int followsStore(const QString &indexPath, const QByteArray &storeMark)
+{
+    if (storeMark.isEmpty())
+        return -1;
+    QFile file(markPath(indexPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.size() < 3 || lines[0] != storeMark.toHex() || lines[1] != indexStamp(indexPath))
+        return -1;
+    bool ok = false;
+    const int bad = lines[2].toInt(&ok);
+    return ok ? bad : -1;
+}
+
+} // namespace
+
+void PhoneIndexUpdater::writeMark(const QString &indexPath, const QByteArray &storeMark, int bad)
+{
+    if (storeMark.isEmpty())
+        return;
+    QSaveFile file(markPath(indexPath));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(storeMark.toHex() + '\n' + indexStamp(indexPath) + '\n' + QByteArray::number(bad) + '\n');
+        file.commit();
+    }
+}
+
+PhoneIndexUpdater::PhoneIndexUpdater(PhoneIndex &index, PhoneBookStore &phones, QObject *parent)
     : QObject(parent)
     , m_index(index)
     , m_phones(phones)
@@ -24,8 +79,9 @@ void PhoneIndexUpdater::loadAtStart()
     }
     start(Job::LoadAtStart);
     const QString phoneDat = m_phones.filePath();
-    m_loadingCurrent = !phoneDat.isEmpty()
-        && PhoneIndex::followsPhoneBook(m_index.path(), phoneDat, m_phones.openAnother()->recordCount());
+    m_loadingCurrent = phoneDat.isEmpty()
+        ? followsStore(m_index.path(), m_phones.contentMark()) >= 0
+        : PhoneIndex::followsPhoneBook(m_index.path(), phoneDat, m_phones.openAnother()->recordCount());
 }
 
 void PhoneIndexUpdater::rebuild()
@@ -48,9 +104,21 @@ PhoneIndexUpdater::Result PhoneIndexUpdater::work(const QString &indexPath, Phon
         result.ok = true;
         return result;
     }
+    // Taken before the pass: a change made during it leaves the mark behind, and the next
+    // start rebuilds.
+    const QByteArray storeMark = phones.contentMark();
+    if (job == Job::LoadAtStart) {
+        if (const int bad = followsStore(indexPath, storeMark); bad >= 0) {
+            result.index->loadNow();
+            result.ok = true;
+            result.badRecords = bad;
+            return result;
+        }
+    }
     result.ok = result.index->build(phones, count);
     result.badRecords = phones.badRecordCount();
     if (result.ok) {
+        writeMark(indexPath, storeMark, result.badRecords);
         result.index->loadNow();
         return result;
     }

@@ -21,12 +21,13 @@ class PhoneIndexUpdater final : public QObject
 public:
     // The worker reads the contacts through its own store made by phones.openAnother(); phones
     // must outlive this object.
-    PhoneIndexUpdater(PhoneIndex &index, const PhoneBookStore &phones, QObject *parent = nullptr);
+    PhoneIndexUpdater(PhoneIndex &index, PhoneBookStore &phones, QObject *parent = nullptr);
     ~PhoneIndexUpdater() override;
 
-    // At start: index.tmp is read when it follows phone.dat, rebuilt otherwise. A shared store's
-    // index is always rebuilt from it; when the server cannot be reached, the index.tmp of
-    // the last run answers meanwhile (the updated(false) notice says so).
+    // At start: index.tmp is read when it follows phone.dat, rebuilt otherwise. A shared
+    // store's index.tmp follows it when index.mark says it was built at the store's
+    // contentMark() of now; when the server cannot be reached, the index.tmp of the last run
+    // answers meanwhile (the updated(false) notice says so).
     void loadAtStart();
     // After a change of phone.dat.
     void rebuild();
@@ -39,6 +40,9 @@ public:
     // in use. False when index.tmp could not be written; errorString() says why.
     bool finish();
     QString errorString() const { return m_error; }
+    // Notes beside index.tmp (index.mark) that it was just built at this contentMark() of a
+    // shared store, with this many bad records; nothing for a store without a mark.
+    static void writeMark(const QString &indexPath, const QByteArray &storeMark, int bad);
     // The store's badRecordCount() as the last rebuild's pass over it found it.
     int badRecordCount() const { return m_badRecords; }
 
@@ -61,7 +65,7 @@ private:
     void takeResult();
 
     PhoneIndex &m_index;
-    const PhoneBookStore &m_phones;
+    PhoneBookStore &m_phones;
     std::future<Result> m_worker;
     quint64 m_run = 0; // the worker's run, counted from 1
     bool m_running = false;

@@ -234,6 +234,24 @@ void DatabasePhoneBookStore::tick()
     ensureConnected();
 }
 
+QByteArray DatabasePhoneBookStore::contentMark()
+{
+    QByteArray mark;
+    perform([&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        // A table made again (by hand) has another oid, whatever its counter says.
+        if (!q.exec(QStringLiteral("SELECT '%1'::regclass::oid, last_value FROM %2")
+                        .arg(PhoneBookSchema::ContactsTable, PhoneBookSchema::ChangeCounter))
+            || !q.next())
+            return failed(q.lastError().text());
+        mark = (location() + QLatin1Char('|') + q.value(0).toString() + QLatin1Char('|')
+            + q.value(1).toString())
+                   .toUtf8();
+        return Outcome::Done;
+    });
+    return mark;
+}
+
 qint64 DatabasePhoneBookStore::changeMark(QSqlDatabase &db)
 {
     QSqlQuery q(db);

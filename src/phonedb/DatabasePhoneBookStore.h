@@ -61,6 +61,8 @@ public:
     bool isAvailable() const override { return m_available; }
     void setChangeNotice(std::function<void()> notice) override { m_notice = std::move(notice); }
     int badRecordCount() const override { return m_badRecords; }
+    // The server and database, the table's identity and the change counter.
+    QByteArray contentMark() override;
 
     // The values a record's bytes are kept as: each field's text as phone.dat would read it
     // back, without the trailing blanks, cleaned (see above).

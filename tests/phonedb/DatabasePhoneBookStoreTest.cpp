@@ -5,6 +5,8 @@
 #include "phonedb/DatabaseStoreMessages.h"
 #include "phonedb/PhoneBookSchema.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -225,6 +227,37 @@ TEST(DatabaseStore, CallsAreAnsweredWhileTheServerIsDownAndEditsWorkWhenItIsBack
     ASSERT_TRUE(server->start());
     shown[PhoneRecord::Contato] = "depois";
     EXPECT_TRUE(a.saveRecord(2, a.readRecord(2)) && a.saveRecord(2, shown)) << qPrintable(a.errorString());
+}
+
+TEST(DatabaseStore, AtStartIndexTmpAnswersOnlyWhileTheTableIsAsItWasBuiltFrom)
+{
+    const DatabaseParams params = freshDatabase();
+    TempAppDir dir;
+    const auto start = [&] {
+        auto book = std::make_unique<PhoneBook>(dir.path(), std::make_unique<DatabasePhoneBookStore>(params));
+        EXPECT_TRUE(book->open());
+        book->startIndex();
+        return book;
+    };
+    {
+        auto book = start();
+        ASSERT_TRUE(book->store().replace(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")})));
+        book->recount();
+        ASSERT_TRUE(book->GeraRef()) << "as at the end of a run";
+    }
+    const QDateTime built = QFileInfo(dir.file("index.tmp")).lastModified();
+    {
+        auto book = start();
+        EXPECT_TRUE(book->indexUpdater().isLoadingCurrentIndex() || !book->indexUpdater().isBusy());
+        EXPECT_EQ(book->lookupName("992222"), "BIA");
+        ASSERT_TRUE(book->indexUpdater().finish());
+        EXPECT_EQ(QFileInfo(dir.file("index.tmp")).lastModified(), built) << "read, not rebuilt";
+    }
+    // Changed at another desk while this one was closed: rebuilt, and the first call waits for it.
+    psqlValue(params, "UPDATE contacts SET nome = 'BEATRIZ' WHERE nome = 'BIA'");
+    auto book = start();
+    EXPECT_FALSE(book->indexUpdater().isLoadingCurrentIndex());
+    EXPECT_EQ(book->lookupName("992222"), "BEATRIZ");
 }
 
 TEST(DatabaseStore, RowsEditedByHandAreReadCutCleanedAndCounted)
