@@ -161,9 +161,11 @@ bool DatabasePhoneBookStore::ensureConnected()
         m_error = error;
         return false;
     }
-    const bool hadRows = m_rowsLoaded;
-    // A worker's pass over the table needs no numbering: its rows are read when asked for.
-    if ((m_listens || m_rowsLoaded) && !loadRows(db)) {
+    // The numbering is read when a record is first asked for by number: lookups and passes
+    // over the table do without it, and a start does not wait for it.
+    if (m_listens && !m_rowsLoaded)
+        m_changeMark = changeMark(db);
+    if (m_rowsLoaded && !loadRows(db)) {
         db = QSqlDatabase();
         DatabaseConnection::remove(m_connection);
         setAvailable(false);
@@ -174,8 +176,9 @@ bool DatabasePhoneBookStore::ensureConnected()
     m_connected = true;
     m_lastAttemptFailed = false;
     // Back after an outage: what other desks did meanwhile is only known now.
-    if (hadRows && !m_available)
+    if (m_everConnected && !m_available)
         ++m_changes;
+    m_everConnected = true;
     setAvailable(true);
     return true;
 }
@@ -206,7 +209,8 @@ void DatabasePhoneBookStore::changedElsewhere()
     if (!m_connected)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!loadRows(db)) {
+    const bool read = m_rowsLoaded ? loadRows(db) : (m_changeMark = changeMark(db)) >= 0;
+    if (!read) {
         drop();
         return;
     }
@@ -271,8 +275,8 @@ bool DatabasePhoneBookStore::loadRows(QSqlDatabase &db)
 {
     // Read first: a change made while the rows are read moves it again.
     const qint64 mark = m_listens ? changeMark(db) : -1;
+    // Two numbers a row: taken in one piece, which is several times faster than row by row.
     QSqlQuery q(db);
-    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, row_version FROM %1 ORDER BY id")
                     .arg(PhoneBookSchema::ContactsTable))) {
         m_serverError = q.lastError().text();
@@ -342,7 +346,7 @@ bool DatabasePhoneBookStore::perform(const std::function<Outcome(QSqlDatabase &)
 
 int DatabasePhoneBookStore::recordCount()
 {
-    if (!m_rowsLoaded && !m_listens) {
+    if (!m_rowsLoaded) {
         int count = 0;
         perform([&](QSqlDatabase &db) {
             QSqlQuery q(db);
@@ -354,8 +358,6 @@ int DatabasePhoneBookStore::recordCount()
         });
         return qMax(1, count);
     }
-    if (!m_rowsLoaded)
-        ensureConnected();
     return qMax<int>(1, int(m_rows.size()));
 }
 

@@ -110,6 +110,7 @@ private:
     QString m_connection;
     bool m_open = false;
     bool m_connected = false;
+    bool m_everConnected = false;
     bool m_available = true;
     bool m_lastAttemptFailed = false;
     QElapsedTimer m_sinceAttempt;
