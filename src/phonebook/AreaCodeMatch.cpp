@@ -2,12 +2,10 @@
 
 #include "common/FixedField.h"
 #include "common/PhoneFormat.h"
-#include "phonebook/PhoneBookFile.h"
+#include "phonebook/PhoneBookStore.h"
 #include "phonebook/PhoneRecord.h"
 
 #include <QFile>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,7 +50,7 @@ QString AreaCodeMatch::localKey(const QString &phone)
 }
 
 AreaCodeMatch::Answer AreaCodeMatch::refine(
-    PhoneBookFile &phones, int recordCount, const QString &number, int eightDigitRecord)
+    PhoneBookStore &phones, int recordCount, const QString &number, int eightDigitRecord)
 {
     const PhoneNumberParts p = splitPhoneNumber(digitsOf(number));
     if (p.kind != PhoneNumberParts::Kind::WithAreaCode)
@@ -73,7 +71,7 @@ const QString &AreaCodeMatch::nameOf(int record) const
     return m_names[std::size_t(record - 1)];
 }
 
-void AreaCodeMatch::reloadIfChanged(PhoneBookFile &phones, int recordCount)
+void AreaCodeMatch::reloadIfChanged(PhoneBookStore &phones, int recordCount)
 {
     // A call log is opened with a lookup per line: phone.dat is not asked about each one.
     const auto checked = std::chrono::steady_clock::now();
@@ -82,14 +80,8 @@ void AreaCodeMatch::reloadIfChanged(PhoneBookFile &phones, int recordCount)
     m_lastCheck = checked;
     Identity now;
     now.records = recordCount;
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(phones.path()).constData(), &st) == 0) {
-        now.inode = st.st_ino;
-        now.size = st.st_size;
-        now.mtimeSec = st.st_mtim.tv_sec;
-        now.mtimeNsec = st.st_mtim.tv_nsec;
-    }
+    now.stamp = phones.outsideStamp();
+    now.changes = phones.changeCount();
     if (now == m_loaded)
         return;
     m_loaded = now;

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-class PhoneBookFile;
+class PhoneBookStore;
 
 // The stricter match of "Comparar DDD": when the call and a stored phone both carry an area
 // code, the two numbers are the same only when the area code and the subscriber's number
@@ -33,7 +33,7 @@ public:
     // number without area code keeps that answer; otherwise the first record 1..recordCount
     // with a phone of the same area key wins, and without one the 8-digit answer stays,
     // uncertain unless that record holds the subscriber's number without an area code.
-    Answer refine(PhoneBookFile &phones, int recordCount, const QString &number, int eightDigitRecord);
+    Answer refine(PhoneBookStore &phones, int recordCount, const QString &number, int eightDigitRecord);
     // The name of a record as the last refine() read it, "-" when empty; valid until the next
     // refine().
     const QString &nameOf(int record) const;
@@ -47,15 +47,15 @@ public:
     static constexpr std::chrono::milliseconds RecheckInterval {200};
 
 private:
-    void reloadIfChanged(PhoneBookFile &phones, int recordCount);
+    void reloadIfChanged(PhoneBookStore &phones, int recordCount);
 
     QHash<QString, int> m_first; // area key -> first record holding it
     QMultiHash<QString, int> m_local; // local key -> records holding it
     std::vector<QString> m_names; // by record
     const QString m_noName = QStringLiteral("-");
     struct Identity {
-        quint64 inode = 0;
-        qint64 size = -1, mtimeSec = 0, mtimeNsec = 0;
+        QByteArray stamp = "-"; // the store's outsideStamp() ("-": nothing loaded)
+        quint64 changes = 0;
         int records = -1;
         bool operator==(const Identity &) const = default;
     };

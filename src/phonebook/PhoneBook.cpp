@@ -3,15 +3,44 @@
 #include "common/FixedField.h"
 #include "common/ProgramDir.h"
 #include "phonebook/IndexRecord.h"
+#include "phonebook/PhoneBookFile.h"
 
 #include <algorithm>
 
 PhoneBook::PhoneBook(const QString &appDir)
-    : m_appDir(appDir)
-    , m_file(programFile(appDir, QStringLiteral("phone.dat")))
-    , m_index(programFile(appDir, QStringLiteral("index.tmp")))
-    , m_indexUpdater(m_index, m_file.path())
+    : PhoneBook(appDir, std::make_unique<PhoneBookFile>(programFile(appDir, QStringLiteral("phone.dat"))))
 {
+}
+
+PhoneBook::PhoneBook(const QString &appDir, std::unique_ptr<PhoneBookStore> store)
+    : m_appDir(appDir)
+    , m_store(std::move(store))
+    , m_index(programFile(appDir, QStringLiteral("index.tmp")))
+    , m_indexUpdater(m_index, *m_store)
+{
+    m_store->setChangeNotice([this] { storeChanged(); });
+}
+
+QString PhoneBook::phoneDatPath() const
+{
+    const QString file = m_store->filePath();
+    return file.isEmpty() ? programFile(m_appDir, QStringLiteral("phone.dat")) : file;
+}
+
+void PhoneBook::storeChanged()
+{
+    recount();
+    if (state.CurrentRecord > state.RecordCount)
+        state.CurrentRecord = state.RecordCount;
+    // Another desk's change: the index follows it in the background. ScanRecord is left to
+    // the editor, which may be showing the answer of its own lookup.
+    if (m_store->changeCount() != m_changesSeen) {
+        m_changesSeen = m_store->changeCount();
+        m_areaCodes.invalidate();
+        m_indexUpdater.rebuild();
+    }
+    if (m_storeNotice)
+        m_storeNotice();
 }
 
 void PhoneBook::startIndex()
@@ -21,6 +50,7 @@ void PhoneBook::startIndex()
 
 void PhoneBook::indexChanged()
 {
+    m_changesSeen = m_store->changeCount();
     m_areaCodes.invalidate();
     state.ScanRecord = state.RecordCount + 1;
     m_indexUpdater.rebuild();
@@ -28,9 +58,9 @@ void PhoneBook::indexChanged()
 
 bool PhoneBook::open()
 {
-    const bool ok = m_file.open();
+    const bool ok = m_store->open();
     if (!ok)
-        m_error = m_file.errorString();
+        m_error = m_store->errorString();
     recount();
     state.CurrentRecord = 1;
     return ok;
@@ -38,18 +68,22 @@ bool PhoneBook::open()
 
 void PhoneBook::recount()
 {
-    state.RecordCount = m_file.recordCount();
+    state.RecordCount = m_store->recordCount();
 }
 
 bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
 {
-    const bool ok = m_file.write(n, record);
+    const bool ok = m_store->write(n, record);
     if (!ok)
-        m_error = m_file.errorString();
+        m_error = m_store->errorString();
     recount();
-    m_areaCodes.invalidate();
-    // Also after a failure: a full disk may have left part of the record.
-    m_indexUpdater.rebuild();
+    m_changesSeen = m_store->changeCount();
+    // Also after a failure of the storage: a full disk may have left part of the record. A
+    // save refused by the server changed nothing, and the index in use stays.
+    if (ok || m_store->lastFailure() == PhoneBookStore::Failure::Storage) {
+        m_areaCodes.invalidate();
+        m_indexUpdater.rebuild();
+    }
     return ok;
 }
 
@@ -57,8 +91,8 @@ bool PhoneBook::deleteRecord(int n)
 {
     int kept = 0;
     const int count = state.RecordCount;
-    if (!m_file.removeRecord(n, count, &kept)) {
-        m_error = m_file.errorString();
+    if (!m_store->removeRecord(n, count, &kept)) {
+        m_error = m_store->errorString();
         return false;
     }
     state.RecordCount = qMax(kept, 1);
@@ -70,8 +104,8 @@ bool PhoneBook::deleteRecord(int n)
 
 bool PhoneBook::restore(const QByteArray &content)
 {
-    if (!m_file.replace(content)) {
-        m_error = m_file.errorString();
+    if (!m_store->replace(content)) {
+        m_error = m_store->errorString();
         return false;
     }
     recount();
@@ -82,7 +116,7 @@ bool PhoneBook::restore(const QByteArray &content)
 
 PhoneText::ImportResult PhoneBook::importText(const QString &path, const QString &separator)
 {
-    PhoneText::ImportResult result = PhoneText::importFrom(path, separator, m_file);
+    PhoneText::ImportResult result = PhoneText::importFrom(path, separator, *m_store);
     if (result.ok) {
         recount();
         state.CurrentRecord = 1;
@@ -96,14 +130,17 @@ bool PhoneBook::exportText()
     // The export loops with CurrentRecord and keeps the shown record in ScanRecord.
     state.ScanRecord = state.CurrentRecord;
     return PhoneText::exportTo(
-        m_file, state.RecordCount, programFile(m_appDir, QStringLiteral("export.txt")), &m_error);
+        *m_store, state.RecordCount, programFile(m_appDir, QStringLiteral("export.txt")), &m_error);
 }
 
 bool PhoneBook::GeraRef()
 {
     m_indexUpdater.finish();
-    const bool ok = m_index.build(m_file, state.RecordCount);
-    if (!ok)
+    const QByteArray mark = m_store->contentMark();
+    const bool ok = m_index.build(*m_store, state.RecordCount);
+    if (ok)
+        PhoneIndexUpdater::writeMark(m_index.path(), mark, m_store->badRecordCount());
+    else
         m_error = m_index.errorString();
     state.ScanRecord = state.RecordCount + 1;
     return ok;
@@ -117,8 +154,10 @@ void PhoneBook::PhoneProcura()
     const int count = state.RecordCount;
     const auto entryOf = [this](int n) { return IndexRecord::fromPhoneRecord(readRecord(n), n).toBytes(); };
     // An index.tmp that could not be rewritten, or changed by someone else, may name a record
-    // that no longer holds the number; phone.dat has the last word.
-    if (answer.record <= count && !PhoneIndex::matches(entryOf(answer.record), state.LookupNumber)) {
+    // that no longer holds the number; phone.dat has the last word. A server out of reach has
+    // none, and the index's answer stands.
+    if (answer.record <= count && !PhoneIndex::matches(entryOf(answer.record), state.LookupNumber)
+        && m_store->isAvailable()) {
         answer.record = scanPhoneDat(state.LookupNumber);
         const QString name
             = answer.record <= count ? IndexRecord::storedName(entryOf(answer.record)) : QString();
@@ -131,7 +170,7 @@ void PhoneBook::PhoneProcura()
 int PhoneBook::scanPhoneDat(const QString &number)
 {
     int found = state.RecordCount + 1;
-    m_file.forEachRecord(state.RecordCount, [&](int n, QByteArrayView bytes) {
+    m_store->forEachRecord(state.RecordCount, [&](int n, QByteArrayView bytes) {
         const PhoneRecord record = PhoneRecord::fromBytes(bytes.toByteArray());
         if (!PhoneIndex::matches(IndexRecord::fromPhoneRecord(record, n).toBytes(), number))
             return true;
@@ -164,7 +203,7 @@ const QString &PhoneBook::refinedName(const QString &number, int record, const Q
 {
     m_lastUncertain = false;
     const int found = record <= state.RecordCount ? record : 0;
-    const AreaCodeMatch::Answer refined = m_areaCodes.refine(m_file, state.RecordCount, number, found);
+    const AreaCodeMatch::Answer refined = m_areaCodes.refine(*m_store, state.RecordCount, number, found);
     if (refined.record != found)
         return m_areaCodes.nameOf(refined.record);
     m_lastUncertain = refined.uncertain;
@@ -235,7 +274,7 @@ ContactMatch PhoneBook::findContact(const QString &number)
 ContactMatch PhoneBook::refineByAreaCode(const QString &number, ContactMatch answer)
 {
     const AreaCodeMatch::Answer refined
-        = m_areaCodes.refine(m_file, state.RecordCount, number, answer.record);
+        = m_areaCodes.refine(*m_store, state.RecordCount, number, answer.record);
     if (refined.record != answer.record)
         return {refined.record, m_areaCodes.nameOf(refined.record), false};
     answer.uncertain = refined.uncertain;
@@ -251,7 +290,7 @@ PhoneSearch::Result PhoneBook::Pesquisar(
     const QString &nomeSearch, const QString &foneSearch, PhoneSearch::EmptyBox empty)
 {
     const int count = state.RecordCount;
-    PhoneSearch::Result result = m_search.Pesquisar(m_file, count, nomeSearch, foneSearch, empty);
+    PhoneSearch::Result result = m_search.Pesquisar(*m_store, count, nomeSearch, foneSearch, empty);
     state.ScanRecord = count + 1;
     return result;
 }

@@ -3,8 +3,8 @@
 #include "common/ContactLookup.h"
 #include "common/NameLookup.h"
 #include "phonebook/AreaCodeMatch.h"
-#include "phonebook/PhoneBookFile.h"
 #include "phonebook/PhoneBookState.h"
+#include "phonebook/PhoneBookStore.h"
 #include "phonebook/PhoneIndex.h"
 #include "phonebook/PhoneIndexUpdater.h"
 #include "phonebook/PhoneSearch.h"
@@ -13,20 +13,41 @@
 
 #include <QString>
 
-// The phone book of the program directory: phone.dat with its counters, the number index
-// index.tmp and the operations that keep them in step. One instance for the whole run,
-// shared by the editor, the listing, the lookups of the call monitor and the printouts.
+#include <functional>
+#include <memory>
+
+// The phone book of the program directory: the contacts' store (phone.dat, or the office's
+// database server) with its counters, the number index index.tmp and the operations that keep
+// them in step. One instance for the whole run, shared by the editor, the listing, the lookups
+// of the call monitor and the printouts.
 class PhoneBook
 {
 public:
+    // The contacts in phone.dat of the program directory.
     explicit PhoneBook(const QString &appDir);
+    // The contacts in the given store; index.tmp stays in the program directory.
+    PhoneBook(const QString &appDir, std::unique_ptr<PhoneBookStore> store);
 
     PhoneBookState state;
 
     QString appDir() const { return m_appDir; }
-    QString phoneDatPath() const { return m_file.path(); }
+    // phone.dat of the program directory (the store's file when the contacts are kept there).
+    QString phoneDatPath() const;
     QString indexPath() const { return m_index.path(); }
-    PhoneBookFile &file() { return m_file; }
+    PhoneBookStore &store() { return *m_store; }
+
+    // Why the last change was refused (the editor offers to reload a contact changed or
+    // deleted at another desk, or to try again when the server is back).
+    PhoneBookStore::Failure lastFailure() const { return m_store->lastFailure(); }
+    // False while the server cannot be reached (lookups answer from the last index).
+    bool storeAvailable() const { return m_store->isAvailable(); }
+    // Called after another desk changed the contacts (RecordCount already follows them and
+    // the index is being rebuilt) or the server was lost or found: the open editor and
+    // listing read again, the status bar shows storeAvailable().
+    void setStoreNotice(std::function<void()> notice) { m_storeNotice = std::move(notice); }
+    // Records of a shared store holding values the program would not have written (too long,
+    // missing, control characters), as the last index rebuild found them: for the status tip.
+    int badRecordCount() const { return m_indexUpdater.badRecordCount(); }
     PhoneIndex &index() { return m_index; }
 
     // Opens (or creates) phone.dat; RecordCount from its length; CurrentRecord 1.
@@ -39,7 +60,7 @@ public:
     // RecordCount from the length of phone.dat (at least 1).
     void recount();
 
-    PhoneRecord readRecord(int n) { return m_file.read(n); }
+    PhoneRecord readRecord(int n) { return m_store->read(n); }
     // Writes record n and recounts, so an appended record is counted.
     bool saveRecord(int n, const PhoneRecord &record);
     // Rewrites phone.dat without record n; RecordCount becomes the records kept (at least 1)
@@ -103,12 +124,15 @@ public:
 
 private:
     QString m_appDir;
-    PhoneBookFile m_file;
+    std::unique_ptr<PhoneBookStore> m_store;
     PhoneIndex m_index;
     PhoneIndexUpdater m_indexUpdater;
     PhoneSearch m_search;
     QString m_error;
     const DeskSettings *m_desk = nullptr;
+    std::function<void()> m_storeNotice;
+    quint64 m_changesSeen = 0; // the store's changeCount() the index was last rebuilt for
+    void storeChanged();
     AreaCodeMatch m_areaCodes;
     bool m_lastUncertain = false;
     // What the lookups' answers depended on at the last answerGeneration().

@@ -1,6 +1,7 @@
 #include "phonebook/PhoneBookBackup.h"
 
 #include "phonebook/AtomicFileWriter.h"
+#include "phonebook/PhoneBookStore.h"
 #include "phonebook/PhoneMessages.h"
 
 #include <QDir>
@@ -20,6 +21,12 @@ const QRegularExpression &copyPattern()
 
 PhoneBookBackup::PhoneBookBackup(QString phoneDatPath)
     : m_phoneDat(std::move(phoneDatPath))
+{
+}
+
+PhoneBookBackup::PhoneBookBackup(PhoneBookStore &store)
+    : m_phoneDat(store.filePath())
+    , m_store(&store)
 {
 }
 
@@ -63,13 +70,20 @@ PhoneBookBackup::Status PhoneBookBackup::run(
     if (!replace && QFileInfo::exists(target))
         return Status::AlreadyDone;
 
-    QFile source(m_phoneDat);
-    if (!source.open(QIODevice::ReadOnly))
-        return fail(source.errorString());
-    const QByteArray content = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return fail(source.errorString());
-    source.close();
+    QByteArray content;
+    if (m_store) {
+        const std::optional<QByteArray> all = m_store->readAll();
+        if (!all)
+            return fail(m_store->errorString());
+        content = *all;
+    } else {
+        QFile source(m_phoneDat);
+        if (!source.open(QIODevice::ReadOnly))
+            return fail(source.errorString());
+        content = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            return fail(source.errorString());
+    }
 
     AtomicFileWriter writer(target);
     if (!(writer.open() && writer.write(content) && writer.commit()))

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class PhoneBookStore;
+
 // The daily copy of phone.dat in a folder the user chose (a pen drive, a network folder):
 // agenda-AAAA-MM-DD.dat, the bytes of phone.dat as they are, so "Ler backup" in the editor
 // restores it (index.tmp is rebuilt from it). Written through AtomicFileWriter: a copy cut
@@ -19,6 +21,8 @@ public:
     };
 
     explicit PhoneBookBackup(QString phoneDatPath);
+    // The copy of the contacts in any store (the server's, as phone.dat's bytes).
+    explicit PhoneBookBackup(PhoneBookStore &store);
 
     static QString fileName(const QDate &day);
     // The dated copies in the folder, oldest first.
@@ -38,6 +42,7 @@ private:
     Status fail(const QString &why);
 
     QString m_phoneDat;
+    PhoneBookStore *m_store = nullptr;
     QString m_written;
     QString m_error;
     QStringList m_leftOver;

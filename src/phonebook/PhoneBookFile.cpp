@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 PhoneBookFile::PhoneBookFile(const QString &path)
     : m_path(path)
     , m_file(path)
@@ -197,4 +199,15 @@ std::optional<QByteArray> PhoneBookFile::readAll()
         return std::nullopt;
     }
     return content;
+}
+
+QByteArray PhoneBookFile::outsideStamp() const
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return {};
+    const qint64 parts[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+        qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
 }

@@ -15,9 +15,6 @@
 class PhoneBookFile : public PhoneBookStore
 {
 public:
-    // Whole-file writes go out in blocks of about this size.
-    static constexpr qsizetype BlockBytes = 1 << 20;
-
     explicit PhoneBookFile(const QString &path);
 
     QString path() const { return m_path; }
@@ -63,6 +60,8 @@ public:
     {
         return std::make_unique<PhoneBookFile>(m_path);
     }
+    QString filePath() const override { return m_path; }
+    QByteArray outsideStamp() const override;
 
 private:
     bool ensureOpen();

@@ -28,6 +28,8 @@ public:
     };
 
     using Sink = std::function<bool(QByteArrayView)>;
+    // Whole-store writes go out in blocks of about this size.
+    static constexpr qsizetype BlockBytes = 1 << 20;
 
     virtual ~PhoneBookStore() = default;
 
@@ -53,7 +55,8 @@ public:
     // Replaces every record with these bytes (whole 1064-byte records back to back).
     virtual bool replace(const QByteArray &content) = 0;
     // Replaces every record with what produce() writes through the sink, all or nothing;
-    // produce returns false to abandon the replacement.
+    // produce returns false to abandon the replacement. produce may read the records being
+    // replaced: they stay as they were until it is done.
     virtual bool replaceWith(const std::function<bool(const Sink &)> &produce) = 0;
     // Calls visit(n, bytes) for records 1..count in order; stops when visit returns false.
     virtual bool forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit) = 0;
@@ -68,4 +71,26 @@ public:
 
     // A store of the same contacts for another thread (the index is rebuilt on a worker).
     virtual std::unique_ptr<PhoneBookStore> openAnother() const = 0;
+
+    // The file the contacts are kept in, when they are kept in one: index.tmp is judged
+    // current against it at start. Empty for a server, whose index is rebuilt at every start.
+    virtual QString filePath() const { return {}; }
+    // What shows a change made by another program without this object knowing (for phone.dat
+    // its inode, size and time). A shared store learns of other desks' changes itself and
+    // counts them in changeCount(), so it has nothing to add.
+    virtual QByteArray outsideStamp() const { return {}; }
+    // A value that changes with every change of the contents, made here or at another desk:
+    // index.tmp built at the same mark is current. Empty when the store has none (phone.dat
+    // is judged by its time instead) or it cannot be read now.
+    virtual QByteArray contentMark() { return {}; }
+    // False while the server cannot be reached: the copies kept in memory (the index, the
+    // listing) stay as they were and every change is refused with Failure::Unreachable.
+    virtual bool isAvailable() const { return true; }
+    // Called on the thread that opened the store when another desk changed the contacts or the
+    // server was lost or found again; changeCount() has gone up for a change.
+    virtual void setChangeNotice(std::function<void()> notice) { (void)notice; }
+    // Records read with values the program would not have written (longer than the field,
+    // missing, with control characters) as the last full pass over the store found them;
+    // they are shown cut to the widths and cleaned.
+    virtual int badRecordCount() const { return 0; }
 };

@@ -57,9 +57,9 @@ void PhoneBookTransfer::saveBackup()
 {
     // A phone book that cannot be read gives no backup at all: an empty one would restore as
     // an empty phone book.
-    const std::optional<QByteArray> content = m_book.file().readAll();
+    const std::optional<QByteArray> content = m_book.store().readAll();
     if (!content) {
-        m_prompter.warn(Msg::BackupCannotRead.arg(m_book.file().path(), m_book.file().errorString()));
+        m_prompter.warn(Msg::BackupCannotRead.arg(m_book.store().location(), m_book.store().errorString()));
         return;
     }
     m_dialogs.DefaultExt = QStringLiteral(".dat");

@@ -3,7 +3,7 @@
 #include "common/Cp1252.h"
 #include "phonebook/AtomicFileWriter.h"
 #include "phonebook/IndexRecord.h"
-#include "phonebook/PhoneBookFile.h"
+#include "phonebook/PhoneBookStore.h"
 
 #include <QFile>
 #include <QVarLengthArray>
@@ -42,7 +42,7 @@ PhoneIndex::PhoneIndex(const QString &indexPath)
 {
 }
 
-bool PhoneIndex::build(PhoneBookFile &phones, int recordCount)
+bool PhoneIndex::build(PhoneBookStore &phones, int recordCount)
 {
     AtomicFileWriter writer(m_path);
     if (!writer.open()) {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-class PhoneBookFile;
+class PhoneBookStore;
 
 // The number lookup over index.tmp. The answers are those of a scan of index.tmp records
 // 1..RecordCount that stops at the first record with a phone-tail field (15 characters as
@@ -29,7 +29,7 @@ public:
 
     // Rebuilds index.tmp from records 1..recordCount of phone.dat, as a whole-file replace;
     // the table is read again at the next lookup (or by loadNow()).
-    bool build(PhoneBookFile &phones, int recordCount);
+    bool build(PhoneBookStore &phones, int recordCount);
     // The answer of one pass over index.tmp as it is on disk, without the table: the first
     // answer while the table is still being loaded.
     static Answer scanFile(const QString &indexPath, const QString &number, int recordCount);

@@ -1,6 +1,7 @@
 #include "phonebook/PhoneListModel.h"
 
 #include "common/Cp1252.h"
+#include "phonebook/PhoneBookStore.h"
 #include "phonebook/PhoneRecord.h"
 
 #include <QCollator>
@@ -32,6 +33,49 @@ int PhoneListModel::widthTwips(int column)
     return column >= 0 && column < ColumnCount ? widths[column] : 0;
 }
 
+void PhoneListModel::appendFields(QByteArrayView block, qsizetype base)
+{
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
+        m_starts.push_back(quint32(m_bytes.size()));
+        qsizetype from = base + PhoneRecord::Offsets[f];
+        qsizetype to = qMin<qsizetype>(from + PhoneRecord::Widths[f], block.size());
+        const char *d = block.data();
+        while (from < to && d[from] == ' ')
+            ++from;
+        while (to > from && d[to - 1] == ' ')
+            --to;
+        if (to > from)
+            m_bytes.append(d + from, to - from);
+    }
+}
+
+int PhoneListModel::load(PhoneBookStore &phones)
+{
+    if (const QString file = phones.filePath(); !file.isEmpty())
+        return load(file);
+    beginResetModel();
+    m_order = Qt::AscendingOrder;
+    m_bytes.clear();
+    m_starts.clear();
+    m_rows.clear();
+    m_records = 0;
+    const int count = phones.recordCount();
+    m_starts.reserve(size_t(count) * PhoneRecord::FieldCount + 1);
+    // An empty table reads as one blank record past its end, shown as no rows (as phone.dat).
+    phones.forEachRecord(count, [this](int, QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return false;
+        appendFields(bytes, 0);
+        ++m_records;
+        return true;
+    });
+    m_starts.push_back(quint32(m_bytes.size()));
+    m_rows.resize(m_records);
+    std::iota(m_rows.begin(), m_rows.end(), 0);
+    endResetModel();
+    return count;
+}
+
 int PhoneListModel::load(const QString &phoneDatPath)
 {
     beginResetModel();
@@ -55,21 +99,8 @@ int PhoneListModel::load(const QString &phoneDatPath)
         for (int first = 0; first < shown; first += BlockRecords) {
             const int inBlock = qMin(BlockRecords, shown - first);
             block = file.read(qint64(inBlock) * PhoneRecord::Size);
-            for (int i = 0; i < inBlock; ++i) {
-                const qsizetype base = qsizetype(i) * PhoneRecord::Size;
-                for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
-                    m_starts.push_back(quint32(m_bytes.size()));
-                    qsizetype from = base + PhoneRecord::Offsets[f];
-                    qsizetype to = qMin<qsizetype>(from + PhoneRecord::Widths[f], block.size());
-                    const char *d = block.constData();
-                    while (from < to && d[from] == ' ')
-                        ++from;
-                    while (to > from && d[to - 1] == ' ')
-                        --to;
-                    if (to > from)
-                        m_bytes.append(d + from, to - from);
-                }
-            }
+            for (int i = 0; i < inBlock; ++i)
+                appendFields(block, qsizetype(i) * PhoneRecord::Size);
         }
         m_records = shown;
         file.close();

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class PhoneBookStore;
+
 // Every contact of phone.dat as a row of 21 columns: the record number ("Reg") and the 20
 // fields, trimmed. The file is read once per load into a compact cache of the trimmed field
 // bytes; texts are decoded only when the view asks for them, so a large phone book opens
@@ -25,6 +27,8 @@ public:
     // Reads phone.dat; returns the record count it implies (at least 1), which the
     // caller stores as RecordCount. An empty or missing file gives no rows.
     int load(const QString &phoneDatPath);
+    // The same from any store (phone.dat is read by the fast path above).
+    int load(PhoneBookStore &phones);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -45,6 +49,8 @@ public:
     static int widthTwips(int column);
 
 private:
+    // The 20 fields of the record at base in block, trimmed, as the next row.
+    void appendFields(QByteArrayView block, qsizetype base);
     QString fieldText(int record, int field) const;
 
     QByteArray m_bytes; // trimmed field bytes of every record, back to back

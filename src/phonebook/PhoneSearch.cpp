@@ -1,10 +1,9 @@
 #include "phonebook/PhoneSearch.h"
 
 #include "common/FixedField.h"
-#include "phonebook/PhoneBookFile.h"
+#include "phonebook/PhoneBookStore.h"
 #include "phonebook/PhoneRecord.h"
 
-#include <QFileInfo>
 #include <QStringMatcher>
 
 namespace {
@@ -41,22 +40,18 @@ QString PhoneSearch::fold(QStringView text)
     return decomposed.toUpper();
 }
 
-bool PhoneSearch::follows(PhoneBookFile &phones, int recordCount) const
+bool PhoneSearch::follows(PhoneBookStore &phones, int recordCount) const
 {
-    // The program's own writes bump the change count; the file's size and time catch a
-    // phone.dat replaced from outside.
-    const QFileInfo info(phones.path());
-    return m_count == recordCount && m_changes == phones.changeCount() && m_size == info.size()
-        && m_modified == info.lastModified();
+    // The program's own writes (and a shared store's news of other desks) bump the change
+    // count; the stamp catches a phone.dat replaced from outside.
+    return m_count == recordCount && m_changes == phones.changeCount() && m_stamp == phones.outsideStamp();
 }
 
-void PhoneSearch::load(PhoneBookFile &phones, int recordCount)
+void PhoneSearch::load(PhoneBookStore &phones, int recordCount)
 {
     release();
-    const QFileInfo info(phones.path());
     m_changes = phones.changeCount();
-    m_size = info.size();
-    m_modified = info.lastModified();
+    m_stamp = phones.outsideStamp();
     m_names.reserve(recordCount);
     m_folded.reserve(recordCount);
     m_phones.reserve(qsizetype(recordCount) * PhonesWidth);
@@ -95,11 +90,10 @@ void PhoneSearch::release()
     m_folded.clear();
     m_phones.clear();
     m_count = -1;
-    m_size = -1;
-    m_modified = {};
+    m_stamp = QByteArray("-");
 }
 
-PhoneSearch::Result PhoneSearch::Pesquisar(PhoneBookFile &phones, int recordCount, const QString &nomeSearch,
+PhoneSearch::Result PhoneSearch::Pesquisar(PhoneBookStore &phones, int recordCount, const QString &nomeSearch,
     const QString &foneSearch, EmptyBox empty)
 {
     if (recordCount < 0)

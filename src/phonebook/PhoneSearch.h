@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDateTime>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-class PhoneBookFile;
+class PhoneBookStore;
 
 // The editor's search: every contact whose name contains the name text and every contact with
 // the phone text in one of its six phone fields as stored (15 characters each). Names compare
@@ -36,21 +36,20 @@ public:
     static QString fold(QStringView text);
 
     // Pesquisar over records 1..recordCount of phone.dat as it is now.
-    Result Pesquisar(PhoneBookFile &phones, int recordCount, const QString &nomeSearch,
+    Result Pesquisar(PhoneBookStore &phones, int recordCount, const QString &nomeSearch,
         const QString &foneSearch, EmptyBox empty = EmptyBox::UsesKey);
 
     // Drops the copy kept in memory (the next search reads phone.dat again).
     void release();
 
 private:
-    bool follows(PhoneBookFile &phones, int recordCount) const;
-    void load(PhoneBookFile &phones, int recordCount);
+    bool follows(PhoneBookStore &phones, int recordCount) const;
+    void load(PhoneBookStore &phones, int recordCount);
 
     QStringList m_names; // trimmed, as listed
     QStringList m_folded; // fold() of each name
     QString m_phones; // the six phone fields of each record, back to back, letters case-folded
     int m_count = -1;
     quint64 m_changes = 0;
-    qint64 m_size = -1;
-    QDateTime m_modified;
+    QByteArray m_stamp = "-"; // the store's outsideStamp() when loaded ("-": never loaded)
 };

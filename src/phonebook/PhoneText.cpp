@@ -61,7 +61,7 @@ QByteArray PhoneText::exportLine(const PhoneRecord &record)
     return Cp1252::encode(trimSpaces(line));
 }
 
-bool PhoneText::exportTo(PhoneBookFile &phones, int recordCount, const QString &path, QString *error)
+bool PhoneText::exportTo(PhoneBookStore &phones, int recordCount, const QString &path, QString *error)
 {
     AtomicFileWriter writer(path);
     bool ok = writer.open() && writer.write(header() + "\r\n");
@@ -84,7 +84,7 @@ bool PhoneText::exportTo(PhoneBookFile &phones, int recordCount, const QString &
 }
 
 PhoneText::ImportResult PhoneText::importFrom(
-    const QString &sourcePath, const QString &separator, PhoneBookFile &phones)
+    const QString &sourcePath, const QString &separator, PhoneBookStore &phones)
 {
     ImportResult result;
     auto fail = [&result](const QString &message) {
@@ -120,7 +120,7 @@ PhoneText::ImportResult PhoneText::importFrom(
     bool leadingSeparator = false;
     bool anyName = false;
     QString message;
-    const bool written = phones.replaceWith([&](const PhoneBookFile::Sink &sink) {
+    const bool written = phones.replaceWith([&](const PhoneBookStore::Sink &sink) {
         QByteArray block;
         while (!source.atEnd()) {
             QByteArray bytes = source.readLine(MaxLineBytes + 1);
@@ -164,7 +164,7 @@ PhoneText::ImportResult PhoneText::importFrom(
                 anyName = true;
             block += record.toBytes();
             ++result.contacts;
-            if (block.size() >= PhoneBookFile::BlockBytes) {
+            if (block.size() >= PhoneBookStore::BlockBytes) {
                 if (!sink(block))
                     return false;
                 block.clear();

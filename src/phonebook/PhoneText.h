@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class PhoneBookFile;
+class PhoneBookStore;
 
 // The phone book as ';'-separated text (export.txt) and back. Windows-1252, CR LF line ends,
 // no quoting: a header line, then one line per record, a leading separator and the 20 fields
@@ -23,7 +23,7 @@ inline constexpr qsizetype MaxLineBytes = 64 * 1024;
 QByteArray header();
 QByteArray exportLine(const PhoneRecord &record);
 // Writes records 1..recordCount to path (replaced as a whole).
-bool exportTo(PhoneBookFile &phones, int recordCount, const QString &path, QString *error);
+bool exportTo(PhoneBookStore &phones, int recordCount, const QString &path, QString *error);
 
 struct ImportResult {
     bool ok = false;
@@ -35,6 +35,6 @@ struct ImportResult {
 // as it was written: its header is skipped, and when the header starts with the separator the
 // leading separator of every line is dropped. phone.dat is only replaced when the whole file
 // was read without error.
-ImportResult importFrom(const QString &sourcePath, const QString &separator, PhoneBookFile &phones);
+ImportResult importFrom(const QString &sourcePath, const QString &separator, PhoneBookStore &phones);
 
 } // namespace PhoneText

@@ -172,7 +172,7 @@ void putOldFiles(const QString &dir)
     book.open();
     book.GeraRef();
     book.exportText();
-    book.file().close();
+    book.store().close();
     writeBytes(book.phoneDatPath(), phoneBookBytes(Contacts, QStringLiteral("mudado")));
     writeBytes(QDir(dir).filePath(QStringLiteral("05121407.idc")),
         "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"04-Dez\",\"10:00\",\"00:01:10\",\"-\"\r\n");

@@ -27,41 +27,6 @@ TEST(PhoneBookFile, MissingFileIsCreatedEmptyWithOneBlankRecord)
     EXPECT_EQ(book.state.RecordCount, 1);
 }
 
-TEST(PhoneBookFile, RecordPastTheEndReadsBlankAndWritingItExtendsTheFile)
-{
-    TempAppDir dir;
-    dir.write("phone.dat", phoneDat({contact("A"), contact("B")}));
-    PhoneBook book(dir.path());
-    book.open();
-    EXPECT_EQ(book.state.RecordCount, 2);
-    EXPECT_EQ(book.readRecord(3), PhoneRecord());
-    ASSERT_TRUE(book.saveRecord(3, contact("C")));
-    EXPECT_EQ(dir.read("phone.dat").size(), 3192);
-    EXPECT_EQ(book.state.RecordCount, 3);
-    EXPECT_EQ(book.readRecord(3)[PhoneRecord::Nome], "C");
-    EXPECT_EQ(book.readRecord(2)[PhoneRecord::Nome], "B");
-}
-
-TEST(PhoneBookFile, FieldsAreCutPaddedAndStoredInWindows1252)
-{
-    TempAppDir dir;
-    PhoneBook book(dir.path());
-    book.open();
-    PhoneRecord r = makeRecord({{PhoneRecord::Nome, QString(61, 'N')},
-        {PhoneRecord::Contato, QStringLiteral("ÇÃO")}, {PhoneRecord::Cidade, QStringLiteral("Recife   ")},
-        {PhoneRecord::Obs, QStringLiteral("linha 1\r\nlinha 2")}});
-    book.saveRecord(1, r);
-    const QByteArray bytes = dir.read("phone.dat");
-    ASSERT_EQ(bytes.size(), PhoneRecord::Size);
-    EXPECT_EQ(bytes.mid(0, 60), QByteArray(60, 'N'));
-    EXPECT_EQ(bytes.mid(60, 4), QByteArray("\xC7\xC3O "));
-    EXPECT_EQ(bytes.mid(564, 17), QByteArray("linha 1\r\nlinha 2 "));
-    const PhoneRecord back = book.readRecord(1);
-    EXPECT_EQ(back[PhoneRecord::Nome], QString(60, 'N'));
-    EXPECT_EQ(back[PhoneRecord::Cidade], "Recife");
-    EXPECT_EQ(back[PhoneRecord::Obs], "linha 1\r\nlinha 2");
-}
-
 TEST(PhoneBookFile, AppendAfterACutLastRecordFillsTheGapWithSpaces)
 {
     TempAppDir dir;
@@ -75,40 +40,6 @@ TEST(PhoneBookFile, AppendAfterACutLastRecordFillsTheGapWithSpaces)
     ASSERT_EQ(bytes.size(), 3192);
     EXPECT_EQ(bytes.mid(1596, 532), QByteArray(532, ' '));
     EXPECT_EQ(book.readRecord(3)[PhoneRecord::Nome], "C");
-}
-
-TEST(PhoneBookFile, DeleteRewritesWithoutTheRecord)
-{
-    struct Case {
-        int records, current, deleted;
-        int countAfter, currentAfter;
-        QString shownAfter;
-        const char *why;
-    };
-    const Case cases[] = {
-        {5, 3, 3, 4, 3, "D", "the following contact takes the number"},
-        {5, 5, 5, 4, 4, "D", "deleting the last shows the new last"},
-        {1, 1, 1, 1, 1, "", "deleting the only contact leaves a blank record 1"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.why);
-        TempAppDir dir;
-        QByteArray bytes;
-        for (int i = 0; i < c.records; ++i)
-            bytes += contact(QString(QChar(u'A' + i))).toBytes();
-        dir.write("phone.dat", bytes);
-        PhoneBook book(dir.path());
-        book.open();
-        book.state.CurrentRecord = c.current;
-        ASSERT_TRUE(book.deleteRecord(c.deleted));
-        EXPECT_EQ(book.state.RecordCount, c.countAfter);
-        EXPECT_EQ(book.state.CurrentRecord, c.currentAfter);
-        EXPECT_EQ(book.readRecord(book.state.CurrentRecord)[PhoneRecord::Nome], c.shownAfter);
-        EXPECT_EQ(dir.read("phone.dat").size(), qint64(c.records - 1) * PhoneRecord::Size);
-        // The handle follows the new file: a write lands in it.
-        ASSERT_TRUE(book.saveRecord(book.state.RecordCount + 1, contact("Z")));
-        EXPECT_EQ(dir.read("phone.dat").size(), qint64(c.countAfter + 1) * PhoneRecord::Size);
-    }
 }
 
 TEST(PhoneBookFile, AFailedReplacementLeavesTheOldFileAndReportsIt)

@@ -98,64 +98,12 @@ TEST_F(PhoneLookup, IndexRecordLayout)
     EXPECT_EQ(bytes.mid(150, 4), QByteArray("\x01\x00\x00\x00", 4));
 }
 
-TEST_F(PhoneLookup, AnswersOfTheScanRule)
+// The answers through the store, and their following every change, are in
+// tests/phonedb/PhoneBookOnStoreTest.cpp (run with phone.dat and with the server).
+TEST_F(PhoneLookup, AnIndexTmpReplacedBehindTheProgramsBackIsFollowed)
 {
-    setBook({
-        contact("LOJA", "1133334444"), // 1: longer than 8, compared by its last 8
-        contact("CURTO", "2244"), // 2: 4 characters match as a suffix
-        contact("TRES", "123"), // 3: 0-3 characters never match
-        contact("", "5555666677"), // 4: a match without a name gives "-"
-        contact("SEGUNDA", "9933334444"), // 5: same last 8 as record 1: record 1 wins
-        contact("FONE2", "", "71234567"), // 6: any of the six phones
-    });
-    struct Case {
-        QString number;
-        QString name;
-        int record;
-        const char *why;
-    };
-    const Case cases[] = {
-        {"1133334444", "LOJA", 1, "exact number"},
-        {"2133334444", "LOJA", 1, "other area code, same last 8"},
-        {"33334444", "LOJA", 1, "number without area code"},
-        {"9933334444", "LOJA", 1, "first record in file order wins"},
-        {"0800112244", "CURTO", 2, "stored 2244 matches any number ending in it"},
-        {"22445", "-", 7, "2244 not at the end"},
-        {"123", "-", 7, "stored 123 is too short to match"},
-        {"5555666677", "-", 4, "match with an empty name"},
-        {"1171234567", "FONE2", 6, "second phone field"},
-        {"", "-", 7, "empty number"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.why);
-        const ScanAnswer got = indexed(book, c.number);
-        EXPECT_EQ(got.name, c.name);
-        EXPECT_EQ(got.record, c.record);
-        EXPECT_EQ(got, literalScan(book.indexPath(), c.number, book.state.RecordCount));
-    }
-}
-
-TEST_F(PhoneLookup, IndexFollowsEveryChangeOfThePhoneBook)
-{
-    setBook({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO", "3333")});
-    // Deleted while the editor stays open: CAIO moves to record 2, and the record opened for
-    // his number is his.
-    ASSERT_TRUE(book.deleteRecord(1));
-    EXPECT_EQ(indexed(book, "993333"), (ScanAnswer {"CAIO", 2}));
-    EXPECT_EQ(book.lookupName("991111"), "-");
-
-    ASSERT_TRUE(book.saveRecord(3, contact("DORA", "4444")));
-    EXPECT_EQ(book.lookupName("994444"), "DORA") << "a contact added is named at once";
-    EXPECT_EQ(indexed(book, "994444"), (ScanAnswer {"DORA", 3}));
-
-    ASSERT_TRUE(book.restore(phoneDat({contact("EVA", "5555")})));
+    setBook({contact("EVA", "5555")});
     EXPECT_EQ(book.lookupName("995555"), "EVA");
-    EXPECT_EQ(book.lookupName("994444"), "-");
-
-    // Rebuilt in the background: once the worker is done, index.tmp holds the new book.
-    ASSERT_TRUE(book.indexUpdater().finish());
-    EXPECT_EQ(dir.read("index.tmp"), IndexRecord::fromPhoneRecord(contact("EVA", "5555"), 1).toBytes());
-
     // An index.tmp replaced behind the program's back is followed too, at the next check.
     book.index().setRecheckInterval(std::chrono::milliseconds(0));
     TempAppDir other;

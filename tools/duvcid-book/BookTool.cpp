@@ -243,7 +243,7 @@ int BookTool::exportFile(const QString &appDir, const QString &path, const QStri
         book.open();
         count = book.state.RecordCount;
     }
-    const ContactExport::Result result = ContactExport::exportTo(book.file(), count, path, format);
+    const ContactExport::Result result = ContactExport::exportTo(book.store(), count, path, format);
     if (!result.ok) {
         m_err << result.error << '\n';
         return Refused;
@@ -258,7 +258,7 @@ int BookTool::list(const QString &appDir, bool json)
         return Ok;
     PhoneBook book(appDir);
     book.open();
-    book.file().forEachRecord(book.state.RecordCount, [&](int n, QByteArrayView bytes) {
+    book.store().forEachRecord(book.state.RecordCount, [&](int n, QByteArrayView bytes) {
         const PhoneRecord r = PhoneRecord::fromBytes(bytes.toByteArray());
         if (isBlank(r))
             return true;
@@ -311,9 +311,9 @@ int BookTool::backup(const QString &appDir, const QString &path)
     book.open();
     // A phone book that cannot be read makes no backup: an empty one would restore as an empty
     // phone book.
-    const std::optional<QByteArray> read = book.file().readAll();
+    const std::optional<QByteArray> read = book.store().readAll();
     if (!read) {
-        m_err << Msg::BackupFailed.arg(path, book.file().errorString()) << '\n';
+        m_err << Msg::BackupFailed.arg(path, book.store().errorString()) << '\n';
         return Refused;
     }
     const QByteArray &content = *read;

@@ -389,5 +389,23 @@ de uma vez: ou fica o antigo, ou o novo inteiro.</li>
 comando, <tt>duvcid-book --database "host=... dbname=... user=..." copy-to-server</tt> (com
 <tt>--replace</tt> para substituir uma agenda do servidor que já tem contatos) e <tt>copy-from-server</tt>
 fazem o mesmo; a senha vem de <tt>~/.pgpass</tt> ou destas configurações, nunca da linha de comando.</p>
+<h3><a name="agenda-compartilhada"></a>Trabalhando com a agenda no servidor</h3>
+<p>Quando a agenda do escritório fica num servidor de banco de dados (PostgreSQL), todos os computadores usam
+os mesmos contatos. O programa cria e atualiza sozinho as tabelas de que precisa. A identificação das chamadas
+continua instantânea: ao abrir, o programa carrega a agenda do servidor em segundo plano, e depois só recebe os
+avisos de mudança. Um contato salvo num computador passa a ser identificado em todos em cerca de um segundo, e
+aparece também na agenda e na listagem abertas.</p>
+<ul>
+<li><b>Dois atendentes no mesmo contato</b>: se outro computador alterou ou apagou o contato depois que ele foi
+aberto aqui, <b>Salvar</b> não grava por cima: aparece uma mensagem e o contato pode ser recarregado para ver a
+versão atual e refazer a alteração. Nada é sobrescrito sem aviso.</li>
+<li><b>Servidor fora do ar</b>: as chamadas continuam identificadas com a agenda já carregada, e a barra de status
+avisa que o servidor não responde. Salvar, apagar, importar e restaurar são recusados com uma mensagem (nada se
+perde sem aviso); o programa volta a se conectar sozinho assim que o servidor volta, sem precisar ser
+reaberto.</li>
+<li><b>Tabela editada à mão</b>: valores maiores que o campo são cortados na largura do campo, valores vazios
+(NULL) são lidos como vazios e caracteres de controle são descartados; a dica da barra de status diz quantos
+contatos estavam assim.</li>
+</ul>
 </body></html>)html");
 }

@@ -7,7 +7,7 @@
 #include "phonebook/exchange/VCardWriter.h"
 
 ContactExport::Result ContactExport::exportTo(
-    PhoneBookFile &phones, int recordCount, const QString &path, ContactFormat format)
+    PhoneBookStore &phones, int recordCount, const QString &path, ContactFormat format)
 {
     Result result;
     AtomicFileWriter writer(path);
@@ -27,7 +27,7 @@ ContactExport::Result ContactExport::exportTo(
             ++result.contacts;
             block
                 += format == ContactFormat::Csv ? CsvWriter::row(record) : VCardWriter::card(record, version);
-            if (block.size() >= PhoneBookFile::BlockBytes) {
+            if (block.size() >= PhoneBookStore::BlockBytes) {
                 ok = writer.write(block);
                 block.resize(0); // keeps the buffer: no new pages for every block
             }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class PhoneBookFile;
+class PhoneBookStore;
 
 // Writes the contacts of phone.dat (records 1..recordCount, blank records left out) to a
 // vCard or CSV file, replaced as a whole: a failed export leaves the file that was there.
@@ -16,6 +16,6 @@ struct Result {
     int contacts = 0;
 };
 
-Result exportTo(PhoneBookFile &phones, int recordCount, const QString &path, ContactFormat format);
+Result exportTo(PhoneBookStore &phones, int recordCount, const QString &path, ContactFormat format);
 
 } // namespace ContactExport

@@ -64,25 +64,26 @@ ImportSummary ContactImport::importFrom(PhoneBook &book, QIODevice *source, Cont
     ImportSummary summary;
     book.recount();
     const int count = book.state.RecordCount;
-    PhoneBookFile &file = book.file();
-    const qint64 oldLength = file.length();
+    PhoneBookStore &file = book.store();
+    // Record 1 reads as nothing only in an empty book.
+    const bool hadRecords = !file.readBytes(1).isEmpty();
 
     QString readerError;
     bool nothingToAdd = false;
-    const bool replaced = file.replaceWith([&](const PhoneBookFile::Sink &sink) {
+    const bool replaced = file.replaceWith([&](const PhoneBookStore::Sink &sink) {
         QSet<QString> keys;
         QByteArray block;
-        block.reserve(PhoneBookFile::BlockBytes + PhoneRecord::Size);
+        block.reserve(PhoneBookStore::BlockBytes + PhoneRecord::Size);
         bool written = true;
         const auto flushIfFull = [&] {
-            if (block.size() >= PhoneBookFile::BlockBytes) {
+            if (block.size() >= PhoneBookStore::BlockBytes) {
                 written = sink(block);
                 block.resize(0); // keeps the buffer: no new pages for every block
             }
             return written;
         };
         // The records already there, as they are (a cut last record padded to its width).
-        if (oldLength > 0) {
+        if (hadRecords) {
             const bool copied = file.forEachRecord(count, [&](int, QByteArrayView bytes) {
                 if (bytes.isEmpty())
                     return true;

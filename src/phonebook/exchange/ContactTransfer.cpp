@@ -108,7 +108,7 @@ void ContactTransfer::exportContacts()
     {
         Busy scope(busy);
         m_book.recount();
-        result = ContactExport::exportTo(m_book.file(), m_book.state.RecordCount, path, format);
+        result = ContactExport::exportTo(m_book.store(), m_book.state.RecordCount, path, format);
     }
     if (!result.ok) {
         m_prompter.warn(result.error);

@@ -163,7 +163,7 @@ Cidcadastro::Cidcadastro(
             connect(box, &QLineEdit::textChanged, this, &Cidcadastro::updateModified);
     connect(m_obs, &QPlainTextEdit::textChanged, this, &Cidcadastro::updateModified);
     resize(760, 600);
-    m_book.file().open();
+    m_book.store().open();
     ShowCurrentRecord();
 }
 
@@ -599,7 +599,7 @@ void Cidcadastro::Resultado_Click(int line)
 void Cidcadastro::mnu_List_Click()
 {
     m_book.state.ListReturnRecord = m_book.state.CurrentRecord;
-    m_book.file().close();
+    m_book.store().close();
     // One listing at a time; opening it again reloads it from the file.
     if (m_listing) {
         m_listing->Report();

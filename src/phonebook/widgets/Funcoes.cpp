@@ -53,7 +53,7 @@ Funcoes::Funcoes(PhoneBook &book, LiveSettings &settings, QWidget *parent)
 void Funcoes::Report()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_book.state.RecordCount = m_model->load(m_book.phoneDatPath());
+    m_book.state.RecordCount = m_model->load(m_book.store());
     m_view->horizontalHeader()->setSortIndicatorShown(false);
     m_book.state.CurrentRecord = m_book.state.ListReturnRecord;
     QApplication::restoreOverrideCursor();

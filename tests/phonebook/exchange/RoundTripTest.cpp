@@ -55,7 +55,7 @@ TEST(ExchangeRoundTrip, TwentyFilledFieldsComeBackAsTheSameRecordBytes)
             PhoneBook from(source.path());
             ASSERT_TRUE(from.open());
             const QString out = source.file(format == ContactFormat::Csv ? "contatos.csv" : "contatos.vcf");
-            const ContactExport::Result exported = ContactExport::exportTo(from.file(), 2, out, format);
+            const ContactExport::Result exported = ContactExport::exportTo(from.store(), 2, out, format);
             ASSERT_TRUE(exported.ok) << exported.error.toStdString();
             EXPECT_EQ(exported.contacts, 2);
 
@@ -78,7 +78,7 @@ TEST(ExchangeRoundTrip, VCardLinesAreFoldedAt75BytesWithoutSplittingACharacter)
     PhoneBook from(source.path());
     ASSERT_TRUE(from.open());
     const QString out = source.file("c.vcf");
-    ASSERT_TRUE(ContactExport::exportTo(from.file(), 1, out, ContactFormat::VCard3).ok);
+    ASSERT_TRUE(ContactExport::exportTo(from.store(), 1, out, ContactFormat::VCard3).ok);
     const QByteArray text = source.read("c.vcf");
     EXPECT_TRUE(text.startsWith(
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Comércio São João\\, Irmãos & Cia\\; Ltda \\\\ Matriz\r\n"));
@@ -102,7 +102,7 @@ TEST(ExchangeRoundTrip, CsvExportHasTheDocumentedHeader)
     PhoneBook from(source.path());
     ASSERT_TRUE(from.open());
     const ContactExport::Result r
-        = ContactExport::exportTo(from.file(), 2, source.file("c.csv"), ContactFormat::Csv);
+        = ContactExport::exportTo(from.store(), 2, source.file("c.csv"), ContactFormat::Csv);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.contacts, 1); // the blank record is left out
     EXPECT_EQ(source.read("c.csv"),
@@ -123,7 +123,7 @@ TEST(ExchangeRoundTrip, AFailedExportKeepsTheFileThatWasThere)
     AtomicFileWriter::setFaultHook(
         [](AtomicFileWriter::Step s) { return s != AtomicFileWriter::Step::Commit; });
     const ContactExport::Result r
-        = ContactExport::exportTo(from.file(), 1, source.file("c.vcf"), ContactFormat::VCard3);
+        = ContactExport::exportTo(from.store(), 1, source.file("c.vcf"), ContactFormat::VCard3);
     AtomicFileWriter::setFaultHook({});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(

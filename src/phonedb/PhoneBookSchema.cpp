@@ -1,0 +1,165 @@
+#include "phonedb/PhoneBookSchema.h"
+
+#include "phonedb/DatabaseStoreMessages.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <functional>
+
+namespace PhoneBookSchema {
+
+namespace {
+
+// Any number, the same in every copy of the program: the key of the upgrade lock.
+constexpr qint64 UpgradeLock = 0x44757643696400;
+
+bool run(QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+QStringList version1()
+{
+    QStringList columns;
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f)
+        columns << QStringLiteral("%1 varchar(%2) NOT NULL DEFAULT ''")
+                       .arg(Columns[f])
+                       .arg(PhoneRecord::Widths[f]);
+    return {
+        QStringLiteral(
+            "CREATE TABLE %1 (id bigserial PRIMARY KEY, row_version integer NOT NULL DEFAULT 1, %2)")
+            .arg(ContactsTable, columns.join(QStringLiteral(", "))),
+        // Raised by the server, so a row changed by hand also counts as changed.
+        QStringLiteral("CREATE FUNCTION duvcid_contacts_version() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN NEW.row_version := OLD.row_version + 1; RETURN NEW; END$$"),
+        QStringLiteral("CREATE TRIGGER contacts_version BEFORE UPDATE ON %1 FOR EACH ROW "
+                       "EXECUTE FUNCTION duvcid_contacts_version()")
+            .arg(ContactsTable),
+        QStringLiteral("CREATE SEQUENCE %1").arg(ChangeCounter),
+        // One notice per statement (and the server merges equal ones of a transaction): a
+        // restore of 100 000 contacts is one reload at every desk, not 100 000. The counter
+        // lets a desk that missed a notice see the change at its next beat.
+        QStringLiteral("CREATE FUNCTION duvcid_contacts_notify() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN PERFORM nextval('%1'); PERFORM pg_notify('%2', ''); RETURN NULL; END$$")
+            .arg(ChangeCounter, NotifyChannel),
+        QStringLiteral("CREATE TRIGGER contacts_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION duvcid_contacts_notify()")
+            .arg(ContactsTable),
+    };
+}
+
+// The statements that bring version v - 1 to v.
+QStringList upgradeTo(int v)
+{
+    switch (v) {
+    case 1:
+        return version1();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString columnList()
+{
+    QStringList all;
+    for (const QString &c : Columns)
+        all << c;
+    return all.join(QStringLiteral(", "));
+}
+
+int version(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT to_regclass('duvcid_schema_version') IS NOT NULL")) || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return -1;
+    }
+    if (!q.value(0).toBool())
+        return 0;
+    if (!q.exec(QStringLiteral("SELECT coalesce(max(version), 0) FROM duvcid_schema_version")) || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+bool upgrade(QSqlDatabase &db, QString *error)
+{
+    QString failure;
+    int current = version(db, &failure);
+    if (current < 0) {
+        if (error)
+            *error = DatabaseStoreMessages::SchemaFailed.arg(failure);
+        return false;
+    }
+    if (current > CurrentVersion) {
+        if (error)
+            *error = DatabaseStoreMessages::NewerSchema.arg(current).arg(CurrentVersion);
+        return false;
+    }
+    while (current < CurrentVersion) {
+        failure.clear();
+        if (!db.transaction()) {
+            if (error)
+                *error = DatabaseStoreMessages::SchemaFailed.arg(db.lastError().text());
+            return false;
+        }
+        bool ok = run(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(UpgradeLock), &failure)
+            && run(db,
+                QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS duvcid_schema_version (version integer PRIMARY KEY, "
+                    "applied timestamptz NOT NULL DEFAULT now())"),
+                &failure);
+        // Another desk may have upgraded while this one waited for the lock.
+        const int now = ok ? version(db, &failure) : -1;
+        ok = ok && now >= 0;
+        if (ok && now == current) {
+            for (const QString &sql : upgradeTo(current + 1)) {
+                if (!(ok = run(db, sql, &failure)))
+                    break;
+            }
+            if (ok) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("INSERT INTO duvcid_schema_version (version) VALUES (?)"));
+                q.addBindValue(current + 1);
+                ok = q.exec();
+                if (!ok)
+                    failure = q.lastError().text();
+            }
+        }
+        if (!ok || !db.commit()) {
+            if (failure.isEmpty())
+                failure = db.lastError().text();
+            db.rollback();
+            if (error)
+                *error = DatabaseStoreMessages::SchemaFailed.arg(failure);
+            return false;
+        }
+        current = version(db, &failure);
+        if (current < 0) {
+            if (error)
+                *error = DatabaseStoreMessages::SchemaFailed.arg(failure);
+            return false;
+        }
+    }
+    // A desk of a newer program may have upgraded further meanwhile.
+    if (current > CurrentVersion) {
+        if (error)
+            *error = DatabaseStoreMessages::NewerSchema.arg(current).arg(CurrentVersion);
+        return false;
+    }
+    return true;
+}
+
+} // namespace PhoneBookSchema

@@ -1,0 +1,305 @@
+// What only the phone book on the database server does: the schema, other desks' changes,
+// the server going away and coming back, rows edited by hand.
+#include "StoreTestSupport.h"
+#include "phonebook/PhoneBookTestUtil.h"
+#include "phonedb/DatabaseStoreMessages.h"
+#include "phonedb/PhoneBookSchema.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Failure = PhoneBookStore::Failure;
+
+QString psqlValue(const DatabaseParams &db, const QString &sql)
+{
+    const std::optional<QByteArray> out = PostgresServer::shared()->psql(db.database, sql);
+    return out ? QString::fromUtf8(*out).trimmed() : QStringLiteral("psql failed");
+}
+
+// Two desks' phone books on one database.
+struct TwoDesks {
+    TwoDesks(const QByteArray &content)
+        : params(freshDatabase())
+    {
+        DatabasePhoneBookStore seed(params, false);
+        EXPECT_TRUE(seed.replace(content)) << qPrintable(seed.errorString());
+        a = std::make_unique<PhoneBook>(dirA.path(), std::make_unique<DatabasePhoneBookStore>(params));
+        b = std::make_unique<PhoneBook>(dirB.path(), std::make_unique<DatabasePhoneBookStore>(params));
+        EXPECT_TRUE(a->open() && b->open());
+        a->GeraRef();
+        b->GeraRef();
+    }
+    DatabaseParams params;
+    TempAppDir dirA, dirB;
+    std::unique_ptr<PhoneBook> a, b;
+};
+
+TEST(DatabaseStore, TheSchemaIsMadeOnceAndANewerOneIsRefused)
+{
+    const DatabaseParams params = freshDatabase();
+    for (int desk = 0; desk < 2; ++desk) {
+        DatabasePhoneBookStore store(params);
+        ASSERT_TRUE(store.open()) << qPrintable(store.errorString());
+    }
+    EXPECT_EQ(psqlValue(params, "SELECT string_agg(version::text, ',') FROM duvcid_schema_version"), "1");
+    // The server raises the row version itself, also for a change made by hand.
+    psqlValue(params, "INSERT INTO contacts (nome) VALUES ('ANA')");
+    psqlValue(params, "UPDATE contacts SET nome = 'ANA MARIA'");
+    EXPECT_EQ(psqlValue(params, "SELECT row_version FROM contacts"), "2");
+
+    psqlValue(params, "INSERT INTO duvcid_schema_version (version) VALUES (2)");
+    DatabasePhoneBookStore newer(params);
+    EXPECT_FALSE(newer.open());
+    EXPECT_EQ(newer.lastFailure(), Failure::Storage);
+    EXPECT_EQ(
+        newer.errorString(), DatabaseStoreMessages::NewerSchema.arg(2).arg(PhoneBookSchema::CurrentVersion));
+}
+
+QString randomText(QRandomGenerator &rng, int maxLength)
+{
+    static const QString letters = QStringLiteral("ABCDEFGHIJ abcdej ÇÃÉÍÓÚçãéõü-.&'");
+    QString text;
+    const int length = int(rng.bounded(maxLength + 1));
+    for (int i = 0; i < length; ++i)
+        text += letters[rng.bounded(letters.size())];
+    return text;
+}
+
+QString randomPhone(QRandomGenerator &rng)
+{
+    // Few distinct endings, so that many contacts share them and the first one must win.
+    static const QStringList endings = {"3333-4444", "2244", "99990000", "123", "5555 6666", ""};
+    QString phone = QString::number(rng.bounded(10, 99)) + " " + endings[rng.bounded(endings.size())];
+    return rng.bounded(4) == 0 ? QString() : phone.right(int(rng.bounded(2, 16)));
+}
+
+TEST(DatabaseStore, RandomBooksGiveTheSameAnswersAsPhoneDat)
+{
+    QRandomGenerator rng(20261213);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray content;
+        const int contacts = int(rng.bounded(1, 300));
+        for (int i = 0; i < contacts; ++i) {
+            PhoneRecord r;
+            r[PhoneRecord::Nome] = randomText(rng, 70);
+            for (int k = 0; k < 6; ++k)
+                r.fields[PhoneRecord::LFone1 + k] = randomPhone(rng);
+            r[PhoneRecord::Obs] = randomText(rng, 20) + "\r\n" + randomText(rng, 20);
+            content += r.toBytes();
+        }
+        TempAppDir fileDir, dbDir;
+        auto file = bookOn(StoreKind::File, fileDir, content);
+        auto db = bookOn(StoreKind::Database, dbDir, content);
+        ASSERT_EQ(
+            db->store().readAll().value_or("unreadable"), file->store().readAll().value_or("unreadable"));
+        ASSERT_EQ(db->state.RecordCount, file->state.RecordCount);
+        file->startIndex();
+        db->startIndex();
+        for (int i = 0; i < 400; ++i) {
+            const QString number = QString::number(rng.bounded(10, 99)) + randomPhone(rng).remove(' ');
+            SCOPED_TRACE(number.toStdString());
+            const ContactMatch fromFile = file->findContact(number);
+            const ContactMatch fromDb = db->findContact(number);
+            ASSERT_EQ(fromDb.record, fromFile.record);
+            ASSERT_EQ(fromDb.name, fromFile.name);
+            db->state.LookupNumber = file->state.LookupNumber = number;
+            db->PhoneProcura();
+            file->PhoneProcura();
+            ASSERT_EQ(db->state.ScanRecord, file->state.ScanRecord);
+            ASSERT_EQ(db->state.LookupName, file->state.LookupName);
+        }
+    }
+}
+
+TEST(DatabaseStore, ASaveOverAnotherDesksChangeIsRefusedUntilReloaded)
+{
+    TwoDesks desks(phoneDat({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO", "3333")}));
+    PhoneBook &a = *desks.a;
+    PhoneBook &b = *desks.b;
+
+    // Both show ANA; B saves first.
+    PhoneRecord shownA = a.readRecord(1);
+    PhoneRecord shownB = b.readRecord(1);
+    shownB[PhoneRecord::Contato] = "de B";
+    ASSERT_TRUE(b.saveRecord(1, shownB));
+    shownA[PhoneRecord::Contato] = "de A";
+    EXPECT_FALSE(a.saveRecord(1, shownA));
+    EXPECT_EQ(a.lastFailure(), Failure::ChangedElsewhere);
+    EXPECT_EQ(a.errorString(), DatabaseStoreMessages::ChangedElsewhere);
+    EXPECT_EQ(b.readRecord(1)[PhoneRecord::Contato], "de B") << "nothing overwritten";
+    // Reloaded, the contact can be saved again.
+    shownA = a.readRecord(1);
+    EXPECT_EQ(shownA[PhoneRecord::Contato], "de B");
+    shownA[PhoneRecord::Contato] = "de A";
+    EXPECT_TRUE(a.saveRecord(1, shownA)) << qPrintable(a.errorString());
+
+    // A shows BIA; B deletes her: A's save neither revives her nor lands on CAIO.
+    PhoneRecord bia = a.readRecord(2);
+    ASSERT_TRUE(b.deleteRecord(2));
+    bia[PhoneRecord::Contato] = "de A";
+    EXPECT_FALSE(a.saveRecord(2, bia));
+    EXPECT_EQ(a.lastFailure(), Failure::DeletedElsewhere);
+    EXPECT_EQ(a.errorString(), DatabaseStoreMessages::DeletedElsewhere);
+    EXPECT_FALSE(a.deleteRecord(2)) << "a delete of it likewise";
+    EXPECT_EQ(a.lastFailure(), Failure::DeletedElsewhere);
+    EXPECT_EQ(
+        psqlValue(desks.params, "SELECT string_agg(nome || '/' || contato, ',' ORDER BY id) FROM contacts"),
+        "ANA/de A,CAIO/");
+
+    // Once A has heard of it, CAIO is record 2 and A's old reading of record 3 names nothing
+    // there: saving it is refused rather than written over another contact.
+    PhoneRecord caio = a.readRecord(3);
+    ASSERT_TRUE(waitFor([&] { return a.state.RecordCount == 2; }));
+    EXPECT_FALSE(a.saveRecord(3, caio));
+    EXPECT_EQ(a.lastFailure(), Failure::ChangedElsewhere);
+    EXPECT_EQ(a.readRecord(2)[PhoneRecord::Nome], "CAIO");
+    EXPECT_EQ(a.readRecord(3), PhoneRecord());
+    EXPECT_TRUE(a.saveRecord(3, contact("DORA", "4444"))) << "read again (blank), it is a new contact";
+    EXPECT_EQ(psqlValue(desks.params, "SELECT count(*) FROM contacts"), "3");
+}
+
+TEST(DatabaseStore, AnotherDesksChangeReachesLookupsAndTheWindows)
+{
+    TwoDesks desks(phoneDat({contact("ANA", "1111")}));
+    PhoneBook &a = *desks.a;
+    int notices = 0;
+    a.setStoreNotice([&] { ++notices; });
+
+    ASSERT_TRUE(desks.b->saveRecord(2, contact("BIA", "22223333")));
+    EXPECT_TRUE(waitFor([&] { return a.lookupName("1122223333") == "BIA"; }));
+    EXPECT_EQ(a.state.RecordCount, 2);
+    EXPECT_GE(notices, 1);
+    EXPECT_EQ(a.Pesquisar("bia", "").records, QList<int> {2}) << "the editor's search sees it too";
+    // A change made by hand in the table is followed the same way.
+    psqlValue(desks.params, "UPDATE contacts SET nome = 'BIANCA' WHERE nome = 'BIA'");
+    EXPECT_TRUE(waitFor([&] { return a.lookupName("1122223333") == "BIANCA"; }));
+    // A's own save is not announced to A as someone else's.
+    const int before = notices;
+    ASSERT_TRUE(a.saveRecord(3, contact("CAIO")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitFor([&] { return desks.b->state.RecordCount == 3; }));
+    EXPECT_EQ(notices, before);
+}
+
+TEST(DatabaseStore, CallsAreAnsweredWhileTheServerIsDownAndEditsWorkWhenItIsBack)
+{
+    TwoDesks desks(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")}));
+    PhoneBook &a = *desks.a;
+    desks.b.reset();
+    a.startIndex();
+    ASSERT_TRUE(a.indexUpdater().finish());
+    PhoneRecord shown = a.readRecord(2);
+    int notices = 0;
+    a.setStoreNotice([&] { ++notices; });
+
+    PostgresServer *server = PostgresServer::shared();
+    server->stop();
+    EXPECT_TRUE(waitFor([&] { return !a.storeAvailable(); })) << "the beat notices the server gone";
+    EXPECT_GE(notices, 1);
+    EXPECT_EQ(a.findContact("992222").name, "BIA");
+    EXPECT_EQ(a.lookupName("991111"), "ANA");
+    a.state.LookupNumber = "992222";
+    a.PhoneProcura();
+    EXPECT_EQ(a.state.LookupName, "BIA");
+    shown[PhoneRecord::Contato] = "durante a queda";
+    EXPECT_FALSE(a.saveRecord(2, shown));
+    EXPECT_EQ(a.lastFailure(), Failure::Unreachable);
+    EXPECT_EQ(a.errorString(), DatabaseStoreMessages::Unreachable.arg(a.store().location()));
+    EXPECT_FALSE(a.deleteRecord(1));
+    EXPECT_EQ(a.lastFailure(), Failure::Unreachable);
+    EXPECT_EQ(a.state.RecordCount, 2);
+    EXPECT_EQ(a.lookupName("991111"), "ANA") << "a failed change leaves the index as it was";
+
+    ASSERT_TRUE(server->start()) << qPrintable(server->errorString());
+    EXPECT_TRUE(waitFor([&] { return a.storeAvailable(); })) << "reconnected without a restart";
+    EXPECT_TRUE(a.saveRecord(2, shown)) << qPrintable(a.errorString());
+    EXPECT_EQ(psqlValue(desks.params, "SELECT contato FROM contacts WHERE nome = 'BIA'"), "durante a queda");
+
+    // A restart between two operations is taken without a failure: the operation is made
+    // again on a new connection.
+    server->stop();
+    ASSERT_TRUE(server->start());
+    shown[PhoneRecord::Contato] = "depois";
+    EXPECT_TRUE(a.saveRecord(2, a.readRecord(2)) && a.saveRecord(2, shown)) << qPrintable(a.errorString());
+}
+
+TEST(DatabaseStore, AtStartIndexTmpAnswersOnlyWhileTheTableIsAsItWasBuiltFrom)
+{
+    const DatabaseParams params = freshDatabase();
+    TempAppDir dir;
+    const auto start = [&] {
+        auto book = std::make_unique<PhoneBook>(dir.path(), std::make_unique<DatabasePhoneBookStore>(params));
+        EXPECT_TRUE(book->open());
+        book->startIndex();
+        return book;
+    };
+    {
+        auto book = start();
+        ASSERT_TRUE(book->store().replace(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")})));
+        book->recount();
+        ASSERT_TRUE(book->GeraRef()) << "as at the end of a run";
+    }
+    const QDateTime built = QFileInfo(dir.file("index.tmp")).lastModified();
+    {
+        auto book = start();
+        EXPECT_TRUE(book->indexUpdater().isLoadingCurrentIndex() || !book->indexUpdater().isBusy());
+        EXPECT_EQ(book->lookupName("992222"), "BIA");
+        ASSERT_TRUE(book->indexUpdater().finish());
+        EXPECT_EQ(QFileInfo(dir.file("index.tmp")).lastModified(), built) << "read, not rebuilt";
+    }
+    // Changed at another desk while this one was closed: rebuilt, and the first call waits for it.
+    psqlValue(params, "UPDATE contacts SET nome = 'BEATRIZ' WHERE nome = 'BIA'");
+    auto book = start();
+    EXPECT_FALSE(book->indexUpdater().isLoadingCurrentIndex());
+    EXPECT_EQ(book->lookupName("992222"), "BEATRIZ");
+}
+
+TEST(DatabaseStore, RowsEditedByHandAreReadCutCleanedAndCounted)
+{
+    const DatabaseParams params = freshDatabase();
+    {
+        DatabasePhoneBookStore store(params);
+        ASSERT_TRUE(store.open());
+    }
+    // A table loosened by hand: wider columns, NULLs allowed.
+    psqlValue(params,
+        "ALTER TABLE contacts ALTER nome TYPE text, ALTER nome DROP NOT NULL, "
+        "ALTER lfone1 TYPE text, ALTER lfone1 DROP NOT NULL, ALTER obs DROP NOT NULL");
+    const QString longName = QString(70, 'N');
+    psqlValue(params,
+        "INSERT INTO contacts (nome, lfone1, obs) VALUES "
+        "('" + longName
+            + "', '1133334444', 'ok'), "
+              "(NULL, '11 2222-3333', NULL), "
+              "(E'TAB\\tBELL\\x07', E'55\\n4444', E'a\\r\\nb\\x01'), "
+              "('BOA', '9999', E'linha\\r\\noutra')");
+    TempAppDir dir;
+    PhoneBook book(dir.path(), std::make_unique<DatabasePhoneBookStore>(params));
+    ASSERT_TRUE(book.open());
+    ASSERT_EQ(book.state.RecordCount, 4);
+    EXPECT_EQ(book.readRecord(1)[PhoneRecord::Nome], QString(60, 'N'));
+    EXPECT_EQ(book.readRecord(2), makeRecord({{PhoneRecord::LFone1, "11 2222-3333"}}));
+    const PhoneRecord cleaned = book.readRecord(3);
+    EXPECT_EQ(cleaned[PhoneRecord::Nome], "TABBELL");
+    EXPECT_EQ(cleaned[PhoneRecord::LFone1], "554444");
+    EXPECT_EQ(cleaned[PhoneRecord::Obs], "a\r\nb");
+    EXPECT_EQ(book.readRecord(4)[PhoneRecord::Obs], "linha\r\noutra");
+
+    book.startIndex();
+    ASSERT_TRUE(book.indexUpdater().finish());
+    EXPECT_EQ(book.badRecordCount(), 3);
+    EXPECT_EQ(book.lookupName("1133334444"), QString(60, 'N'));
+    EXPECT_EQ(book.lookupName("554444"), "TABBELL");
+    EXPECT_EQ(book.lookupName("0119999"), "BOA");
+    // Saved again, a record is stored clean.
+    ASSERT_TRUE(book.saveRecord(3, cleaned));
+    EXPECT_EQ(psqlValue(params, "SELECT nome || '|' || lfone1 FROM contacts WHERE id = 3"), "TABBELL|554444");
+}
+
+} // namespace
