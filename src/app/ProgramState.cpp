@@ -8,6 +8,7 @@
 #include "calllog/CallListDestination.h"
 #include "calllog/DailyLogDestination.h"
 #include "common/Clock.h"
+#include "common/ProgramDir.h"
 #include "device/WebPageDestination.h"
 #include "history/HistoryDestination.h"
 #include "notify/CommandDestination.h"
@@ -15,6 +16,9 @@
 #include "notify/WebTemplateDestination.h"
 #include "office/OfficeDesk.h"
 #include "office/OfficeStation.h"
+#include "phonebook/PhoneBookFile.h"
+#include "phonedb/DatabasePhoneBookStore.h"
+#include "phonedb/DatabaseSettings.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -43,6 +47,15 @@ private:
     LineSet m_lines;
 };
 
+// phone.dat, or the office's database server when the settings say so (and name it fully).
+std::unique_ptr<PhoneBookStore> openPhoneBookStore(const QString &appDir)
+{
+    const DatabaseSettings settings = DatabaseSettings::load();
+    if (settings.usesServer() && settings.problem().isEmpty())
+        return std::make_unique<DatabasePhoneBookStore>(settings.params);
+    return std::make_unique<PhoneBookFile>(programFile(appDir, QStringLiteral("phone.dat")));
+}
+
 } // namespace
 
 ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRef, UrlOpener &opener)
@@ -50,7 +63,7 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     , clock(clockRef)
     , prompter(prompterRef)
     , opener(opener)
-    , phoneBook(AppDir)
+    , phoneBook(AppDir, openPhoneBookStore(AppDir))
     , dailyLog(AppDir, clock)
     , serial()
     , device(settings, clock, prompter, phoneBook.contactLookup(), AppDir, serial)
@@ -206,7 +219,7 @@ void ProgramState::backUpPhoneBook(bool atShutdown)
     if (!atShutdown && m_backupTried == today)
         return;
     m_backupTried = today;
-    PhoneBookBackup backup(phoneBook.phoneDatPath());
+    PhoneBookBackup backup(phoneBook.store());
     switch (backup.run(desk.backupFolder, desk.backupCopies, today, atShutdown)) {
     case PhoneBookBackup::Status::Written:
         if (!backup.leftOver().isEmpty())

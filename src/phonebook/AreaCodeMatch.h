@@ -41,7 +41,7 @@ public:
     // Changes made by others are seen within RecheckInterval.
     void invalidate() { m_loaded = {}; }
     // The check refine() makes first: the table is made again when phone.dat changed.
-    void refresh(PhoneBookFile &phones, int recordCount) { reloadIfChanged(phones, recordCount); }
+    void refresh(PhoneBookStore &phones, int recordCount) { reloadIfChanged(phones, recordCount); }
     // Changes each time the table is made again.
     quint64 generation() const { return m_generation; }
     static constexpr std::chrono::milliseconds RecheckInterval {200};

@@ -229,7 +229,7 @@ quint32 PhoneBook::lookupKey(const QString &number)
     const int found = record <= count ? record : 0;
     m_lastUncertain = false;
     if (comparesAreaCode()) {
-        const AreaCodeMatch::Answer refined = m_areaCodes.refine(m_file, count, number, found);
+        const AreaCodeMatch::Answer refined = m_areaCodes.refine(*m_store, count, number, found);
         if (refined.record != found)
             return quint32(refined.record) * 2 + 1;
         m_lastUncertain = refined.uncertain;
@@ -250,7 +250,7 @@ quint64 PhoneBook::answerGeneration()
     m_index.refresh();
     AnswerSource now {m_index.generation(), 0, state.RecordCount, comparesAreaCode()};
     if (now.compareAreaCode) {
-        m_areaCodes.refresh(m_file, state.RecordCount);
+        m_areaCodes.refresh(*m_store, state.RecordCount);
         now.areaCodes = m_areaCodes.generation();
     }
     if (now != m_answerSource) {

@@ -105,7 +105,4 @@ inline const QString NothingCopied = QStringLiteral("Nada foi copiado.");
 inline const QString CannotOpenServer = QStringLiteral("Não foi possível abrir a agenda do servidor: %1");
 inline const QString Copying = QStringLiteral("Copiando a agenda…");
 
-inline const QString StoreUnavailable
-    = QStringLiteral("Esta versão do programa ainda não guarda a agenda no servidor.");
-
 } // namespace DatabaseSetupMessages

@@ -1,13 +1,15 @@
 #include "phonedb/DatabaseStoreFactory.h"
 
-#include "phonebook/PhoneBookStore.h"
-#include "phonedb/DatabaseSetupMessages.h"
+#include "phonedb/DatabasePhoneBookStore.h"
 
 std::unique_ptr<PhoneBookStore> openDatabaseStore(const DatabaseParams &params, QString *error)
 {
-    // The database store is not part of this build yet.
-    (void)params;
-    if (error)
-        *error = DatabaseSetupMessages::StoreUnavailable;
-    return nullptr;
+    // A store for one job (a copy, a command of duvcid-book): it need not follow the other desks.
+    auto store = std::make_unique<DatabasePhoneBookStore>(params, false);
+    if (!store->open()) {
+        if (error)
+            *error = store->errorString();
+        return nullptr;
+    }
+    return store;
 }

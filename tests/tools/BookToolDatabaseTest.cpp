@@ -177,9 +177,8 @@ TEST(BookToolDatabase, PasswordFromThePasswordFileOrTheSettingsOfThatServer)
             home.env);
         if (c.reason == DatabaseFailure::Reason::None) {
             EXPECT_FALSE(r.err.contains(failed)) << c.what << ": " << r.err.toStdString();
-            // Connected: the copy itself ran (or the store said it is not in this build).
-            EXPECT_TRUE(r.status == 0 || r.err.contains(M::StoreUnavailable))
-                << c.what << ": " << r.err.toStdString();
+            // Connected: the copy itself ran.
+            EXPECT_EQ(r.status, 0) << c.what << ": " << r.err.toStdString();
         } else {
             EXPECT_EQ(r.status, 1) << c.what;
             EXPECT_EQ(r.err.trimmed(),
@@ -215,8 +214,6 @@ TEST(BookToolDatabase, CopyToTheServerAndBack)
     };
 
     BookRun r = run({QStringLiteral("copy-to-server")});
-    if (r.err.contains(M::StoreUnavailable))
-        GTEST_SKIP() << "the database store is not part of this build";
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("3 registros copiados"))) << r.err.toStdString();
 
