@@ -15,16 +15,17 @@ namespace {
 
 using Failure = PhoneBookStore::Failure;
 
-QString psqlValue(const DatabaseParams &db, const QString &sql)
+QString psqlValue(const DatabaseParams &db, const QString &sql, PostgresServer *server = nullptr)
 {
-    const std::optional<QByteArray> out = PostgresServer::shared()->psql(db.database, sql);
+    const std::optional<QByteArray> out
+        = (server ? server : PostgresServer::shared())->psql(db.database, sql);
     return out ? QString::fromUtf8(*out).trimmed() : QStringLiteral("psql failed");
 }
 
 // Two desks' phone books on one database.
 struct TwoDesks {
-    TwoDesks(const QByteArray &content)
-        : params(freshDatabase())
+    TwoDesks(const QByteArray &content, PostgresServer *server = nullptr)
+        : params(freshDatabase(server))
     {
         DatabasePhoneBookStore seed(params, false);
         EXPECT_TRUE(seed.replace(content)) << qPrintable(seed.errorString());
@@ -189,7 +190,10 @@ TEST(DatabaseStore, AnotherDesksChangeReachesLookupsAndTheWindows)
 
 TEST(DatabaseStore, CallsAreAnsweredWhileTheServerIsDownAndEditsWorkWhenItIsBack)
 {
-    TwoDesks desks(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")}));
+    PostgresServer own; // stopped below, so not the one other tests share
+    ASSERT_TRUE(own.start()) << qPrintable(own.errorString());
+    PostgresServer *server = &own;
+    TwoDesks desks(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")}), server);
     PhoneBook &a = *desks.a;
     desks.b.reset();
     a.startIndex();
@@ -198,7 +202,6 @@ TEST(DatabaseStore, CallsAreAnsweredWhileTheServerIsDownAndEditsWorkWhenItIsBack
     int notices = 0;
     a.setStoreNotice([&] { ++notices; });
 
-    PostgresServer *server = PostgresServer::shared();
     server->stop();
     EXPECT_TRUE(waitFor([&] { return !a.storeAvailable(); })) << "the beat notices the server gone";
     EXPECT_GE(notices, 1);
@@ -219,7 +222,8 @@ TEST(DatabaseStore, CallsAreAnsweredWhileTheServerIsDownAndEditsWorkWhenItIsBack
     ASSERT_TRUE(server->start()) << qPrintable(server->errorString());
     EXPECT_TRUE(waitFor([&] { return a.storeAvailable(); })) << "reconnected without a restart";
     EXPECT_TRUE(a.saveRecord(2, shown)) << qPrintable(a.errorString());
-    EXPECT_EQ(psqlValue(desks.params, "SELECT contato FROM contacts WHERE nome = 'BIA'"), "durante a queda");
+    EXPECT_EQ(psqlValue(desks.params, "SELECT contato FROM contacts WHERE nome = 'BIA'", server),
+        "durante a queda");
 
     // A restart between two operations is taken without a failure: the operation is made
     // again on a new connection.

@@ -23,11 +23,13 @@ inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind> &info
     return info.param == StoreKind::File ? "File" : "Database";
 }
 
-// A database of its own on the process's shared test server.
-inline DatabaseParams freshDatabase()
+// A database of its own on the shared test server, or on the given one (a test that stops its
+// server has one of its own, since other test processes use the shared one).
+inline DatabaseParams freshDatabase(PostgresServer *server = nullptr)
 {
     QString error;
-    PostgresServer *server = PostgresServer::shared(&error);
+    if (!server)
+        server = PostgresServer::shared(&error);
     if (!server) {
         ADD_FAILURE() << "no test server: " << qPrintable(error);
         return {};

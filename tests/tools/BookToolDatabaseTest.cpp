@@ -173,7 +173,7 @@ TEST(BookToolDatabase, PasswordFromThePasswordFileOrTheSettingsOfThatServer)
         if (c.settings)
             home.setSettings(*c.settings);
         const BookRun r = book({QStringLiteral("--dir"), app.path(), QStringLiteral("--database"), conninfo,
-                                   QStringLiteral("copy-to-server")},
+                                   QStringLiteral("copy-to-server"), QStringLiteral("--replace")},
             home.env);
         if (c.reason == DatabaseFailure::Reason::None) {
             EXPECT_FALSE(r.err.contains(failed)) << c.what << ": " << r.err.toStdString();
