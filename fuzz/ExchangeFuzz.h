@@ -61,7 +61,7 @@ inline void checkImport(
     for (ContactFormat out : roundTrips) {
         const QString exported = QDir(dir).filePath(out == ContactFormat::Csv ? "out.csv" : "out.vcf");
         const ContactExport::Result e
-            = ContactExport::exportTo(book.file(), book.state.RecordCount, exported, out);
+            = ContactExport::exportTo(book.store(), book.state.RecordCount, exported, out);
         FUZZ_CHECK(e.ok);
         FUZZ_CHECK(e.contacts == book.state.RecordCount);
         // An empty phone book beside the first one.
