@@ -113,6 +113,9 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     connectCallAlerts();
     buildMonitoring();
     m_state.phoneBook.setStoreNotice([this] { phoneBookStoreChanged(); });
+    // The count of the server's bad rows is known once a full pass over the contacts is done.
+    connect(&m_state.phoneBook.indexUpdater(), &PhoneIndexUpdater::updated, this,
+        [this] { updatePhoneBookPanel(); });
 }
 
 void DuvCid::connectCallAlerts()

@@ -366,6 +366,7 @@ PhoneRecord Cidcadastro::shownRecord() const
 
 void Cidcadastro::ShowCurrentRecord()
 {
+    m_shownRecord = m_book.state.CurrentRecord;
     m_newContact = m_book.state.CurrentRecord > m_book.state.RecordCount;
     AuxCadastro(m_book.readRecord(m_book.state.CurrentRecord));
     m_displayReg1->setText(QString::number(m_book.state.CurrentRecord));
@@ -394,6 +395,7 @@ bool Cidcadastro::SaveCurrentRecord()
     if (m_newContact)
         s.CurrentRecord = s.RecordCount + 1;
     if (m_book.saveRecord(s.CurrentRecord, shownRecord())) {
+        m_shownRecord = s.CurrentRecord;
         m_newContact = false;
         return true;
     }
@@ -434,31 +436,25 @@ void Cidcadastro::reloadShown()
 void Cidcadastro::followStore()
 {
     PhoneBookState &s = m_book.state;
-    if (m_newContact)
-        s.CurrentRecord = s.RecordCount + 1; // the book clamped it to the last contact
-    if (m_listing)
+    const bool typed = hasUnsavedEdits();
+    if (m_listing) {
+        // The listing's reload puts the record it was opened on back as the current one.
+        const int current = s.CurrentRecord;
         m_listing->Report();
-    if (hasUnsavedEdits() || !m_book.storeAvailable()) {
-        m_displayReg2->setText(QString::number(s.RecordCount));
-        return;
+        s.CurrentRecord = current;
     }
-    if (m_newContact) {
+    // The book moved the current record into its new count; the card on screen keeps its own
+    // number, so a save of the typing finds out whether it still names the contact shown.
+    if (m_newContact)
+        s.CurrentRecord = s.RecordCount + 1;
+    else if (typed)
+        s.CurrentRecord = m_shownRecord;
+    if (typed || m_newContact || !m_book.storeAvailable()) {
         m_displayReg1->setText(QString::number(s.CurrentRecord));
         m_displayReg2->setText(QString::number(s.RecordCount));
         return;
     }
     ShowCurrentRecord();
-}
-
-void Cidcadastro::CommitCurrentRecord()
-{
-    if (refusedToJunior())
-        return;
-    if (trimSpaces(m_boxes[F::Nome]->text()).isEmpty())
-        return;
-    if (SaveCurrentRecord())
-        markShownAsSaved();
-    m_book.recount();
 }
 
 bool Cidcadastro::commitAsking(NameQuestion when)
@@ -561,6 +557,7 @@ void Cidcadastro::Novo_Click()
         return;
     PhoneBookState &s = m_book.state;
     s.CurrentRecord = s.RecordCount + 1;
+    m_shownRecord = s.CurrentRecord;
     m_newContact = true;
     m_displayReg1->setText(QString::number(s.CurrentRecord));
     m_displayReg2->setText(QString::number(s.RecordCount));

@@ -176,6 +176,8 @@ private:
     // The card shown is a contact not yet stored (past the last record): it stays new when
     // another desk adds contacts, and is stored after them.
     bool m_newContact = false;
+    // The record number of the card shown (the book's current record may move under it).
+    int m_shownRecord = 1;
     bool m_closeConfirmed = false;
     QPointer<Funcoes> m_listing;
 };
