@@ -667,7 +667,7 @@ void DuvCid::showOfficeNetwork()
             book.state.CurrentRecord = 1;
             book.GeraRef();
             if (m_editor)
-                m_editor->followStore();
+                m_editor->storeReplaced();
         });
     m_officeNetwork->setWindowModality(Qt::ApplicationModal);
     WindowPlacement::attach(m_officeNetwork, this, QStringLiteral("RedeEscritorio"));

@@ -457,6 +457,13 @@ void Cidcadastro::followStore()
     ShowCurrentRecord();
 }
 
+void Cidcadastro::storeReplaced()
+{
+    if (hasUnsavedEdits())
+        m_newContact = true;
+    followStore();
+}
+
 bool Cidcadastro::commitAsking(NameQuestion when)
 {
     if (UserLevel::isJunior(m_settings)) {

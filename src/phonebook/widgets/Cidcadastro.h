@@ -65,6 +65,10 @@ public:
     // now, unless the user has typed in it (the save then finds the conflict and offers the
     // reload); a new contact being typed stays new. An open listing is read again.
     void followStore();
+    // Every contact was replaced (a copy from the server into phone.dat): the card on screen is
+    // shown from the new contacts, or, with typing in it, kept as a new contact, since its
+    // record number now names another one. An open listing is read again.
+    void storeReplaced();
     // The close of the user: unsaved edits ask "Salvar" / "Descartar" / "Cancelar". False when
     // the editor must stay open (Cancelar, no name given, the save failed). A plain close() by
     // the program asks nothing and stores what can be stored, so a quit that must not wait for
