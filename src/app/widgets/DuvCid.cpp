@@ -31,6 +31,7 @@
 #include "notify/widgets/CallerCards.h"
 #include "office/OfficeSettings.h"
 #include "office/OfficeWindowMessages.h"
+#include "office/widgets/AgendaServidor.h"
 #include "office/widgets/RedeEscritorio.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"

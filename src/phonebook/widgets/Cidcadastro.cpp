@@ -464,6 +464,17 @@ void Cidcadastro::storeReplaced()
     followStore();
 }
 
+void Cidcadastro::CommitCurrentRecord()
+{
+    if (refusedToJunior())
+        return;
+    if (trimSpaces(m_boxes[F::Nome]->text()).isEmpty())
+        return;
+    if (SaveCurrentRecord())
+        markShownAsSaved();
+    m_book.recount();
+}
+
 bool Cidcadastro::commitAsking(NameQuestion when)
 {
     if (UserLevel::isJunior(m_settings)) {
