@@ -82,7 +82,7 @@ protected:
         DatabasePhoneBookStore seed(params, false);
         ASSERT_TRUE(seed.replace(content)) << qPrintable(seed.errorString());
         if (!handEdit.isEmpty())
-            ASSERT_NE(stored(handEdit), "psql failed");
+            ASSERT_NE(stored(handEdit), "psql failed") << qPrintable(this->server->errorString());
         ASSERT_TRUE((DatabaseSettings {DatabaseSettings::Store::Server, params}).save());
         prompter.answers.enqueue(false); // the port question
         state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
@@ -121,9 +121,9 @@ protected:
 
 TEST_F(SharedPhoneBookWindows, AnotherDesksSaveIsShownAndASaveOverItOffersTheReload)
 {
-    // A row typed in by hand, too long for the name: counted in the panel's tip.
+    // A row typed in by hand with a tab in the name: counted in the panel's tip.
     start(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")}), nullptr,
-        "INSERT INTO contacts (nome) VALUES (repeat('X', 200))");
+        "INSERT INTO contacts (nome) VALUES (E'TAB\\tX')");
     OtherDesk b(params);
     ASSERT_EQ(a->box(F::Nome)->text(), "ANA");
     EXPECT_EQ(panel()->text(), AppMessages::PhoneBookServerUp);
