@@ -66,4 +66,14 @@ inline const QString DownloadCancelled = QStringLiteral(
 inline const QString AutostartFailed
     = QStringLiteral("Não foi possível alterar o início com o sistema (%1): %2");
 inline const QString FolderNotCreated = QStringLiteral("não foi possível criar a pasta %1");
+
+// The status bar's panel of a phone book kept on the office's server (%1: server and database).
+inline const QString PhoneBookServerUp = QStringLiteral("Agenda no servidor: conectada");
+inline const QString PhoneBookServerDown = QStringLiteral("Agenda no servidor fora do ar: %1");
+inline const QString PhoneBookServerDownTip = QStringLiteral(
+    "As chamadas continuam identificadas com a agenda já carregada; alterações de contatos não são "
+    "gravadas até o servidor voltar (a conexão é refeita sozinha).");
+// %1: how many rows.
+inline const QString PhoneBookBadRows
+    = QStringLiteral("%1 contatos do servidor tinham valores cortados ou inválidos");
 } // namespace AppMessages

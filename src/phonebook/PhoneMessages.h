@@ -23,6 +23,9 @@ inline const QString DiscardButton = QStringLiteral("Descartar");
 inline const QString DiscardTip
     = QStringLiteral("Desfazer as alterações deste contato desde que foi aberto ou salvo");
 inline const QString CancelButton = QStringLiteral("Cancelar");
+// A save or delete refused because another desk changed or deleted the contact: the offer to
+// show the contact as it is now (the question itself is the store's own text).
+inline const QString ReloadButton = QStringLiteral("Recarregar");
 inline const QString WindowTitle = QStringLiteral("Agenda[*]"); // [*]: "*" while there are unsaved edits
 inline const QString UnsavedQuestion = QStringLiteral(
     "As alterações deste contato ainda não foram salvas.\n\nDeseja salvá-las antes de fechar a agenda?");

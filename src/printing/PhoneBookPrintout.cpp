@@ -4,13 +4,12 @@
 #include "calllog/CallLogState.h"
 #include "common/PhoneFormat.h"
 #include "common/Prompter.h"
+#include "phonebook/PhoneBookStore.h"
 #include "phonebook/PhoneRecord.h"
 #include "printing/ColumnPrinter.h"
 #include "printing/PrintMessages.h"
 #include "printing/PrinterSelection.h"
 #include "settings/UserLevel.h"
-
-#include <QFile>
 
 namespace {
 
@@ -22,23 +21,22 @@ constexpr ColumnPrinter::PageShape SheetShape {120, 2 + 6 * PhoneBookPrintout::C
 
 } // namespace
 
-PhoneBookPrintout::PhoneBookPrintout(QString phoneDatPath, PrinterSelection &printer)
-    : m_path(std::move(phoneDatPath))
+PhoneBookPrintout::PhoneBookPrintout(PhoneBookStore &store, PrinterSelection &printer)
+    : m_store(store)
     , m_printer(printer)
 {
 }
 
 int PhoneBookPrintout::recordCount() const
 {
-    return PhoneRecord::recordCountForLength(QFile(m_path).size());
+    return m_store.recordCount();
 }
 
 PhoneRecord PhoneBookPrintout::read(int record) const
 {
-    QFile file(m_path);
-    if (record < 1 || !file.open(QIODevice::ReadOnly) || !file.seek(qint64(record - 1) * PhoneRecord::Size))
+    if (record < 1)
         return PhoneRecord::fromBytes({});
-    return PhoneRecord::fromBytes(file.read(PhoneRecord::Size));
+    return m_store.read(record);
 }
 
 void PhoneBookPrintout::printHeading(ColumnPrinter &out) const

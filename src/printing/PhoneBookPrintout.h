@@ -3,20 +3,21 @@
 #include <QString>
 
 class ColumnPrinter;
+class PhoneBookStore;
 struct CallLogState;
 class PrinterSelection;
 class Prompter;
 struct LiveSettings;
 struct PhoneRecord;
 
-// The phone-book printouts of the editor's menu, read from phone.dat: the summary of every
+// The phone-book printouts of the editor's menu, read from the contacts' store: the summary of every
 // contact ten a page ("Imprimir Agenda") and one contact's sheet ("Imprimir Ficha").
 class PhoneBookPrintout
 {
 public:
     static constexpr int ContactsPerPage = 10;
 
-    PhoneBookPrintout(QString phoneDatPath, PrinterSelection &printer);
+    PhoneBookPrintout(PhoneBookStore &store, PrinterSelection &printer);
 
     // Summary: every record 1..RecordCount. Returns the last record printed (the editor then
     // shows it), 0 when the dialog was cancelled or the printer could not be written.
@@ -38,7 +39,7 @@ public:
     // The phones line of a contact's block.
     QString phonesLine(const PhoneRecord &r) const;
 
-    // Number of records of phone.dat now (at least 1).
+    // Number of records of the store now (at least 1).
     int recordCount() const;
     // True when the last printout could not be written to the printer.
     bool printFailed() const { return m_printFailed; }
@@ -49,7 +50,7 @@ private:
     void printHeading(ColumnPrinter &out) const;
     void printBlock(ColumnPrinter &out, int record, const PhoneRecord &r) const;
 
-    QString m_path;
+    PhoneBookStore &m_store;
     PrinterSelection &m_printer;
     bool m_printFailed = false;
     bool m_formatNumbers = false;

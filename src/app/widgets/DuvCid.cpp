@@ -1,6 +1,7 @@
 #include "app/widgets/DuvCid.h"
 
 #include "app/AppMessages.h"
+#include "app/PhoneBookStatus.h"
 #include "app/PreferencesMessages.h"
 #include "app/ProgramState.h"
 #include "app/widgets/AppIcon.h"
@@ -30,6 +31,7 @@
 #include "notify/widgets/CallerCards.h"
 #include "office/OfficeSettings.h"
 #include "office/OfficeWindowMessages.h"
+#include "office/widgets/AgendaServidor.h"
 #include "office/widgets/RedeEscritorio.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
@@ -111,6 +113,10 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     connectState();
     connectCallAlerts();
     buildMonitoring();
+    m_state.phoneBook.setStoreNotice([this] { phoneBookStoreChanged(); });
+    // The count of the server's bad rows is known once a full pass over the contacts is done.
+    connect(&m_state.phoneBook.indexUpdater(), &PhoneIndexUpdater::updated, this,
+        [this] { updatePhoneBookPanel(); });
 }
 
 void DuvCid::connectCallAlerts()
@@ -161,6 +167,7 @@ void DuvCid::connectCallAlerts()
 
 DuvCid::~DuvCid()
 {
+    m_state.phoneBook.setStoreNotice({}); // the phone book outlives this window
     delete m_cidcfg;
 }
 
@@ -294,6 +301,32 @@ void DuvCid::buildStatusBar()
     m_panelOffice->setText(MqttMessages::StateDisconnected);
     statusBar()->addPermanentWidget(m_panelOffice);
     m_panelOffice->setVisible(OfficeSettings::load().role != OfficeSettings::Role::Alone);
+    m_panelPhoneBook = new QLabel(this);
+    m_panelPhoneBook->setObjectName(QStringLiteral("PhoneBookServer"));
+    m_panelPhoneBook->setFrameShape(QFrame::StyledPanel);
+    statusBar()->addPermanentWidget(m_panelPhoneBook);
+    updatePhoneBookPanel();
+}
+
+void DuvCid::updatePhoneBookPanel()
+{
+    PhoneBook &book = m_state.phoneBook;
+    // phone.dat needs no panel: there is no connection to speak of.
+    const bool shared = book.store().filePath().isEmpty();
+    m_panelPhoneBook->setVisible(shared);
+    if (!shared)
+        return;
+    const PhoneBookStatus status
+        = PhoneBookStatus::of(book.storeAvailable(), book.store().location(), book.badRecordCount());
+    m_panelPhoneBook->setText(status.text);
+    m_panelPhoneBook->setToolTip(status.tip);
+}
+
+void DuvCid::phoneBookStoreChanged()
+{
+    updatePhoneBookPanel();
+    if (m_editor)
+        m_editor->followStore();
 }
 
 void DuvCid::showOfficeState(const QString &state, const QString &reason, int dropped)
@@ -626,6 +659,17 @@ void DuvCid::showOfficeNetwork()
     // The window stores what it saves itself; the program applies it at its next start.
     m_officeNetwork = new RedeEscritorio(OfficeSettings::load(), m_state.prompter, this);
     m_officeNetwork->setAttribute(Qt::WA_DeleteOnClose);
+    PhoneBook &book = m_state.phoneBook;
+    // A copy from the server into the phone.dat in use goes through the program's own store,
+    // and the program then shows the copied contacts.
+    if (!book.store().filePath().isEmpty())
+        m_officeNetwork->agenda()->setPhoneDat(&book.store(), [this, &book] {
+            book.recount();
+            book.state.CurrentRecord = 1;
+            book.GeraRef();
+            if (m_editor)
+                m_editor->storeReplaced();
+        });
     m_officeNetwork->setWindowModality(Qt::ApplicationModal);
     WindowPlacement::attach(m_officeNetwork, this, QStringLiteral("RedeEscritorio"));
     m_officeNetwork->show();
@@ -754,7 +798,7 @@ void DuvCid::ListView1_ItemClick(int row, const QString &number)
 
 void DuvCid::printPhoneBook()
 {
-    PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
+    PhoneBookPrintout printout(m_state.phoneBook.store(), *m_printer);
     printout.setFormatNumbers(m_state.desk.formatNumbers);
     if (const int last = printout.printPhoneBook(m_state.settings, m_state.callLog, m_state.prompter);
         last > 0)
@@ -763,7 +807,7 @@ void DuvCid::printPhoneBook()
 
 void DuvCid::printCard()
 {
-    PhoneBookPrintout printout(m_state.phoneBook.phoneDatPath(), *m_printer);
+    PhoneBookPrintout printout(m_state.phoneBook.store(), *m_printer);
     printout.setFormatNumbers(m_state.desk.formatNumbers);
     printout.printRecordSheet(m_state.settings, m_state.callLog, m_state.prompter,
         m_state.phoneBook.state.CurrentRecord, editor().shownRecord());

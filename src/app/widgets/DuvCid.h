@@ -130,6 +130,10 @@ private:
     void showStatusNotice(const QString &text, int ms);
     void showPreferences();
     void showOfficeNetwork();
+    // The phone-book panel as the store is now.
+    void updatePhoneBookPanel();
+    // Another desk changed the shared phone book, or the server was lost or found again.
+    void phoneBookStoreChanged();
 
     ProgramState &m_state;
     CallListView *m_listView = nullptr;
@@ -149,6 +153,8 @@ private:
     QLabel *m_panelRecDir = nullptr;
     QLabel *m_panelProblem = nullptr;
     QLabel *m_panelOffice = nullptr;
+    // The phone book on the office's server: connected or down (hidden for phone.dat).
+    QLabel *m_panelPhoneBook = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     std::unique_ptr<CurrentPrinter> m_printer;
     std::unique_ptr<CallReport> m_callReport;

@@ -398,9 +398,12 @@ aparece também na agenda e na listagem abertas.</p>
 <ul>
 <li><b>Dois atendentes no mesmo contato</b>: se outro computador alterou ou apagou o contato depois que ele foi
 aberto aqui, <b>Salvar</b> não grava por cima: aparece uma mensagem e o contato pode ser recarregado para ver a
-versão atual e refazer a alteração. Nada é sobrescrito sem aviso.</li>
+versão atual e refazer a alteração. Nada é sobrescrito sem aviso. A mensagem oferece <b>Recarregar</b> (mostra o
+contato como está agora) e <b>Cancelar</b> (o que foi digitado continua na janela). Enquanto houver alterações não
+salvas, a agenda aberta não troca o contato pela versão do outro computador.</li>
 <li><b>Servidor fora do ar</b>: as chamadas continuam identificadas com a agenda já carregada, e a barra de status
-avisa que o servidor não responde. Salvar, apagar, importar e restaurar são recusados com uma mensagem (nada se
+avisa (<i>Agenda no servidor: conectada</i> ou <i>Agenda no servidor fora do ar</i>). Um contato que não pôde
+ser salvo continua na janela, e <b>Salvar</b> funciona de novo quando o servidor volta. Salvar, apagar, importar e restaurar são recusados com uma mensagem (nada se
 perde sem aviso); o programa volta a se conectar sozinho assim que o servidor volta, sem precisar ser
 reaberto.</li>
 <li><b>Tabela editada à mão</b>: valores maiores que o campo são cortados na largura do campo, valores vazios

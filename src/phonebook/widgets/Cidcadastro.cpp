@@ -366,6 +366,8 @@ PhoneRecord Cidcadastro::shownRecord() const
 
 void Cidcadastro::ShowCurrentRecord()
 {
+    m_shownRecord = m_book.state.CurrentRecord;
+    m_newContact = m_book.state.CurrentRecord > m_book.state.RecordCount;
     AuxCadastro(m_book.readRecord(m_book.state.CurrentRecord));
     m_displayReg1->setText(QString::number(m_book.state.CurrentRecord));
     m_displayReg2->setText(QString::number(m_book.state.RecordCount));
@@ -388,10 +390,78 @@ void Cidcadastro::AuxCadastro(const PhoneRecord &record)
 
 bool Cidcadastro::SaveCurrentRecord()
 {
-    if (m_book.saveRecord(m_book.state.CurrentRecord, shownRecord()))
+    PhoneBookState &s = m_book.state;
+    // Contacts added at other desks meanwhile come first: a new card never lands on one.
+    if (m_newContact)
+        s.CurrentRecord = s.RecordCount + 1;
+    if (m_book.saveRecord(s.CurrentRecord, shownRecord())) {
+        m_shownRecord = s.CurrentRecord;
+        m_newContact = false;
         return true;
-    m_prompter.warn(Msg::SaveFailed.arg(m_book.errorString()));
+    }
+    reportStoreFailure(Msg::SaveFailed);
     return false;
+}
+
+void Cidcadastro::reportStoreFailure(const QString &format)
+{
+    using Failure = PhoneBookStore::Failure;
+    switch (m_book.lastFailure()) {
+    case Failure::ChangedElsewhere:
+    case Failure::DeletedElsewhere:
+        // "Cancelar" is what Enter and Esc give: the typing is never thrown away unasked.
+        if (m_prompter.choose(m_book.errorString(), {Msg::ReloadButton, Msg::CancelButton}, 1, 1,
+                Prompter::Icon::Exclamation)
+            == 0)
+            reloadShown();
+        break;
+    case Failure::Unreachable:
+        m_prompter.warn(m_book.errorString()); // already says nothing was saved
+        break;
+    default:
+        m_prompter.warn(format.arg(m_book.errorString()));
+        break;
+    }
+}
+
+void Cidcadastro::reloadShown()
+{
+    PhoneBookState &s = m_book.state;
+    m_book.recount();
+    if (s.CurrentRecord > s.RecordCount)
+        s.CurrentRecord = s.RecordCount;
+    ShowCurrentRecord();
+}
+
+void Cidcadastro::followStore()
+{
+    PhoneBookState &s = m_book.state;
+    const bool typed = hasUnsavedEdits();
+    if (m_listing) {
+        // The listing's reload puts the record it was opened on back as the current one.
+        const int current = s.CurrentRecord;
+        m_listing->Report();
+        s.CurrentRecord = current;
+    }
+    // The book moved the current record into its new count; the card on screen keeps its own
+    // number, so a save of the typing finds out whether it still names the contact shown.
+    if (m_newContact)
+        s.CurrentRecord = s.RecordCount + 1;
+    else if (typed)
+        s.CurrentRecord = m_shownRecord;
+    if (typed || m_newContact || !m_book.storeAvailable()) {
+        m_displayReg1->setText(QString::number(s.CurrentRecord));
+        m_displayReg2->setText(QString::number(s.RecordCount));
+        return;
+    }
+    ShowCurrentRecord();
+}
+
+void Cidcadastro::storeReplaced()
+{
+    if (hasUnsavedEdits())
+        m_newContact = true;
+    followStore();
 }
 
 void Cidcadastro::CommitCurrentRecord()
@@ -460,6 +530,10 @@ bool Cidcadastro::showsUnsavedEdits() const
 {
     if (!isVisible())
         return false;
+    // A shared store takes a read as the version a save may replace: reading here would let
+    // the save overwrite another desk's change. Its notices keep the shown contact current.
+    if (m_book.store().filePath().isEmpty())
+        return hasUnsavedEdits();
     return shownAsStored() != m_book.readRecord(m_book.state.CurrentRecord);
 }
 
@@ -501,6 +575,8 @@ void Cidcadastro::Novo_Click()
         return;
     PhoneBookState &s = m_book.state;
     s.CurrentRecord = s.RecordCount + 1;
+    m_shownRecord = s.CurrentRecord;
+    m_newContact = true;
     m_displayReg1->setText(QString::number(s.CurrentRecord));
     m_displayReg2->setText(QString::number(s.RecordCount));
     m_filling = true;
@@ -526,8 +602,11 @@ void Cidcadastro::ApagaR_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool deleted = m_book.deleteRecord(m_book.state.CurrentRecord);
     QApplication::restoreOverrideCursor();
-    if (!deleted)
-        m_prompter.warn(Msg::DeleteFailed.arg(m_book.errorString()));
+    if (!deleted) {
+        reportStoreFailure(Msg::DeleteFailed);
+        m_boxes[F::Nome]->setFocus();
+        return; // the card stays as it is unless the reload was chosen
+    }
     ShowCurrentRecord();
     m_boxes[F::Nome]->setFocus();
 }

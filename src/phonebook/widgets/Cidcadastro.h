@@ -61,6 +61,14 @@ public:
     // True when the boxes differ from the contact as it was shown or last saved (the title's
     // "*").
     bool hasUnsavedEdits() const;
+    // Another desk changed the shared phone book: the shown contact is shown again as stored
+    // now, unless the user has typed in it (the save then finds the conflict and offers the
+    // reload); a new contact being typed stays new. An open listing is read again.
+    void followStore();
+    // Every contact was replaced (a copy from the server into phone.dat): the card on screen is
+    // shown from the new contacts, or, with typing in it, kept as a new contact, since its
+    // record number now names another one. An open listing is read again.
+    void storeReplaced();
     // The close of the user: unsaved edits ask "Salvar" / "Descartar" / "Cancelar". False when
     // the editor must stay open (Cancelar, no name given, the save failed). A plain close() by
     // the program asks nothing and stores what can be stored, so a quit that must not wait for
@@ -136,6 +144,12 @@ private:
     void buildFields(QWidget *page);
     void buildMenus();
     void setFieldText(PhoneRecord::Field field, const QString &text);
+    // A save or delete the store refused: a contact changed or deleted at another desk offers
+    // "Recarregar" (the boxes keep the typing otherwise), the server down says nothing was
+    // saved, anything else is format with the reason.
+    void reportStoreFailure(const QString &format);
+    // The shown contact as the store holds it now (after another desk's change).
+    void reloadShown();
 
     PhoneBook &m_book;
     LiveSettings &m_settings;
@@ -163,6 +177,11 @@ private:
     // The contact as shown or last saved; "Descartar" brings it back.
     PhoneRecord m_shown;
     bool m_filling = false;
+    // The card shown is a contact not yet stored (past the last record): it stays new when
+    // another desk adds contacts, and is stored after them.
+    bool m_newContact = false;
+    // The record number of the card shown (the book's current record may move under it).
+    int m_shownRecord = 1;
     bool m_closeConfirmed = false;
     QPointer<Funcoes> m_listing;
 };

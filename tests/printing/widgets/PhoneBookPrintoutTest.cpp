@@ -2,6 +2,7 @@
 
 #include "PdfText.h"
 #include "calllog/CallLogState.h"
+#include "phonebook/PhoneBookFile.h"
 #include "phonebook/PhoneRecord.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "settings/LiveSettings.h"
@@ -39,7 +40,8 @@ struct Fixture {
     ScriptedPrompter prompter;
     CurrentPrinter printer {prompter};
     QString pdf = dir.file("agenda.pdf");
-    PhoneBookPrintout printout {dir.file("phone.dat"), printer};
+    PhoneBookFile phoneDat {dir.file("phone.dat")};
+    PhoneBookPrintout printout {phoneDat, printer};
 
     Fixture()
     {
