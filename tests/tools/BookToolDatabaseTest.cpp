@@ -306,7 +306,7 @@ TEST(BookToolDatabase, EveryCommandWorksOnTheServersPhoneBook)
         const std::string what = s.args.join(u' ').toStdString();
         EXPECT_EQ(r.status, s.status) << what << ": " << r.err.toStdString();
         if (s.status == 0)
-            EXPECT_EQ(r.out, s.out) << what;
+            EXPECT_EQ(r.out.toStdString(), s.out.toStdString()) << what;
         EXPECT_TRUE(r.err.contains(s.err)) << what << ": " << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(server->password())) << what;
     }

@@ -268,8 +268,14 @@ int BookTool::runOn(
             return status;
         return restoreInto(book, argument, content);
     }
-    if (command == QLatin1String("lookup"))
+    if (command == QLatin1String("lookup")) {
+        // The index of this run's own folder is built from the server's records first.
+        if (!book.GeraRef()) {
+            m_err << Msg::ReadFailed.arg(book.errorString()) << '\n';
+            return Refused;
+        }
         return lookupIn(&book, argument, json);
+    }
     return listOf(book, json);
 }
 
