@@ -122,6 +122,13 @@ TEST(BookToolDatabase, RefusalsNeverRepeatWhatWasTyped)
             BookMessages::NeedsDatabase.arg(QStringLiteral("copy-to-server"))},
         {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("import")},
             BookMessages::WrongArguments.arg(QStringLiteral("import"), BookMessages::OneFile)},
+        // Refused before any connection: the host "db" does not exist.
+        {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("lookup"),
+             QStringLiteral("abc")},
+            BookMessages::NotANumber.arg(QStringLiteral("abc"))},
+        {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("export"),
+             QStringLiteral("contatos.txt")},
+            BookMessages::UnknownFormat.arg(QStringLiteral("contatos.txt"))},
         {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("copy-to-server"),
              QStringLiteral("x")},
             BookMessages::WrongArguments.arg(QStringLiteral("copy-to-server"), BookMessages::NoArguments)},

@@ -199,6 +199,18 @@ int BookTool::run(const QStringList &arguments)
     if (server && !serverCommands.contains(command)) {
         // The server's phone book is shared by the running desks: the program folder is not
         // touched, and the number index is built in a folder of this run's own.
+        // What can be refused without the server is refused first.
+        const QString argument = rest.value(0);
+        if ((command == QLatin1String("import") || command == QLatin1String("export"))
+            && formatFor(argument, format) == ContactFormat::Unknown)
+            return usageError(Msg::UnknownFormat.arg(argument));
+        if (command == QLatin1String("lookup") && PhoneDigits::normalize(argument).isEmpty())
+            return usageError(Msg::NotANumber.arg(argument));
+        QByteArray backup;
+        if (command == QLatin1String("restore")) {
+            if (const int status = readBackup(argument, &backup); status != Ok)
+                return status;
+        }
         QTemporaryDir indexDir;
         if (!indexDir.isValid()) {
             m_err << Msg::CannotOpenServer.arg(indexDir.errorString()) << '\n';
@@ -207,7 +219,7 @@ int BookTool::run(const QStringList &arguments)
         std::unique_ptr<PhoneBook> book = openServerBook(*server, indexDir.path());
         if (!book)
             return Refused;
-        const int status = runOn(*book, command, rest.value(0), format, json);
+        const int status = runOn(*book, command, argument, format, json, backup);
         book.reset();
         return status;
     }
@@ -249,25 +261,17 @@ std::unique_ptr<PhoneBook> BookTool::openServerBook(const DatabaseParams &params
     return book;
 }
 
-int BookTool::runOn(
-    PhoneBook &book, const QString &command, const QString &argument, const QString &formatName, bool json)
+int BookTool::runOn(PhoneBook &book, const QString &command, const QString &argument,
+    const QString &formatName, bool json, const QByteArray &backup)
 {
-    if (command == QLatin1String("import") || command == QLatin1String("export")) {
-        const ContactFormat format = formatFor(argument, formatName);
-        if (format == ContactFormat::Unknown)
-            return usageError(Msg::UnknownFormat.arg(argument));
-        if (command == QLatin1String("import"))
-            return importInto(book, argument, format);
-        return exportFrom(book.store(), book.state.RecordCount, argument, format);
-    }
+    if (command == QLatin1String("import"))
+        return importInto(book, argument, formatFor(argument, formatName));
+    if (command == QLatin1String("export"))
+        return exportFrom(book.store(), book.state.RecordCount, argument, formatFor(argument, formatName));
     if (command == QLatin1String("backup"))
         return backupOf(book, argument);
-    if (command == QLatin1String("restore")) {
-        QByteArray content;
-        if (const int status = readBackup(argument, &content); status != Ok)
-            return status;
-        return restoreInto(book, argument, content);
-    }
+    if (command == QLatin1String("restore"))
+        return restoreInto(book, argument, backup);
     if (command == QLatin1String("lookup")) {
         // The index of this run's own folder is built from the server's records first.
         if (!book.GeraRef()) {

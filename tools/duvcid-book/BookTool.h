@@ -33,9 +33,10 @@ private:
     int lookup(const QString &appDir, const QString &number, bool json);
     int backup(const QString &appDir, const QString &path);
     int restore(const QString &appDir, const QString &path);
-    // The same commands on a phone book already open (the server's).
-    int runOn(
-        PhoneBook &book, const QString &command, const QString &argument, const QString &format, bool json);
+    // The same commands on a phone book already open (the server's), their arguments checked;
+    // backup: restore's file, already read.
+    int runOn(PhoneBook &book, const QString &command, const QString &argument, const QString &format,
+        bool json, const QByteArray &backup);
     std::unique_ptr<PhoneBook> openServerBook(const DatabaseParams &params, const QString &indexDir);
     int importInto(PhoneBook &book, const QString &path, ContactFormat format);
     int exportFrom(PhoneBookStore &store, int count, const QString &path, ContactFormat format);
