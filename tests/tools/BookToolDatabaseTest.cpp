@@ -24,6 +24,7 @@ namespace M = DatabaseSetupMessages;
 
 struct BookRun {
     int status = -1;
+    QString out;
     QString err;
 };
 
@@ -36,6 +37,7 @@ BookRun book(const QStringList &args, const QProcessEnvironment &env)
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
@@ -78,12 +80,25 @@ QString escapedForPassFile(QString text)
         .replace(QLatin1String(":"), QLatin1String("\\:"));
 }
 
-QByteArray record(const char *name)
+QByteArray record(const char *name, const char *phone = "1133334444")
 {
     PhoneRecord r;
     r[PhoneRecord::Nome] = QString::fromLatin1(name);
-    r[PhoneRecord::LFone1] = QStringLiteral("1133334444");
+    r[PhoneRecord::LFone1] = QString::fromLatin1(phone);
     return r.toBytes();
+}
+
+// A connection string naming the database as typed: quotes and backslashes escaped, the value
+// quoted for its blanks.
+QString conninfoFor(const PostgresServer &server, const QString &database)
+{
+    QString quoted = database;
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("'"), QLatin1String("\\'"));
+    return QStringLiteral("host=%1 port=%2 dbname='%3' user=%4 sslmode=disable")
+        .arg(server.host())
+        .arg(server.port())
+        .arg(quoted, server.user());
 }
 
 } // namespace
@@ -105,8 +120,15 @@ TEST(BookToolDatabase, RefusalsNeverRepeatWhatWasTyped)
             BookMessages::BadDatabase.arg(M::ConnInfoNoEquals)},
         {{QStringLiteral("copy-to-server")},
             BookMessages::NeedsDatabase.arg(QStringLiteral("copy-to-server"))},
-        {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("list")},
-            BookMessages::NotWithDatabase.arg(QStringLiteral("list"))},
+        {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("import")},
+            BookMessages::WrongArguments.arg(QStringLiteral("import"), BookMessages::OneFile)},
+        // Refused before any connection: the host "db" does not exist.
+        {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("lookup"),
+             QStringLiteral("abc")},
+            BookMessages::NotANumber.arg(QStringLiteral("abc"))},
+        {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("export"),
+             QStringLiteral("contatos.txt")},
+            BookMessages::UnknownFormat.arg(QStringLiteral("contatos.txt"))},
         {{QStringLiteral("--database"), QStringLiteral("host=db"), QStringLiteral("copy-to-server"),
              QStringLiteral("x")},
             BookMessages::WrongArguments.arg(QStringLiteral("copy-to-server"), BookMessages::NoArguments)},
@@ -229,4 +251,86 @@ TEST(BookToolDatabase, CopyToTheServerAndBack)
 
     r = run({QStringLiteral("copy-to-server"), QStringLiteral("--replace")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
+}
+
+// Every command with --database works on the server's phone book, one after the other as a
+// script would: what one writes, the next reads. The program folder is never touched. The
+// database name has a quote, blanks and a backslash; the password (from the settings) has
+// quotes, a blank and a backslash.
+TEST(BookToolDatabase, EveryCommandWorksOnTheServersPhoneBook)
+{
+    QString error;
+    PostgresServer *server = PostgresServer::shared(&error);
+    ASSERT_TRUE(server) << qPrintable(error);
+    const QString database = QStringLiteral("livro \"d'a\" \\z %1").arg(::getpid());
+    ASSERT_TRUE(server->psql(QStringLiteral("postgres"),
+        QStringLiteral("CREATE DATABASE \"%1\"").arg(QString(database).replace(u'"', QLatin1String("\"\"")))))
+        << qPrintable(server->errorString());
+    Home home;
+    home.setSettings({server->host(), server->port(), database, server->user(), server->password(),
+        QStringLiteral("disable")});
+    TempAppDir app;
+    QTemporaryDir files;
+    const QString backupIn = files.filePath(QStringLiteral("in.dat"));
+    {
+        QFile f(backupIn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(record("Ana", "1133334444") + record("Bia", "2122223333"));
+    }
+    const QString vcard = files.filePath(QStringLiteral("novos.vcf"));
+    {
+        QFile f(vcard);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Caio\r\nTEL:1144445555\r\nEND:VCARD\r\n");
+    }
+    const QString backupOut = files.filePath(QStringLiteral("out.dat"));
+    const QString csv = files.filePath(QStringLiteral("out.csv"));
+
+    struct Step {
+        QStringList args;
+        int status;
+        QString out; // the whole standard output
+        QString err; // part of standard error
+    };
+    const Step steps[] = {
+        {{QStringLiteral("restore"), backupIn}, 0, {}, BookMessages::Restored.arg(backupIn).arg(2)},
+        {{QStringLiteral("list")}, 0, QStringLiteral("1\tAna\t1133334444\n2\tBia\t2122223333\n"), {}},
+        {{QStringLiteral("import"), vcard}, 0, {}, {}},
+        {{QStringLiteral("lookup"), QStringLiteral("(11) 4444-5555")}, 0, QStringLiteral("3\tCaio\n"), {}},
+        {{QStringLiteral("lookup"), QStringLiteral("2122223333"), QStringLiteral("--json")}, 0,
+            QStringLiteral("{\"number\":\"2122223333\",\"record\":2,\"nome\":\"Bia\"}\n"), {}},
+        {{QStringLiteral("lookup"), QStringLiteral("99998888")}, 0, QStringLiteral("0\t-\n"), {}},
+        {{QStringLiteral("export"), csv}, 0, {}, BookMessages::Exported.arg(3).arg(csv)},
+        {{QStringLiteral("backup"), backupOut}, 0, {}, BookMessages::BackupDone.arg(3).arg(backupOut)},
+        {{QStringLiteral("restore"), vcard}, 1, {},
+            BookMessages::NotABackup.arg(vcard).arg(QFileInfo(vcard).size())},
+    };
+    for (const Step &s : steps) {
+        const BookRun r = book(QStringList {QStringLiteral("--dir"), app.path(), QStringLiteral("--database"),
+                                   conninfoFor(*server, database)}
+                + s.args,
+            home.env);
+        const std::string what = s.args.join(u' ').toStdString();
+        EXPECT_EQ(r.status, s.status) << what << ": " << r.err.toStdString();
+        if (s.status == 0)
+            EXPECT_EQ(r.out.toStdString(), s.out.toStdString()) << what;
+        EXPECT_TRUE(r.err.contains(s.err)) << what << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(server->password())) << what;
+    }
+
+    QFile out(backupOut);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray saved = out.readAll();
+    ASSERT_EQ(saved.size(), 3 * PhoneRecord::Size);
+    EXPECT_EQ(saved.left(2 * PhoneRecord::Size), record("Ana", "1133334444") + record("Bia", "2122223333"))
+        << "restore and backup keep the bytes";
+    EXPECT_EQ(PhoneRecord::fromBytes(saved.mid(2 * PhoneRecord::Size))[PhoneRecord::Nome], u"Caio");
+    QFile exported(csv);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray text = exported.readAll();
+    for (const char *name : {"Ana", "Bia", "Caio"})
+        EXPECT_TRUE(text.contains(name)) << name;
+    // The server's phone book is not the folder's: no phone.dat, no index, no lock left there.
+    EXPECT_TRUE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(app.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }

@@ -13,8 +13,8 @@ inline const QString Usage = QStringLiteral(
     "  export ARQUIVO [--format F]  grava os contatos da agenda em vCard ou CSV\n"
     "  list [--json]                lista os contatos\n"
     "  lookup NÚMERO [--json]       mostra o nome que o DuvCid mostra para o número\n"
-    "  backup ARQUIVO               copia phone.dat para ARQUIVO\n"
-    "  restore ARQUIVO              substitui phone.dat por um backup\n"
+    "  backup ARQUIVO               copia a agenda para ARQUIVO (no formato de phone.dat)\n"
+    "  restore ARQUIVO              substitui a agenda por um backup\n"
     "  copy-to-server [--replace]   copia phone.dat para a agenda do servidor (--database)\n"
     "  copy-from-server             substitui phone.dat pela agenda do servidor (--database)\n"
     "\n"
@@ -23,8 +23,10 @@ inline const QString Usage = QStringLiteral(
     "  --format F     vcf (vCard 3.0), vcf4 (vCard 4.0) ou csv; sem ela, pela extensão do arquivo\n"
     "  --json         um objeto JSON por linha\n"
     "  --database \"host=... port=... dbname=... user=... sslmode=...\"\n"
-    "                 o servidor da agenda; a senha vem de ~/.pgpass (ou PGPASSFILE) ou das\n"
-    "                 configurações do DuvCid, nunca da linha de comando\n"
+    "                 o servidor da agenda; com ela, import, export, list, lookup, backup e\n"
+    "                 restore trabalham na agenda do servidor em vez de phone.dat. A senha vem\n"
+    "                 de ~/.pgpass (ou PGPASSFILE) ou das configurações do DuvCid, nunca da\n"
+    "                 linha de comando\n"
     "  --replace      copy-to-server substitui uma agenda do servidor que já tem contatos\n"
     "  -h, --help     mostra este texto\n"
     "\n"
@@ -58,13 +60,12 @@ inline const QString NotABackup = QStringLiteral(
 inline const QString RestoreFailed
     = QStringLiteral("duvcid-book: não foi possível substituir a agenda (%1).\nA agenda não foi alterada.");
 inline const QString Restored = QStringLiteral("Agenda restaurada de %1: %2 registros.");
+inline const QString ReadFailed = QStringLiteral("duvcid-book: não foi possível ler a agenda (%1).");
 
 // --database and the copies between phone.dat and the server.
 inline const QString BadDatabase = QStringLiteral("duvcid-book: --database: %1");
 inline const QString NeedsDatabase
     = QStringLiteral("duvcid-book: o comando %1 precisa de --database \"host=... dbname=... user=...\".");
-inline const QString NotWithDatabase = QStringLiteral(
-    "duvcid-book: o comando %1 ainda não funciona com --database; use copy-to-server ou copy-from-server.");
 // %1 the connection test's sentence ("A conexão falhou: ...").
 inline const QString ConnectionFailed = QStringLiteral("duvcid-book: %1");
 inline const QString CannotOpenServer

@@ -17,6 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -178,8 +179,6 @@ int BookTool::run(const QStringList &arguments)
         server = ConnectionString::parse(parser.value(databaseOption), &why);
         if (!server)
             return usageError(Msg::BadDatabase.arg(why));
-        if (!serverCommands.contains(command))
-            return usageError(Msg::NotWithDatabase.arg(command));
         server->password = passwordFromSettings(*server);
     } else if (serverCommands.contains(command)) {
         return usageError(Msg::NeedsDatabase.arg(command));
@@ -197,6 +196,33 @@ int BookTool::run(const QStringList &arguments)
 
     const QString format = parser.value(formatOption);
     const bool json = parser.isSet(jsonOption);
+    if (server && !serverCommands.contains(command)) {
+        // The server's phone book is shared by the running desks: the program folder is not
+        // touched, and the number index is built in a folder of this run's own.
+        // What can be refused without the server is refused first.
+        const QString argument = rest.value(0);
+        if ((command == QLatin1String("import") || command == QLatin1String("export"))
+            && formatFor(argument, format) == ContactFormat::Unknown)
+            return usageError(Msg::UnknownFormat.arg(argument));
+        if (command == QLatin1String("lookup") && PhoneDigits::normalize(argument).isEmpty())
+            return usageError(Msg::NotANumber.arg(argument));
+        QByteArray backup;
+        if (command == QLatin1String("restore")) {
+            if (const int status = readBackup(argument, &backup); status != Ok)
+                return status;
+        }
+        QTemporaryDir indexDir;
+        if (!indexDir.isValid()) {
+            m_err << Msg::CannotOpenServer.arg(indexDir.errorString()) << '\n';
+            return Refused;
+        }
+        std::unique_ptr<PhoneBook> book = openServerBook(*server, indexDir.path());
+        if (!book)
+            return Refused;
+        const int status = runOn(*book, command, argument, format, json, backup);
+        book.reset();
+        return status;
+    }
     if (command == QLatin1String("import"))
         return importFile(appDir, rest.first(), format);
     if (command == QLatin1String("export"))
@@ -214,6 +240,49 @@ int BookTool::run(const QStringList &arguments)
     return list(appDir, json);
 }
 
+std::unique_ptr<PhoneBook> BookTool::openServerBook(const DatabaseParams &params, const QString &indexDir)
+{
+    // The connection first, so a failure is told by its reason.
+    if (const DatabaseFailure::Result test = DatabaseFailure::check(params); !test.worked()) {
+        m_err << Msg::ConnectionFailed.arg(test.text) << '\n';
+        return nullptr;
+    }
+    QString error;
+    std::unique_ptr<PhoneBookStore> store = openDatabaseStore(params, &error);
+    if (!store) {
+        m_err << Msg::CannotOpenServer.arg(error) << '\n';
+        return nullptr;
+    }
+    auto book = std::make_unique<PhoneBook>(indexDir, std::move(store));
+    if (!book->open()) {
+        m_err << Msg::CannotOpenServer.arg(book->errorString()) << '\n';
+        return nullptr;
+    }
+    return book;
+}
+
+int BookTool::runOn(PhoneBook &book, const QString &command, const QString &argument,
+    const QString &formatName, bool json, const QByteArray &backup)
+{
+    if (command == QLatin1String("import"))
+        return importInto(book, argument, formatFor(argument, formatName));
+    if (command == QLatin1String("export"))
+        return exportFrom(book.store(), book.state.RecordCount, argument, formatFor(argument, formatName));
+    if (command == QLatin1String("backup"))
+        return backupOf(book, argument);
+    if (command == QLatin1String("restore"))
+        return restoreInto(book, argument, backup);
+    if (command == QLatin1String("lookup")) {
+        // The index of this run's own folder is built from the server's records first.
+        if (!book.GeraRef()) {
+            m_err << Msg::ReadFailed.arg(book.errorString()) << '\n';
+            return Refused;
+        }
+        return lookupIn(&book, argument, json);
+    }
+    return listOf(book, json);
+}
+
 int BookTool::importFile(const QString &appDir, const QString &path, const QString &formatName)
 {
     const ContactFormat format = formatFor(path, formatName);
@@ -226,9 +295,15 @@ int BookTool::importFile(const QString &appDir, const QString &path, const QStri
         return usageError(Msg::Locked.arg(appDir));
     PhoneBook book(appDir);
     book.open();
+    const int status = importInto(book, path, format);
+    lock.release();
+    return status;
+}
+
+int BookTool::importInto(PhoneBook &book, const QString &path, ContactFormat format)
+{
     const ImportSummary summary = ContactImport::importFile(book, path, format);
     m_err << summary.text() << '\n';
-    lock.release();
     return summary.ok && summary.refused.isEmpty() ? Ok : Refused;
 }
 
@@ -243,7 +318,12 @@ int BookTool::exportFile(const QString &appDir, const QString &path, const QStri
         book.open();
         count = book.state.RecordCount;
     }
-    const ContactExport::Result result = ContactExport::exportTo(book.store(), count, path, format);
+    return exportFrom(book.store(), count, path, format);
+}
+
+int BookTool::exportFrom(PhoneBookStore &store, int count, const QString &path, ContactFormat format)
+{
+    const ContactExport::Result result = ContactExport::exportTo(store, count, path, format);
     if (!result.ok) {
         m_err << result.error << '\n';
         return Refused;
@@ -258,7 +338,12 @@ int BookTool::list(const QString &appDir, bool json)
         return Ok;
     PhoneBook book(appDir);
     book.open();
-    book.store().forEachRecord(book.state.RecordCount, [&](int n, QByteArrayView bytes) {
+    return listOf(book, json);
+}
+
+int BookTool::listOf(PhoneBook &book, bool json)
+{
+    const bool read = book.store().forEachRecord(book.state.RecordCount, [&](int n, QByteArrayView bytes) {
         const PhoneRecord r = PhoneRecord::fromBytes(bytes.toByteArray());
         if (isBlank(r))
             return true;
@@ -268,24 +353,36 @@ int BookTool::list(const QString &appDir, bool json)
             m_out << n << '\t' << r[F::Nome] << '\t' << phonesOf(r).join(u' ') << '\n';
         return true;
     });
+    // A server lost halfway must not pass for a shorter phone book.
+    if (!read) {
+        m_err << Msg::ReadFailed.arg(book.store().errorString()) << '\n';
+        return Refused;
+    }
     return Ok;
 }
 
 int BookTool::lookup(const QString &appDir, const QString &written, bool json)
+{
+    if (!hasPhoneBook(appDir))
+        return lookupIn(nullptr, written, json);
+    PhoneBook book(appDir);
+    book.open();
+    return lookupIn(&book, written, json);
+}
+
+int BookTool::lookupIn(PhoneBook *book, const QString &written, bool json)
 {
     const QString number = PhoneDigits::normalize(written);
     if (number.isEmpty())
         return usageError(Msg::NotANumber.arg(written));
     int record = 0;
     QString name = QStringLiteral("-");
-    if (hasPhoneBook(appDir)) {
-        PhoneBook book(appDir);
-        book.open();
-        book.state.LookupNumber = number;
-        book.PhoneProcura();
-        name = book.state.LookupName;
-        if (book.state.ScanRecord <= book.state.RecordCount)
-            record = book.state.ScanRecord;
+    if (book) {
+        book->state.LookupNumber = number;
+        book->PhoneProcura();
+        name = book->state.LookupName;
+        if (book->state.ScanRecord <= book->state.RecordCount)
+            record = book->state.ScanRecord;
     }
     if (json)
         m_out << QStringLiteral("{\"number\":%1,\"record\":%2,\"nome\":%3}")
@@ -309,6 +406,11 @@ int BookTool::backup(const QString &appDir, const QString &path)
         return usageError(Msg::SameFile.arg(path));
     PhoneBook book(appDir);
     book.open();
+    return backupOf(book, path);
+}
+
+int BookTool::backupOf(PhoneBook &book, const QString &path)
+{
     // A phone book that cannot be read makes no backup: an empty one would restore as an empty
     // phone book.
     const std::optional<QByteArray> read = book.store().readAll();
@@ -334,24 +436,37 @@ int BookTool::restore(const QString &appDir, const QString &path)
     SingleInstance lock(appDir);
     if (!lock.acquire())
         return usageError(Msg::Locked.arg(appDir));
+    QByteArray content;
+    if (const int status = readBackup(path, &content); status != Ok)
+        return status;
+    PhoneBook book(appDir);
+    book.open();
+    return restoreInto(book, path, content);
+}
+
+int BookTool::readBackup(const QString &path, QByteArray *content)
+{
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
         m_err << Msg::RestoreCannotRead.arg(path, source.errorString()) << '\n';
         return Refused;
     }
-    const QByteArray content = source.readAll();
+    *content = source.readAll();
     if (source.error() != QFileDevice::NoError) {
         m_err << Msg::RestoreCannotRead.arg(path, source.errorString()) << '\n';
         return Refused;
     }
     // The editor takes any file; from a script a wrong file name is easier to give, so a file
     // that cannot be a phone.dat is refused.
-    if (content.size() % PhoneRecord::Size != 0) {
-        m_err << Msg::NotABackup.arg(path).arg(content.size()) << '\n';
+    if (content->size() % PhoneRecord::Size != 0) {
+        m_err << Msg::NotABackup.arg(path).arg(content->size()) << '\n';
         return Refused;
     }
-    PhoneBook book(appDir);
-    book.open();
+    return Ok;
+}
+
+int BookTool::restoreInto(PhoneBook &book, const QString &path, const QByteArray &content)
+{
     if (!book.restore(content)) {
         m_err << Msg::RestoreFailed.arg(book.errorString()) << '\n';
         return Refused;

@@ -389,6 +389,14 @@ de uma vez: ou fica o antigo, ou o novo inteiro.</li>
 comando, <tt>duvcid-book --database "host=... dbname=... user=..." copy-to-server</tt> (com
 <tt>--replace</tt> para substituir uma agenda do servidor que já tem contatos) e <tt>copy-from-server</tt>
 fazem o mesmo; a senha vem de <tt>~/.pgpass</tt> ou destas configurações, nunca da linha de comando.</p>
+<h3><a name="agenda-servidor-linha-de-comando"></a>A agenda do servidor pela linha de comando</h3>
+<p>Com <tt>--database</tt>, os outros comandos do <tt>duvcid-book</tt> (<tt>import</tt>, <tt>export</tt>,
+<tt>list</tt>, <tt>lookup</tt>, <tt>backup</tt> e <tt>restore</tt>) trabalham direto na agenda do servidor:
+por exemplo, <tt>duvcid-book --database "host=... dbname=...
+user=..." backup agenda.dat</tt> para um backup diário, ou <tt>import contatos.vcf</tt> para trazer
+contatos. Nenhum computador precisa fechar o programa, e todos veem a mudança em até um segundo. A pasta do
+programa não é usada: o <tt>lookup</tt> monta o índice dos números a partir do servidor a cada execução. A
+senha, como nas cópias, vem de <tt>~/.pgpass</tt> ou das configurações, nunca da linha de comando.</p>
 <h3><a name="agenda-compartilhada"></a>Trabalhando com a agenda no servidor</h3>
 <p>Quando a agenda do escritório fica num servidor de banco de dados (PostgreSQL), todos os computadores usam
 os mesmos contatos. O programa cria e atualiza sozinho as tabelas de que precisa. A identificação das chamadas

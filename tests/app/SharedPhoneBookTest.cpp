@@ -1,0 +1,95 @@
+// Two desks' programs on one phone book on the database server, each with its own program
+// folder: a save over a contact the other desk changed meanwhile is refused, and after reading
+// the contact again it goes through with both changes kept.
+#include "app/ProgramState.h"
+#include "common/Clock.h"
+#include "common/UrlOpener.h"
+#include "phonedb/DatabaseSettings.h"
+#include "phonedb/DatabaseStoreMessages.h"
+#include "settings/SettingsStore.h"
+#include "support/CidsimProcess.h"
+#include "support/PostgresServer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempAppDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoOpener final : public UrlOpener
+{
+public:
+    bool open(const QUrl &) override { return true; }
+};
+
+struct Desk {
+    TempAppDir dir;
+    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
+    ScriptedPrompter prompter;
+    NoOpener opener;
+    ProgramState program {dir.path(), clock, prompter, opener};
+};
+
+// The other tests of this binary find the phone book in phone.dat again, whatever happened.
+struct BackToTheFile {
+    ~BackToTheFile() { freshSettingsStore(); }
+};
+
+} // namespace
+
+TEST(SharedPhoneBook, TheSecondSaveOfOneContactIsRefusedUntilItIsReadAgain)
+{
+    QString error;
+    PostgresServer *server = PostgresServer::shared(&error);
+    ASSERT_TRUE(server) << qPrintable(error);
+    const QString database = server->createUniqueDatabase();
+    ASSERT_FALSE(database.isEmpty()) << qPrintable(server->errorString());
+    freshSettingsStore();
+    BackToTheFile restore;
+    DatabaseSettings settings;
+    settings.store = DatabaseSettings::Store::Server;
+    settings.params = {server->host(), server->port(), database, server->user(), server->password(),
+        QStringLiteral("disable")};
+    ASSERT_TRUE(settings.save());
+
+    Desk a;
+    Desk b;
+    PhoneBook &bookA = a.program.phoneBook;
+    PhoneBook &bookB = b.program.phoneBook;
+    ASSERT_TRUE(bookA.storeAvailable());
+    PhoneRecord first;
+    first[PhoneRecord::Nome] = QStringLiteral("Oficina Central");
+    first[PhoneRecord::LFone1] = QStringLiteral("1133334444");
+    ASSERT_TRUE(bookA.saveRecord(1, first)) << bookA.errorString().toStdString();
+    // Desk B learns of the new contact from the server's notice.
+    ASSERT_TRUE(
+        waitUntil([&] { return bookB.readRecord(1)[PhoneRecord::Nome] == first[PhoneRecord::Nome]; }));
+
+    // Both desks open the contact.
+    PhoneRecord atA = bookA.readRecord(1);
+    PhoneRecord atB = bookB.readRecord(1);
+    atA[PhoneRecord::Contato] = QStringLiteral("Rita");
+    ASSERT_TRUE(bookA.saveRecord(1, atA)) << bookA.errorString().toStdString();
+
+    atB[PhoneRecord::Obs] = QStringLiteral("Atende das 8h às 18h");
+    EXPECT_FALSE(bookB.saveRecord(1, atB));
+    EXPECT_EQ(bookB.lastFailure(), PhoneBookStore::Failure::ChangedElsewhere);
+    EXPECT_EQ(bookB.errorString(), DatabaseStoreMessages::ChangedElsewhere);
+    EXPECT_EQ(bookA.readRecord(1)[PhoneRecord::Obs], QString()) << "the refused save changed nothing";
+
+    // Read again: A's change is there, B's goes on top of it.
+    PhoneRecord reloaded = bookB.readRecord(1);
+    EXPECT_EQ(reloaded[PhoneRecord::Contato], u"Rita");
+    reloaded[PhoneRecord::Obs] = atB[PhoneRecord::Obs];
+    ASSERT_TRUE(bookB.saveRecord(1, reloaded)) << bookB.errorString().toStdString();
+
+    ASSERT_TRUE(waitUntil([&] { return bookA.readRecord(1)[PhoneRecord::Obs] == atB[PhoneRecord::Obs]; }));
+    const PhoneRecord final = bookA.readRecord(1);
+    EXPECT_EQ(final[PhoneRecord::Nome], u"Oficina Central");
+    EXPECT_EQ(final[PhoneRecord::Contato], u"Rita");
+    EXPECT_EQ(final[PhoneRecord::LFone1], u"1133334444");
+    EXPECT_EQ(bookA.state.RecordCount, 1) << "one contact, not a copy";
+    EXPECT_EQ(bookB.state.RecordCount, 1);
+    // The calls at either desk find it.
+    EXPECT_EQ(bookB.lookupName(QStringLiteral("1133334444")), u"Oficina Central");
+}
