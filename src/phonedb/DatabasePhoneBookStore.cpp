@@ -302,6 +302,17 @@ DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::failed(const QString &se
     return Outcome::Failed;
 }
 
+// A save or delete that matched no row at the version read: changed or deleted elsewhere.
+DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::refuseMissedRow(QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery exists(db);
+    exists.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
+    exists.addBindValue(id);
+    if (!exists.exec())
+        return failed(exists.lastError().text());
+    return refuse(exists.next() ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
+}
+
 DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::refuse(Failure why)
 {
     m_failure = why;
@@ -478,13 +489,7 @@ bool DatabasePhoneBookStore::write(int n, const PhoneRecord &record)
         if (!q.exec())
             return failed(q.lastError().text());
         if (!q.next()) {
-            QSqlQuery exists(db);
-            exists.prepare(
-                QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
-            exists.addBindValue(row.id);
-            if (!exists.exec())
-                return failed(exists.lastError().text());
-            return refuse(exists.next() ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
+            return refuseMissedRow(db, row.id);
         }
         const Row saved {row.id, q.value(0).toInt()};
         m_lastRead.insert(n, saved);
@@ -558,13 +563,7 @@ bool DatabasePhoneBookStore::removeRecord(int n, int count, int *kept)
         if (!q.exec())
             return failed(q.lastError().text());
         if (q.numRowsAffected() == 0) {
-            QSqlQuery exists(db);
-            exists.prepare(
-                QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
-            exists.addBindValue(row.id);
-            if (!exists.exec())
-                return failed(exists.lastError().text());
-            return refuse(exists.next() ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
+            return refuseMissedRow(db, row.id);
         }
         forgetRow(row.id);
         // The records after n move up one.

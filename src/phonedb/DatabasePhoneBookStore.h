@@ -87,6 +87,7 @@ private:
     bool perform(const std::function<Outcome(QSqlDatabase &)> &op);
     Outcome failed(const QString &serverError);
     Outcome refuse(Failure why);
+    Outcome refuseMissedRow(QSqlDatabase &db, qint64 id);
     bool loadRows(QSqlDatabase &db);
     // Loads the ids and versions unless they are here (false: the server failed).
     bool haveRows(QSqlDatabase &db);

@@ -240,7 +240,7 @@ int BookTool::run(const QStringList &arguments)
     return list(appDir, json);
 }
 
-std::unique_ptr<PhoneBook> BookTool::openServerBook(const DatabaseParams &params, const QString &indexDir)
+std::unique_ptr<PhoneBookStore> BookTool::openServerStore(const DatabaseParams &params)
 {
     // The connection first, so a failure is told by its reason.
     if (const DatabaseFailure::Result test = DatabaseFailure::check(params); !test.worked()) {
@@ -249,10 +249,16 @@ std::unique_ptr<PhoneBook> BookTool::openServerBook(const DatabaseParams &params
     }
     QString error;
     std::unique_ptr<PhoneBookStore> store = openDatabaseStore(params, &error);
-    if (!store) {
+    if (!store)
         m_err << Msg::CannotOpenServer.arg(error) << '\n';
+    return store;
+}
+
+std::unique_ptr<PhoneBook> BookTool::openServerBook(const DatabaseParams &params, const QString &indexDir)
+{
+    std::unique_ptr<PhoneBookStore> store = openServerStore(params);
+    if (!store)
         return nullptr;
-    }
     auto book = std::make_unique<PhoneBook>(indexDir, std::move(store));
     if (!book->open()) {
         m_err << Msg::CannotOpenServer.arg(book->errorString()) << '\n';
@@ -481,17 +487,9 @@ int BookTool::copyToServer(const QString &appDir, const DatabaseParams &params, 
         m_err << Msg::NoPhoneBook.arg(appDir) << '\n';
         return Refused;
     }
-    // The connection first, so a failure is told by its reason.
-    if (const DatabaseFailure::Result test = DatabaseFailure::check(params); !test.worked()) {
-        m_err << Msg::ConnectionFailed.arg(test.text) << '\n';
+    std::unique_ptr<PhoneBookStore> server = openServerStore(params);
+    if (!server)
         return Refused;
-    }
-    QString error;
-    std::unique_ptr<PhoneBookStore> server = openDatabaseStore(params, &error);
-    if (!server) {
-        m_err << Msg::CannotOpenServer.arg(error) << '\n';
-        return Refused;
-    }
     PhoneBookFile phoneDat(programFile(appDir, QStringLiteral("phone.dat")));
     if (!phoneDat.open()) {
         m_err << Msg::CopyFailed.arg(phoneDat.errorString()) << '\n';
@@ -514,16 +512,9 @@ int BookTool::copyFromServer(const QString &appDir, const DatabaseParams &params
     SingleInstance lock(appDir);
     if (!lock.acquire())
         return usageError(Msg::Locked.arg(appDir));
-    if (const DatabaseFailure::Result test = DatabaseFailure::check(params); !test.worked()) {
-        m_err << Msg::ConnectionFailed.arg(test.text) << '\n';
+    std::unique_ptr<PhoneBookStore> server = openServerStore(params);
+    if (!server)
         return Refused;
-    }
-    QString error;
-    std::unique_ptr<PhoneBookStore> server = openDatabaseStore(params, &error);
-    if (!server) {
-        m_err << Msg::CannotOpenServer.arg(error) << '\n';
-        return Refused;
-    }
     PhoneBookCopy::Result r;
     {
         PhoneBookFile phoneDat(programFile(appDir, QStringLiteral("phone.dat")));

@@ -37,6 +37,9 @@ private:
     // backup: restore's file, already read.
     int runOn(PhoneBook &book, const QString &command, const QString &argument, const QString &format,
         bool json, const QByteArray &backup);
+    // The server's phone book, its connection checked first; nothing (and the reason on the
+    // error stream) when it cannot be opened.
+    std::unique_ptr<PhoneBookStore> openServerStore(const DatabaseParams &params);
     std::unique_ptr<PhoneBook> openServerBook(const DatabaseParams &params, const QString &indexDir);
     int importInto(PhoneBook &book, const QString &path, ContactFormat format);
     int exportFrom(PhoneBookStore &store, int count, const QString &path, ContactFormat format);
