@@ -22,7 +22,12 @@ QSqlDatabase open(const DatabaseParams &params, const QString &connectionName)
     if (!params.password.isEmpty())
         db.setPassword(params.password);
     db.setConnectOptions(QStringList {QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds),
-        QStringLiteral("sslmode=%1").arg(params.sslMode), QStringLiteral("application_name=duvcid")}
+        QStringLiteral("sslmode=%1").arg(params.sslMode), QStringLiteral("application_name=duvcid"),
+        // A server that goes away mid-query (switched off, cable out) is noticed in seconds,
+        // not after the system's TCP timeout of many minutes.
+        QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=5"),
+        QStringLiteral("keepalives_interval=2"), QStringLiteral("keepalives_count=2"),
+        QStringLiteral("tcp_user_timeout=%1").arg(ConnectTimeoutSeconds * 1000)}
                              .join(QLatin1Char(';')));
     db.open();
     return db;

@@ -134,9 +134,16 @@ bool DatabasePhoneBookStore::ensureConnected()
 {
     if (m_connected)
         return true;
-    // A server that just refused is not asked again at every lookup of a call log.
-    if (m_lastAttemptFailed && m_sinceAttempt.isValid() && m_sinceAttempt.elapsed() < RetryInterval.count())
-        return false;
+    if (m_lastAttemptFailed) {
+        // The window's store does not try again itself until a probe away from its thread has
+        // reached the server: against a host that is switched off every attempt lasts the whole
+        // connect timeout, and the window would freeze at each beat.
+        if (m_listens && !probeAnswered())
+            return false;
+        // A server that just refused is not asked again at every lookup of a call log.
+        if (!m_listens && m_sinceAttempt.isValid() && m_sinceAttempt.elapsed() < RetryInterval.count())
+            return false;
+    }
     m_sinceAttempt.start();
     m_lastAttemptFailed = true;
     QSqlDatabase db = DatabaseConnection::open(m_params, m_connection);
@@ -181,6 +188,30 @@ bool DatabasePhoneBookStore::ensureConnected()
     m_everConnected = true;
     setAvailable(true);
     return true;
+}
+
+bool DatabasePhoneBookStore::probeAnswered()
+{
+    if (m_probe.valid()) {
+        if (m_probe.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        if (m_probe.get())
+            return true;
+    }
+    if (!m_sinceAttempt.isValid() || m_sinceAttempt.elapsed() >= RetryInterval.count()) {
+        m_sinceAttempt.start();
+        m_probe = std::async(std::launch::async, [params = m_params] {
+            const QString name = DatabaseConnection::uniqueName(QStringLiteral("probe"));
+            bool answered = false;
+            {
+                const QSqlDatabase db = DatabaseConnection::open(params, name);
+                answered = db.isOpen();
+            }
+            DatabaseConnection::remove(name);
+            return answered;
+        });
+    }
+    return false;
 }
 
 void DatabasePhoneBookStore::drop()

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -115,6 +116,10 @@ private:
     bool m_available = true;
     bool m_lastAttemptFailed = false;
     QElapsedTimer m_sinceAttempt;
+    // A connection tried on another thread while the server is out of reach (the window's
+    // store only); true when it got through.
+    std::future<bool> m_probe;
+    bool probeAnswered();
     std::vector<Row> m_rows; // by id
     bool m_rowsLoaded = false;
     QHash<int, Row> m_lastRead; // record number -> the row and version read as it

@@ -2,14 +2,23 @@
 // the server going away and coming back, rows edited by hand.
 #include "StoreTestSupport.h"
 #include "phonebook/PhoneBookTestUtil.h"
+#include "phonedb/DatabaseConnection.h"
 #include "phonedb/DatabaseStoreMessages.h"
 #include "phonedb/PhoneBookSchema.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -307,3 +316,40 @@ TEST(DatabaseStore, RowsEditedByHandAreReadCutCleanedAndCounted)
 }
 
 } // namespace
+
+// A server host switched off answers nothing: a connection attempt lasts the whole connect
+// timeout. The window's store must keep trying without making the window wait for it.
+TEST(DatabaseStore, AServerThatAnswersNothingNeverHoldsTheWindowAtTheBeat)
+{
+    // Takes connections into its backlog and never speaks, as a host that stopped answering.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 64), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    DatabaseParams silent = freshDatabase();
+    silent.port = ntohs(addr.sin_port);
+
+    TempAppDir dir;
+    PhoneBook book(dir.path(), std::make_unique<DatabasePhoneBookStore>(silent));
+    EXPECT_FALSE(book.open()); // the one attempt at start waits for the timeout
+    EXPECT_FALSE(book.storeAvailable());
+
+    // Several beats and a save: each comes back at once, refused as unreachable.
+    QElapsedTimer running;
+    running.start();
+    qint64 longestStep = 0;
+    while (running.elapsed() < 3000) {
+        QElapsedTimer step;
+        step.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(book.saveRecord(1, contact("ANA", "1111")));
+        longestStep = std::max(longestStep, step.elapsed());
+    }
+    EXPECT_EQ(book.lastFailure(), Failure::Unreachable);
+    EXPECT_LT(longestStep, DatabaseConnection::ConnectTimeoutSeconds * 1000 / 2);
+    ::close(fd);
+}
