@@ -1,6 +1,6 @@
 #include "common/WindowMemory.h"
 
-#include "common/ProgramTitle.h"
+#include "common/ProgramStore.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -9,18 +9,13 @@ namespace {
 
 const QString Group = QStringLiteral("Janelas/");
 
-QSettings programStore()
-{
-    return QSettings(ProgramTitle, ProgramTitle);
-}
-
 } // namespace
 
 namespace WindowMemory {
 
 std::optional<Place> place(const QString &window)
 {
-    const QSettings store = programStore();
+    const QSettings store = ProgramStore::open();
     const QRect geometry = store.value(Group + window + QStringLiteral("/geometria")).toRect();
     if (!geometry.isValid())
         return std::nullopt;
@@ -31,7 +26,7 @@ void rememberPlace(const QString &window, const Place &place)
 {
     if (!place.geometry.isValid())
         return;
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     store.setValue(Group + window + QStringLiteral("/geometria"), place.geometry);
     store.setValue(Group + window + QStringLiteral("/maximizada"), place.maximised);
 }
@@ -39,7 +34,7 @@ void rememberPlace(const QString &window, const Place &place)
 QList<int> columnWidths(const QString &list)
 {
     // Written as "80,40,120": readable and editable by hand.
-    const QString text = programStore().value(Group + list + QStringLiteral("/colunas")).toString();
+    const QString text = ProgramStore::open().value(Group + list + QStringLiteral("/colunas")).toString();
     QList<int> widths;
     for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
@@ -56,7 +51,7 @@ void rememberColumnWidths(const QString &list, const QList<int> &widths)
     QStringList parts;
     for (const int width : widths)
         parts.append(QString::number(width));
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     store.setValue(Group + list + QStringLiteral("/colunas"), parts.join(u','));
 }
 

@@ -1,13 +1,10 @@
 #include "notify/NotifySettings.h"
 
+#include "common/ProgramStore.h"
+
 #include <QSettings>
 
 namespace {
-
-QSettings programStore()
-{
-    return QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
-}
 
 // A whole number of seconds within 1 s and an hour; anything else keeps the default.
 int seconds(const QSettings &store, const QString &key, int fallback)
@@ -21,13 +18,13 @@ int seconds(const QSettings &store, const QString &key, int fallback)
 
 NotifySettings NotifySettings::load()
 {
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     return load(store);
 }
 
 void NotifySettings::save() const
 {
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     save(store);
 }
 

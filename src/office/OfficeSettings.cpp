@@ -1,14 +1,10 @@
 #include "office/OfficeSettings.h"
 
-#include <QFile>
+#include "common/ProgramStore.h"
+
 #include <QSettings>
 
 namespace {
-
-QSettings programStore()
-{
-    return QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
-}
 
 // The stored words, so the file reads the same in any language build.
 OfficeSettings::Role roleFrom(const QString &text)
@@ -37,13 +33,13 @@ QString roleText(OfficeSettings::Role role)
 
 OfficeSettings OfficeSettings::load()
 {
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     return load(store);
 }
 
 bool OfficeSettings::save() const
 {
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     return save(store);
 }
 
@@ -92,9 +88,6 @@ bool OfficeSettings::save(QSettings &store) const
     store.setValue(QStringLiteral("Estacao"), stationName);
     store.setValue(QStringLiteral("LinhasMesa"), deskLines);
     store.endGroup();
-    store.sync();
-    if (store.status() != QSettings::NoError)
-        return false;
-    // The store holds the broker's password: its owner alone may read it.
-    return QFile::setPermissions(store.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The store holds the broker's password.
+    return ProgramStore::syncOwnerOnly(store);
 }

@@ -1,18 +1,13 @@
 #include "phonedb/DatabaseSettings.h"
 
+#include "common/ProgramStore.h"
 #include "phonedb/DatabaseSetupMessages.h"
 
-#include <QFile>
 #include <QSettings>
 
 namespace M = DatabaseSetupMessages;
 
 namespace {
-
-QSettings programStore()
-{
-    return QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
-}
 
 // The stored words, so the file reads the same in any language build.
 const QString FileWord = QStringLiteral("arquivo");
@@ -43,13 +38,13 @@ QString DatabaseSettings::problem() const
 
 DatabaseSettings DatabaseSettings::load()
 {
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     return load(store);
 }
 
 bool DatabaseSettings::save() const
 {
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     return save(store);
 }
 
@@ -84,9 +79,6 @@ bool DatabaseSettings::save(QSettings &conf) const
     conf.setValue(QStringLiteral("Senha"), params.password);
     conf.setValue(QStringLiteral("TLS"), params.sslMode);
     conf.endGroup();
-    conf.sync();
-    if (conf.status() != QSettings::NoError)
-        return false;
-    // The store holds the database password: its owner alone may read it.
-    return QFile::setPermissions(conf.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The store holds the database password.
+    return ProgramStore::syncOwnerOnly(conf);
 }

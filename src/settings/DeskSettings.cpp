@@ -1,13 +1,10 @@
 #include "settings/DeskSettings.h"
 
+#include "common/ProgramStore.h"
+
 #include <QSettings>
 
 namespace {
-
-QSettings programStore()
-{
-    return QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
-}
 
 // The stored words, so the file reads the same in any language build.
 DeskSettings::CloseAction closeActionFrom(const QString &text)
@@ -36,13 +33,13 @@ QString closeActionText(DeskSettings::CloseAction action)
 
 DeskSettings DeskSettings::load()
 {
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     return load(store);
 }
 
 void DeskSettings::save() const
 {
-    QSettings store = programStore();
+    QSettings store = ProgramStore::open();
     save(store);
 }
 

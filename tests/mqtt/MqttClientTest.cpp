@@ -2,6 +2,7 @@
 #include "mqtt/MqttMessages.h"
 #include "support/CidsimProcess.h"
 #include "support/MosquittoBroker.h"
+#include "support/SilentListener.h"
 
 #include <gtest/gtest.h>
 
@@ -250,17 +251,11 @@ TEST(MqttClientFailure, NoBrokerOnThePortReportsItAbsent)
 TEST(MqttClientFailure, ListenerThatNeverAnswersTimesOutAndClosesAtOnce)
 {
     // Accepts TCP connections (the kernel's backlog) but never speaks MQTT.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const SilentListener silent;
+    ASSERT_NE(silent.port(), 0);
     MqttSettings s;
     s.host = QStringLiteral("127.0.0.1");
-    s.port = ntohs(addr.sin_port);
+    s.port = silent.port();
     s.connectTimeoutMs = 300;
     {
         MqttClient client;
@@ -273,7 +268,6 @@ TEST(MqttClientFailure, ListenerThatNeverAnswersTimesOutAndClosesAtOnce)
         EXPECT_EQ(client.state(), MqttClient::State::Disconnected);
         EXPECT_LT(closing.elapsed(), 1000);
     }
-    ::close(fd);
 }
 
 TEST(MqttClientFailure, UnusableSettingsAreRefusedAtOnce)

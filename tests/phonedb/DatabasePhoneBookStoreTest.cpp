@@ -5,6 +5,7 @@
 #include "phonedb/DatabaseConnection.h"
 #include "phonedb/DatabaseStoreMessages.h"
 #include "phonedb/PhoneBookSchema.h"
+#include "support/SilentListener.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -321,17 +317,10 @@ TEST(DatabaseStore, RowsEditedByHandAreReadCutCleanedAndCounted)
 // timeout. The window's store must keep trying without making the window wait for it.
 TEST(DatabaseStore, AServerThatAnswersNothingNeverHoldsTheWindowAtTheBeat)
 {
-    // Takes connections into its backlog and never speaks, as a host that stopped answering.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 64), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const SilentListener listener;
+    ASSERT_NE(listener.port(), 0);
     DatabaseParams silent = freshDatabase();
-    silent.port = ntohs(addr.sin_port);
+    silent.port = listener.port();
 
     TempAppDir dir;
     PhoneBook book(dir.path(), std::make_unique<DatabasePhoneBookStore>(silent));
@@ -351,5 +340,4 @@ TEST(DatabaseStore, AServerThatAnswersNothingNeverHoldsTheWindowAtTheBeat)
     }
     EXPECT_EQ(book.lastFailure(), Failure::Unreachable);
     EXPECT_LT(longestStep, DatabaseConnection::ConnectTimeoutSeconds * 1000 / 2);
-    ::close(fd);
 }
