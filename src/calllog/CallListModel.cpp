@@ -38,7 +38,7 @@ CallListModel::CallListModel(QObject *parent)
 
 int CallListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_shown);
 }
 
 int CallListModel::columnCount(const QModelIndex &parent) const
@@ -90,7 +90,7 @@ bool CallListModel::uncertainName(int row) const
 
 void CallListModel::deskSettingsChanged()
 {
-    if (!m_rows.empty())
+    if (m_shown)
         emit dataChanged(index(0, Telefone), index(rowCount() - 1, Telefone), {Qt::DisplayRole});
 }
 
@@ -195,6 +195,22 @@ int clockSlot(QByteArrayView b)
     return slot;
 }
 
+// A line's number of one to three digits as 0..1109 ("7" and "07" apart), -1 for any other
+// text.
+int lineSlot(QByteArrayView b)
+{
+    if (b.isEmpty() || b.size() > 3)
+        return -1;
+    int slot = 0;
+    for (char c : b) {
+        if (c < '0' || c > '9')
+            return -1;
+        slot = slot * 10 + (c - '0');
+    }
+    constexpr int FirstOfSize[] = {0, 0, 10, 110};
+    return slot + FirstOfSize[b.size()];
+}
+
 } // namespace
 
 quint32 CallListModel::internColumn(int pooled, QByteArrayView bytes)
@@ -207,10 +223,12 @@ quint32 CallListModel::internColumn(int pooled, QByteArrayView bytes)
     if (last.valid && last.key == key && last.len == len)
         return last.index;
     quint32 index = NoIndex;
-    // Times and durations are found by their value in a table, without hashing.
-    const int slot = pooled == PHora || pooled == PDuracao ? clockSlot(bytes) : -1;
+    // Lines, times and durations are found by their value in a table, without hashing.
+    const int slot = pooled == PHora || pooled == PDuracao ? clockSlot(bytes)
+        : pooled == PLT                                    ? lineSlot(bytes)
+                                                           : -1;
     if (slot >= 0) {
-        std::vector<quint32> &table = m_clockSlots[pooled == PHora ? 0 : 1];
+        std::vector<quint32> &table = m_slotTables[pooled == PHora ? 0 : pooled == PDuracao ? 1 : 2];
         if (std::size_t(slot) >= table.size())
             table.resize(std::size_t(slot) + 1, NoIndex);
         quint32 &at = table[std::size_t(slot)];
@@ -255,12 +273,18 @@ quint32 CallListModel::nameId(const QString &name)
     return id;
 }
 
-void CallListModel::reserve(qsizetype rows, qsizetype numberChars)
+quint32 CallListModel::addContactName(const QString &name)
+{
+    const auto id = quint32(m_names.size());
+    m_names.append(name);
+    return id;
+}
+
+void CallListModel::reserveNumbers(qsizetype chars)
 {
     // Bounded, so that a huge file of junk does not reserve memory it will never fill.
-    constexpr qsizetype MaxRows = 4'000'000;
-    m_staged.reserve(std::size_t(std::clamp<qsizetype>(rows, 0, 20000)));
-    m_numbers.reserve(m_numbers.size() + std::size_t(std::clamp<qsizetype>(numberChars, 0, MaxRows * 16)));
+    constexpr qsizetype MaxChars = 4'000'000 * 16;
+    m_numbers.reserve(m_numbers.size() + std::size_t(std::clamp<qsizetype>(chars, 0, MaxChars)));
 }
 
 quint32 CallListModel::fileNameId(QByteArrayView bytes)
@@ -311,15 +335,17 @@ void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
     // code page.
     s.numberAt = quint32(m_numbers.size());
     s.numberSize = quint32(cp1252.size());
-    bool ascii = true;
-    for (char c : cp1252) {
-        const auto b = static_cast<unsigned char>(c);
-        ascii = ascii && b < 0x80;
-        m_numbers.push_back(b);
+    m_numbers.resize(m_numbers.size() + std::size_t(cp1252.size()));
+    char16_t *out = m_numbers.data() + s.numberAt;
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < cp1252.size(); ++i) {
+        const auto b = static_cast<unsigned char>(cp1252[i]);
+        high |= b;
+        out[i] = b;
     }
-    if (!ascii) {
+    if (high & 0x80) {
         const QString text = Cp1252::decode(cp1252);
-        std::copy(text.utf16(), text.utf16() + text.size(), m_numbers.begin() + s.numberAt);
+        std::copy(text.utf16(), text.utf16() + text.size(), out);
     }
 }
 
@@ -347,6 +373,7 @@ void CallListModel::insertTopRows(const QList<Row> &rows)
     // A deque: a live call at the top costs the same with a million rows below it.
     for (auto it = stored.rbegin(); it != stored.rend(); ++it)
         m_rows.push_front(std::move(*it));
+    m_shown += stored.size();
     endInsertRows();
     if (m_sorted)
         applySort();
@@ -355,7 +382,7 @@ void CallListModel::insertTopRows(const QList<Row> &rows)
 void CallListModel::appendRows(const QList<Row> &rows)
 {
     for (const Row &r : rows)
-        m_staged.push_back(store(r));
+        m_rows.push_back(store(r));
     commitStaged();
 }
 
@@ -375,12 +402,12 @@ void CallListModel::stageFileRow(const FileRow &row)
         : row.contact                    ? nameId(*row.contact)
                                          : fileNameId(row.fileName);
     s.uncertain = contact && row.uncertain;
-    m_staged.push_back(s);
+    m_rows.push_back(s);
 }
 
 void CallListModel::nameStagedRow(int staged, quint32 contactId, bool uncertain, QByteArrayView fileName)
 {
-    Stored &s = m_staged[std::size_t(staged)];
+    Stored &s = m_rows[m_shown + std::size_t(staged)];
     const bool contact = contactId != NoContact;
     s.name = contact ? contactId : fileNameId(fileName);
     s.uncertain = contact && uncertain;
@@ -388,13 +415,10 @@ void CallListModel::nameStagedRow(int staged, quint32 contactId, bool uncertain,
 
 void CallListModel::commitStaged()
 {
-    if (m_staged.empty())
+    if (m_rows.size() == m_shown)
         return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + int(m_staged.size()) - 1);
-    for (Stored &s : m_staged)
-        m_rows.push_back(std::move(s));
-    m_staged.clear();
+    beginInsertRows({}, int(m_shown), int(m_rows.size()) - 1);
+    m_shown = m_rows.size();
     endInsertRows();
     if (m_sorted)
         applySort();
@@ -403,11 +427,11 @@ void CallListModel::commitStaged()
 void CallListModel::clear()
 {
     ++m_resets;
-    m_staged = {};
     if (m_rows.empty())
         return;
     beginResetModel();
     m_rows.clear();
+    m_shown = 0;
     m_rows.shrink_to_fit();
     m_numbers.clear();
     m_numbers.shrink_to_fit();
@@ -418,7 +442,7 @@ void CallListModel::clear()
     m_nameSlots = {};
     for (ShortTextIndex &index : m_shortBytes)
         index.clear();
-    for (auto &table : m_clockSlots)
+    for (auto &table : m_slotTables)
         table = {};
     for (LastText &last : m_last)
         last.valid = false;

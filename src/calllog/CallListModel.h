@@ -86,14 +86,16 @@ public:
     // free its own), for FileRow::contactId. Valid until the list is emptied, which changes
     // resets().
     quint32 contactId(const QString &name) { return nameId(name); }
+    // A new id for a name, for a reader that keeps the ids of the names it met itself.
+    quint32 addContactName(const QString &name);
     // Names a staged row later (its FileRow gave NamedLater): the contact's id, or with
     // NoContact the file's own name field.
     void nameStagedRow(int staged, quint32 contactId, bool uncertain, QByteArrayView fileName);
     quint64 resets() const { return m_resets; }
-    int stagedCount() const { return int(m_staged.size()); }
-    // Room for this many more rows' numbers, so a large file's are not copied over and over
-    // while the store grows.
-    void reserve(qsizetype rows, qsizetype numberChars);
+    int stagedCount() const { return int(m_rows.size() - m_shown); }
+    // Room for this many more characters of numbers, so a large file's are not copied over
+    // and over while the store grows.
+    void reserveNumbers(qsizetype chars);
     void commitStaged();
 
 signals:
@@ -157,9 +159,11 @@ private:
     void storeNumber(Stored &s, QStringView number);
     void storeNumber(Stored &s, QByteArrayView cp1252);
 
+    // The shown rows, then the rows staged by a file being read: those go in where they will
+    // stay, and showing them only moves m_shown.
     std::deque<Stored> m_rows;
+    std::size_t m_shown = 0;
     std::vector<char16_t> m_numbers;
-    std::vector<Stored> m_staged;
     QList<QString> m_pool;
     QHash<QString, quint32> m_poolIndex;
     // One table per column keeps each small enough to stay in the processor's cache.
@@ -173,9 +177,9 @@ private:
     };
     std::array<LastText, PooledCount> m_last;
     LastText m_lastFileName; // its index is a name id
-    // Pool indices of times ("hh:mm" as hhmm) and durations ("hh:mm:ss" as hhmmss).
+    // Pool indices of times ("hh:mm" as hhmm), durations ("hh:mm:ss" as hhmmss) and lines.
     static constexpr quint32 NoIndex = 0xFFFFFFFFu;
-    std::array<std::vector<quint32>, 2> m_clockSlots;
+    std::array<std::vector<quint32>, 3> m_slotTables;
     quint32 internColumn(int pooled, QByteArrayView bytes);
     const DeskSettings *m_desk = nullptr;
     quint64 m_resets = 0;

@@ -36,7 +36,9 @@ void CallListModel::sort(int column, Qt::SortOrder order)
 
 void CallListModel::applySort()
 {
-    if (m_rows.size() < 2)
+    // Rows staged by a file being read stay after the shown ones, out of the sort.
+    const std::size_t shown = m_shown;
+    if (shown < 2)
         return;
     const int column = m_sortColumn;
     const bool descending = m_sortOrder == Qt::DescendingOrder;
@@ -76,8 +78,8 @@ void CallListModel::applySort()
                 = QString::compare(m_names[byText[i - 1]], m_names[byText[i]], Qt::CaseInsensitive) == 0;
             rankOfId[byText[i]] = rankOfId[byText[i - 1]] + (same ? 0 : 1);
         }
-        nameRank.resize(m_rows.size());
-        for (std::size_t r = 0; r < m_rows.size(); ++r)
+        nameRank.resize(shown);
+        for (std::size_t r = 0; r < shown; ++r)
             nameRank[r] = rankOfId[m_rows[r].name];
     }
     auto compareCells = [&](const Stored &a, const Stored &b) {
@@ -102,28 +104,31 @@ void CallListModel::applySort()
     // with iterators, as indexing a deque costs a division per row.
     bool inOrder = true;
     if (nameRank.empty()) {
-        for (auto it = m_rows.cbegin(), prev = it; inOrder && ++it != m_rows.cend(); prev = it) {
+        const auto end = m_rows.cbegin() + qsizetype(shown);
+        for (auto it = m_rows.cbegin(), prev = it; inOrder && ++it != end; prev = it) {
             const int c = compareCells(*it, *prev);
             inOrder = !(descending ? c > 0 : c < 0);
         }
     } else {
-        for (int r = 1; inOrder && r < int(m_rows.size()); ++r)
+        for (int r = 1; inOrder && r < int(shown); ++r)
             inOrder = !less(r, r - 1);
     }
     if (inOrder)
         return;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> order(m_rows.size());
+    std::vector<int> order(shown);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), less);
 
-    std::vector<int> newRowOf(m_rows.size());
+    std::vector<int> newRowOf(shown);
     std::deque<Stored> sorted;
     for (std::size_t i = 0; i < order.size(); ++i) {
         newRowOf[order[i]] = int(i);
         sorted.push_back(std::move(m_rows[order[i]]));
     }
+    for (std::size_t i = shown; i < m_rows.size(); ++i)
+        sorted.push_back(std::move(m_rows[i]));
     m_rows.swap(sorted);
 
     const QModelIndexList from = persistentIndexList();

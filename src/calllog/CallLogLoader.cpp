@@ -90,7 +90,7 @@ bool CallLogLoader::open(const QString &path)
     m_file = std::move(file);
     m_reader = std::make_unique<CallLogReader>(m_file.get());
     // A call-log line is about 60 bytes, a dozen of them the number.
-    m_model.reserve(m_total / 56 + 16, m_total / 5 + 16);
+    m_model.reserveNumbers(m_total / 5 + 16);
     // The first rows show at once; the rest follow from the timer.
     readRecords(2000, m_batchMillis);
     if (m_file)
@@ -114,75 +114,62 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
 {
     QElapsedTimer clock;
     clock.start();
-    std::array<QByteArrayView, CallLogReader::FieldCount> f;
+    std::array<CallLogReader::Fields, PendingGroup> group;
     std::array<QByteArray, CallLogReader::FieldCount> previous;
     int count = 0;
+    int sinceClock = 0;
+    int sinceNamesChecked = 256; // checked before the batch's first group
     bool atEnd = false;
-    for (;;) {
-        const int n = m_reader->readFields(f);
-        if (n == 0) {
-            atEnd = true;
-            break;
-        }
-        if (n < CallLogReader::FieldCount) {
-            // A record cut short by the end of the file: the fields it does not reach keep
-            // the previous record's values, and the row is still added.
-            namePending();
-            m_model.commitStaged();
-            const int last = m_model.rowCount() - 1;
-            using C = CallListModel;
-            const int columnOfField[CallLogReader::FieldCount]
-                = {C::Tip, C::LT, -1, -1, C::Telefone, C::Data, C::Hora, C::Duracao, C::Nome};
-            for (int i = n; i < CallLogReader::FieldCount; ++i) {
-                if (columnOfField[i] >= 0)
-                    previous[i] = Cp1252::encode(m_model.text(last, columnOfField[i]));
-                f[i] = previous[i];
+    while (!atEnd) {
+        // Records come a group at a time, as views into the reader's data: the group is named
+        // before the next read.
+        const int room = maxRecords > 0 ? std::min(PendingGroup, maxRecords - count) : PendingGroup;
+        int got = m_reader->readWholeRecords(group.data(), room);
+        int fieldsRead = CallLogReader::FieldCount;
+        if (got == 0) {
+            CallLogReader::Fields &f = group[0];
+            fieldsRead = m_reader->readFields(f);
+            if (fieldsRead == 0) {
+                atEnd = true;
+                break;
             }
-            atEnd = true;
+            if (fieldsRead < CallLogReader::FieldCount) {
+                // A record cut short by the end of the file: the fields it does not reach keep
+                // the previous record's values, and the row is still added.
+                m_model.commitStaged();
+                const int last = m_model.rowCount() - 1;
+                using C = CallListModel;
+                const int columnOfField[CallLogReader::FieldCount]
+                    = {C::Tip, C::LT, -1, -1, C::Telefone, C::Data, C::Hora, C::Duracao, C::Nome};
+                for (int i = fieldsRead; i < CallLogReader::FieldCount; ++i) {
+                    if (columnOfField[i] >= 0)
+                        previous[i] = Cp1252::encode(m_model.text(last, columnOfField[i]));
+                    f[i] = previous[i];
+                }
+                atEnd = true;
+            }
+            got = 1;
         }
-        CallListModel::FileRow row;
-        row.label = 1001 + m_state.RowCount;
-        row.direction = f[0];
-        row.line = f[1];
-        // Fields 3 and 4 are the same on almost every line; decode them only when they change.
-        if (n > 2 && (!m_fieldsSeen || !sameBytes(f[2], m_field3Bytes))) {
-            m_field3Bytes = f[2].toByteArray();
-            m_state.LogField3 = Cp1252::decode(f[2]);
+        // Whether the kept answers still hold is asked now and then, not per line: the phone
+        // book changes between batches, or from outside, which a lookup notices only every
+        // so often itself.
+        if (m_lookup && sinceNamesChecked >= 256) {
+            checkNames();
+            sinceNamesChecked = 0;
         }
-        if (n > 3 && (!m_fieldsSeen || !sameBytes(f[3], m_field4Bytes))) {
-            m_field4Bytes = f[3].toByteArray();
-            m_state.LogField4 = Cp1252::decode(f[3]);
-        }
-        m_fieldsSeen = true;
-        row.number = f[4];
-        row.date = f[5];
-        row.time = f[6];
-        row.duration = f[7];
-        if (m_lookup) {
-            // Whether the kept answers still hold is asked now and then, not per line: the
-            // phone book changes between batches, or from outside, which a lookup notices
-            // only every so often itself.
-            if ((count & 255) == 0)
-                checkNames();
-            if (m_namesGeneration)
-                row.contactId = CallListModel::NamedLater;
-            else
-                row.contactId = contactFor(f[4], row.uncertain);
-        }
-        row.fileName = f[8];
-        m_model.stageFileRow(row);
-        if (row.contactId == CallListModel::NamedLater)
-            nameLater(f[4], f[8]);
-        ++m_state.RowCount;
-        ++count;
-        if (atEnd)
-            break;
+        sinceNamesChecked += got;
+        for (int i = 0; i < got; ++i)
+            addRow(group[std::size_t(i)], i == 0 ? fieldsRead : CallLogReader::FieldCount);
+        namePending();
+        count += got;
         if (maxRecords > 0 && count >= maxRecords)
             break;
-        if ((count & 1023) == 0 && clock.elapsed() >= millis)
-            break;
+        if ((sinceClock += got) >= 1024) {
+            sinceClock = 0;
+            if (clock.elapsed() >= millis)
+                break;
+        }
     }
-    namePending();
     // Each insertion has the list view lay out all its rows again, so rows read from a large
     // file go in once as many are staged as are shown: the list grows by doubling, with a few
     // dozen layouts in all instead of one per batch, and progress still comes every batch.
@@ -191,6 +178,39 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
     emit progress(m_reader->bytesConsumed(), m_total);
     if (atEnd)
         done();
+}
+
+void CallLogLoader::addRow(const CallLogReader::Fields &f, int fieldsRead)
+{
+    CallListModel::FileRow row;
+    row.label = 1001 + m_state.RowCount;
+    row.direction = f[0];
+    row.line = f[1];
+    // Fields 3 and 4 are the same on almost every line; decode them only when they change.
+    if (fieldsRead > 2 && (!m_fieldsSeen || !sameBytes(f[2], m_field3Bytes))) {
+        m_field3Bytes = f[2].toByteArray();
+        m_state.LogField3 = Cp1252::decode(f[2]);
+    }
+    if (fieldsRead > 3 && (!m_fieldsSeen || !sameBytes(f[3], m_field4Bytes))) {
+        m_field4Bytes = f[3].toByteArray();
+        m_state.LogField4 = Cp1252::decode(f[3]);
+    }
+    m_fieldsSeen = true;
+    row.number = f[4];
+    row.date = f[5];
+    row.time = f[6];
+    row.duration = f[7];
+    if (m_lookup) {
+        if (m_namesGeneration)
+            row.contactId = CallListModel::NamedLater;
+        else
+            row.contactId = contactFor(f[4], row.uncertain);
+    }
+    row.fileName = f[8];
+    m_model.stageFileRow(row);
+    if (row.contactId == CallListModel::NamedLater)
+        m_pending[std::size_t(m_pendingCount++)] = {m_model.stagedCount() - 1, f[4], f[8]};
+    ++m_state.RowCount;
 }
 
 void CallLogLoader::checkNames()
@@ -217,45 +237,54 @@ quint32 CallLogLoader::contactFor(QByteArrayView number, bool &uncertain)
     return m_model.contactId(name);
 }
 
-void CallLogLoader::nameLater(QByteArrayView number, QByteArrayView fileName)
-{
-    Pending &p = m_pending[std::size_t(m_pendingCount++)];
-    p.staged = m_model.stagedCount() - 1;
-    decodeInto(p.number, number);
-    p.fileName.resize(fileName.size());
-    if (!fileName.isEmpty())
-        std::memcpy(p.fileName.data(), fileName.data(), std::size_t(fileName.size()));
-    if (m_pendingCount == PendingGroup)
-        namePending();
-}
-
 void CallLogLoader::namePending()
 {
+    if (m_pendingCount == 0)
+        return;
+    std::array<QByteArrayView, PendingGroup> numbers;
     for (int i = 0; i < m_pendingCount; ++i)
-        m_lookup.prefetch(m_pending[std::size_t(i)].number);
+        numbers[std::size_t(i)] = m_pending[std::size_t(i)].number;
+    std::array<quint32, PendingGroup> keys;
+    std::array<bool, PendingGroup> uncertain;
+    m_lookup.keys(std::span(numbers.data(), std::size_t(m_pendingCount)), keys.data(), uncertain.data());
     for (int i = 0; i < m_pendingCount; ++i) {
-        Pending &p = m_pending[std::size_t(i)];
-        p.key = m_lookup.key(p.number);
-        // The mark belongs to the number's answer, not to its name: asked after each lookup.
-        p.uncertain = p.key != 0 && m_lastUncertain && m_lastUncertain();
-        if (p.key >= m_idOfKey.size())
-            m_idOfKey.resize(std::max<std::size_t>(p.key + 1, m_idOfKey.size() * 2), NoId);
-        __builtin_prefetch(&m_idOfKey[p.key]);
+        const quint32 key = keys[std::size_t(i)];
+        if (key >= m_idOfKey.size())
+            m_idOfKey.resize(std::max<std::size_t>(key + 1, m_idOfKey.size() * 2), NoId);
+        __builtin_prefetch(&m_idOfKey[key]);
+    }
+    // The names met for the first time are copied below: their strings, spread over the
+    // phone book's memory, are asked for together first.
+    std::array<const QString *, PendingGroup> fresh {};
+    for (int i = 0; i < m_pendingCount; ++i) {
+        const quint32 key = keys[std::size_t(i)];
+        if (key != 0 && m_idOfKey[key] == NoId) {
+            fresh[std::size_t(i)] = &m_lookup.nameOfKey(key);
+            __builtin_prefetch(fresh[std::size_t(i)]);
+        }
+    }
+    for (const QString *name : fresh) {
+        if (name) {
+            // The text and, just before it, the header with its reference count.
+            __builtin_prefetch(name->constData());
+            __builtin_prefetch(reinterpret_cast<const char *>(name->constData()) - sizeof(QArrayData));
+        }
     }
     for (int i = 0; i < m_pendingCount; ++i) {
         const Pending &p = m_pending[std::size_t(i)];
+        const quint32 key = keys[std::size_t(i)];
         quint32 id = CallListModel::NoContact;
-        if (p.key != 0) {
-            quint32 &known = m_idOfKey[p.key];
-            // The model keeps each name once, by where the phone book's string is, and holds
-            // a copy: an id stays good when the phone book frees its own.
+        if (key != 0) {
+            quint32 &known = m_idOfKey[key];
+            // The list holds a copy of each name under an id of its own; one key stands for one
+            // name while the generation holds, so each is copied once.
             if (known == NoId) {
-                const QString &name = m_lookup.nameOfKey(p.key);
-                known = name == u"-" ? CallListModel::NoContact : m_model.contactId(name);
+                const QString &name = m_lookup.nameOfKey(key);
+                known = name == u"-" ? CallListModel::NoContact : m_model.addContactName(name);
             }
             id = known;
         }
-        m_model.nameStagedRow(p.staged, id, p.uncertain, p.fileName);
+        m_model.nameStagedRow(p.staged, id, key != 0 && uncertain[std::size_t(i)], p.fileName);
     }
     m_pendingCount = 0;
 }

@@ -68,11 +68,11 @@ private:
     quint32 contactFor(QByteArrayView number, bool &uncertain);
     // Forgets the names met when the lookup's answers may have changed or the list was emptied.
     void checkNames();
-    // The last staged row is named with the group of rows pending (namePending()).
-    void nameLater(QByteArrayView number, QByteArrayView fileName);
-    // Names the pending rows: their lookups are announced first, so the processor fetches
-    // the lines of the phone book's tables they read together rather than one after another
-    // (a call log's numbers come in no useful order, and those reads are most of the work).
+    void addRow(const CallLogReader::Fields &fields, int fieldsRead);
+    // Names the rows of a group staged by addRow() with one lookup of their numbers: the phone
+    // book's tables are read for all of them together rather than one after another (a call
+    // log's numbers come in no useful order, and those reads are most of the work). Called
+    // before the reader reads on, as the rows' fields are views into its data.
     void namePending();
 
     CallListModel &m_model;
@@ -99,10 +99,7 @@ private:
     std::vector<quint32> m_idOfKey;
     struct Pending {
         int staged = 0; // in the model's staged rows
-        QString number;
-        QByteArray fileName;
-        quint32 key = 0;
-        bool uncertain = false;
+        QByteArrayView number, fileName;
     };
     static constexpr int PendingGroup = 32;
     std::array<Pending, PendingGroup> m_pending;

@@ -6,11 +6,18 @@
 #include <QIODevice>
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr qsizetype ChunkSize = 256 * 1024;
+// Room after a chunk's data for the last 64-byte block's loads.
+constexpr qsizetype ChunkPadding = 64;
 
 bool isLineEnd(char c)
 {
@@ -22,28 +29,78 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Byte classes for reading a record in one piece: one table load per byte instead of a
-// chain of compares.
-enum : unsigned char { Blank = 1, LineEnd = 2, Comma = 4, Quote = 8 };
-
-constexpr std::array<unsigned char, 256> ByteClasses = [] {
-    std::array<unsigned char, 256> t {};
-    t[' '] = t['\t'] = Blank;
-    t['\r'] = t['\n'] = LineEnd;
-    t[','] = Comma;
-    t['"'] = Quote;
-    return t;
-}();
-
-unsigned char classOf(char c)
+// The bytes that end or open a field: a record within a chunk is read by jumping from one to
+// the next, found 64 at a time as bits, rather than by looking at every byte.
+quint64 separatorBits(const char *block)
 {
-    return ByteClasses[static_cast<unsigned char>(c)];
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    quint64 bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        bits |= quint64(quint32(_mm_movemask_epi8(hit))) << (16 * i);
+    }
+    return bits;
+#else
+    quint64 bits = 0;
+    for (int i = 0; i < 64; ++i) {
+        const char c = block[i];
+        bits |= quint64(c == ',' || c == '"' || isLineEnd(c)) << i;
+    }
+    return bits;
+#endif
 }
+
+// Walks a chunk's separators in order: the bits of the 64-byte block being read are kept, so
+// going on from the separator just found costs a few instructions.
+struct SeparatorScan {
+    const char *data; // the chunk; blocks are counted from here
+    const char *end;
+    const char *block;
+    quint64 blockBits;
+    quint64 left = 0; // the block's separators after the last one returned
+    const char *last = nullptr; // the last separator returned
+
+    // The first comma, quote or line end at or after from, or end.
+    const char *next(const char *from)
+    {
+        if (from == last + 1 && last && left) {
+            last = block + std::countr_zero(left);
+            left &= left - 1;
+            return last;
+        }
+        for (;;) {
+            if (from >= end)
+                return end;
+            const char *at = data + ((from - data) & ~qsizetype(63));
+            if (at != block) {
+                // Bytes past the chunk's end are the padding's, not data.
+                const qsizetype valid = end - at;
+                blockBits = separatorBits(at) & (valid >= 64 ? ~quint64(0) : (quint64(1) << valid) - 1);
+                block = at;
+            }
+            left = blockBits & (~quint64(0) << (from - at));
+            if (left) {
+                last = block + std::countr_zero(left);
+                left &= left - 1;
+                return last;
+            }
+            from = at + 64;
+        }
+    }
+};
 
 } // namespace
 
 CallLogReader::CallLogReader(QIODevice *device)
     : m_device(device)
+    , m_chunk(std::make_unique<char[]>(ChunkSize + ChunkPadding))
+    , m_data(m_chunk.get())
     , m_record(std::make_unique<char[]>(FieldCount * MaxFieldBytes))
 {
 }
@@ -54,18 +111,14 @@ bool CallLogReader::fill()
         return true;
     if (m_eof || !m_device)
         return false;
-    m_chunk.resize(ChunkSize);
-    const qint64 got = m_device->read(m_chunk.data(), ChunkSize);
+    m_block = nullptr;
+    const qint64 got = m_device->read(m_chunk.get(), ChunkSize);
     if (got <= 0) {
-        m_chunk.clear();
-        m_data = nullptr;
         m_chunkSize = 0;
         m_eof = true;
         m_pos = 0;
         return false;
     }
-    m_chunk.resize(got);
-    m_data = m_chunk.constData();
     m_chunkSize = got;
     m_pos = 0;
     return true;
@@ -179,54 +232,70 @@ CallLogReader::Ended CallLogReader::readField(bool skipLineEnds, bool &started)
     return how;
 }
 
-int CallLogReader::readWholeRecord(std::array<QByteArrayView, FieldCount> &fields)
+int CallLogReader::readWholeRecords(Fields *records, int max)
 {
-    // The same rules as readField over a record that lies within the current chunk: the
-    // fields are views into the chunk and nothing is copied. Anything the chunk's end cuts,
-    // and fields too long to keep whole, are left to the byte-by-byte reading.
+    // The same rules as readField over records that lie within the current chunk: the fields
+    // are views into the chunk and nothing is copied. Anything the chunk's end cuts, and
+    // fields too long to keep whole, are left to the byte-by-byte reading.
     if (m_pos >= m_chunkSize)
         return 0;
+    SeparatorScan scan {m_data, m_data + m_chunkSize, m_block, m_blockBits};
+    const char *const end = scan.end;
     const char *const start = m_data + m_pos;
-    const char *const end = m_data + m_chunkSize;
     const char *p = start;
-    unsigned char skip = Blank | LineEnd; // at the start of a record or after a line end
-    for (int count = 0; count < FieldCount; ++count) {
-        while (p < end && (classOf(*p) & skip))
-            ++p;
-        if (p == end)
-            return 0;
-        const char *b;
-        const char *e;
-        if (*p == '"') {
-            b = ++p;
-            while (p < end && !(classOf(*p) & (Quote | LineEnd)))
-                ++p;
-            e = p;
-        } else {
-            b = p;
-            while (p < end && !(classOf(*p) & (Comma | LineEnd)))
-                ++p;
-            e = p;
-            while (e > b && (classOf(e[-1]) & Blank))
-                --e;
+    int done = 0;
+    for (; done < max; ++done) {
+        Fields &fields = records[done];
+        const char *at = p;
+        bool afterLineEnd = true; // at the start of a record or after a line end
+        int count = 0;
+        for (; count < FieldCount; ++count) {
+            while (at < end && (isBlank(*at) || (afterLineEnd && isLineEnd(*at))))
+                ++at;
+            if (at == end)
+                break;
+            const char *b;
+            const char *e;
+            const char *q; // the field's end: a separator or, quoted, the closing quote
+            if (*at == '"') {
+                scan.next(at); // the opening quote: the scan goes on from it
+                b = at + 1;
+                q = scan.next(b);
+                while (q < end && *q == ',')
+                    q = scan.next(q + 1);
+                e = q;
+            } else {
+                b = at;
+                q = scan.next(at);
+                while (q < end && *q == '"')
+                    q = scan.next(q + 1);
+                e = q;
+                while (e > b && isBlank(e[-1]))
+                    --e;
+            }
+            // Up to the separator: after a closing quote, whatever follows is skipped.
+            while (q < end && *q == '"')
+                q = scan.next(q + 1);
+            if (q == end || e - b > MaxFieldBytes)
+                break;
+            afterLineEnd = *q != ',';
+            at = q + 1;
+            fields[count] = QByteArrayView(b, e - b);
         }
-        // Up to the separator: after a closing quote, whatever follows is skipped.
-        while (p < end && !(classOf(*p) & (Comma | LineEnd)))
-            ++p;
-        if (p == end || e - b > MaxFieldBytes)
-            return 0;
-        skip = *p == ',' ? Blank : Blank | LineEnd;
-        ++p;
-        fields[count] = QByteArrayView(b, e - b);
+        if (count < FieldCount)
+            break;
+        p = at;
     }
+    m_block = scan.block;
+    m_blockBits = scan.blockBits;
     m_pos += p - start;
     m_consumed += p - start;
-    return FieldCount;
+    return done;
 }
 
-int CallLogReader::readFields(std::array<QByteArrayView, FieldCount> &fields)
+int CallLogReader::readFields(Fields &fields)
 {
-    if (readWholeRecord(fields) == FieldCount)
+    if (readWholeRecords(&fields, 1) == 1)
         return FieldCount;
     m_recordSize = 0;
     m_bounds[0] = 0;

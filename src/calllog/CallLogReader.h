@@ -23,12 +23,18 @@ public:
     static constexpr int FieldCount = 9;
     static constexpr int MaxFieldBytes = 1024;
 
+    using Fields = std::array<QByteArrayView, FieldCount>;
+
     explicit CallLogReader(QIODevice *device);
 
     // Reads the next record's raw fields (Windows-1252 bytes, valid until the next call).
     // Returns how many fields were read: 9 for a whole record, fewer when the data ends
     // inside a record, 0 at the end of the data.
-    int readFields(std::array<QByteArrayView, FieldCount> &fields);
+    int readFields(Fields &fields);
+    // Reads up to max whole records that lie in the data already read, as views into it: they
+    // stay valid together until the next read. Returns how many; 0 when the next record needs
+    // more data, or at the end (readFields() then reads it).
+    int readWholeRecords(Fields *records, int max);
 
     // Reads the next record into rec. Fields the data does not reach keep their previous
     // values, as the old readers left them. Returns the number of fields read.
@@ -51,14 +57,15 @@ private:
         return fill() ? static_cast<unsigned char>(m_data[m_pos]) : -1;
     }
     Ended readField(bool skipLineEnds, bool &started);
-    // A whole record within the current chunk, or 0 with nothing consumed.
-    int readWholeRecord(std::array<QByteArrayView, FieldCount> &fields);
     void keep(const char *from, qsizetype len);
 
     QIODevice *m_device;
-    QByteArray m_chunk;
-    const char *m_data = nullptr; // m_chunk's bytes
+    std::unique_ptr<char[]> m_chunk;
+    const char *m_data; // m_chunk's bytes
     qsizetype m_chunkSize = 0;
+    // The 64-byte block of the chunk last looked at for separators, and where they are in it.
+    const char *m_block = nullptr;
+    quint64 m_blockBits = 0;
     qsizetype m_pos = 0;
     qint64 m_consumed = 0;
     bool m_eof = false;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <concepts>
 #include <functional>
+#include <span>
 #include <type_traits>
 
 // Turns a phone number into the phone-book contact name, or "-" when the number is not in
@@ -47,31 +49,30 @@ public:
     }
     quint64 generation() const { return m_generation ? m_generation() : 0; }
 
-    // A source with a generation may also answer with a key in place of the name, without
-    // reading it: 0 for "-", and while generation() stays the same, one key always stands for
-    // the same text (nameOfKey()). A caller naming many numbers then reads each name once,
-    // and may announce the numbers it will ask about next (prefetch(), a hint only).
-    NameLookup withKeys(std::function<quint32(const QString &)> key,
-        std::function<const QString &(quint32)> nameOfKey, std::function<void(const QString &)> prefetch) &&
+    // A source with a generation may also answer with keys in place of names, without
+    // reading them: 0 for "-", and while generation() stays the same, one key always stands
+    // for the same text (nameOfKey()). A caller naming many numbers then reads each name
+    // once. The numbers go in groups, as Windows-1252 bytes, each with whether its answer is
+    // uncertain (found by the 8-digit rule alone); the source then pays for its checks once a
+    // group, and a group's reads of its tables overlap.
+    using KeysOf
+        = std::function<void(std::span<const QByteArrayView> numbers, quint32 *keys, bool *uncertain)>;
+    NameLookup withKeys(KeysOf keys, std::function<const QString &(quint32)> nameOfKey) &&
     {
-        m_key = std::move(key);
+        m_keys = std::move(keys);
         m_nameOfKey = std::move(nameOfKey);
-        m_prefetch = std::move(prefetch);
         return std::move(*this);
     }
-    bool hasKeys() const { return bool(m_key); }
-    quint32 key(const QString &number) const { return m_key(number); }
-    const QString &nameOfKey(quint32 key) const { return m_nameOfKey(key); }
-    void prefetch(const QString &number) const
+    bool hasKeys() const { return bool(m_keys); }
+    void keys(std::span<const QByteArrayView> numbers, quint32 *keys, bool *uncertain) const
     {
-        if (m_prefetch)
-            m_prefetch(number);
+        m_keys(numbers, keys, uncertain);
     }
+    const QString &nameOfKey(quint32 key) const { return m_nameOfKey(key); }
 
 private:
     std::function<const QString &(const QString &)> m_source;
     std::function<quint64()> m_generation;
-    std::function<quint32(const QString &)> m_key;
+    KeysOf m_keys;
     std::function<const QString &(quint32)> m_nameOfKey;
-    std::function<void(const QString &)> m_prefetch;
 };

@@ -1,11 +1,13 @@
 #include "phonebook/PhoneBook.h"
 
+#include "common/Cp1252.h"
 #include "common/FixedField.h"
 #include "common/ProgramDir.h"
 #include "phonebook/IndexRecord.h"
 #include "phonebook/PhoneBookFile.h"
 
 #include <algorithm>
+#include <array>
 
 PhoneBook::PhoneBook(const QString &appDir)
     : PhoneBook(appDir, std::make_unique<PhoneBookFile>(programFile(appDir, QStringLiteral("phone.dat"))))
@@ -214,9 +216,33 @@ NameLookup PhoneBook::nameLookup()
 {
     return NameLookup([this](const QString &number) -> const QString & { return lookupName(number); })
         .withGeneration([this] { return answerGeneration(); })
-        .withKeys([this](const QString &number) { return lookupKey(number); },
-            [this](quint32 key) -> const QString & { return nameOfKey(key); },
-            [this](const QString &number) { prefetchLookup(number); });
+        .withKeys([this](std::span<const QByteArrayView> numbers, quint32 *keys,
+                      bool *uncertain) { lookupKeys(numbers, keys, uncertain); },
+            [this](quint32 key) -> const QString & { return nameOfKey(key); });
+}
+
+void PhoneBook::lookupKeys(std::span<const QByteArrayView> numbers, quint32 *keys, bool *uncertain)
+{
+    if (comparesAreaCode()) {
+        // The area-code match reads phone.dat's phones per number: one at a time.
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            keys[i] = lookupKey(Cp1252::decode(numbers[i]));
+            uncertain[i] = keys[i] != 0 && lastLookupUncertain();
+        }
+        return;
+    }
+    ensureIndexFollows();
+    const int count = state.RecordCount;
+    std::array<int, 64> records;
+    for (std::size_t from = 0; from < numbers.size(); from += records.size()) {
+        const std::size_t n = std::min(records.size(), numbers.size() - from);
+        m_index.recordsOf(numbers.subspan(from, n), count, records.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            keys[from + i] = records[i] <= count ? quint32(records[i]) * 2 : 0;
+            uncertain[from + i] = false;
+        }
+    }
+    m_lastUncertain = false;
 }
 
 quint32 PhoneBook::lookupKey(const QString &number)

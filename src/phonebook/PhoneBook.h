@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 // The phone book of the program directory: the contacts' store (phone.dat, or the office's
 // database server) with its counters, the number index index.tmp and the operations that keep
@@ -98,8 +99,10 @@ public:
     // index is 2r, record r as the area-code match named it 2r + 1. lastLookupUncertain()
     // follows it as after lookupName(). Meant for use while answerGeneration() is not 0.
     quint32 lookupKey(const QString &number);
-    // A hint before lookupKey() of a number among many (PhoneIndex::prefetch()).
-    void prefetchLookup(const QString &number) const { m_index.prefetch(number); }
+    // lookupKey() for many numbers given as Windows-1252 bytes, as a call log holds them, with
+    // lastLookupUncertain() of each: a call log's numbers are named in groups, so the freshness
+    // check is made once a group and the table's reads of a group overlap.
+    void lookupKeys(std::span<const QByteArrayView> numbers, quint32 *keys, bool *uncertain);
     // The name a key stands for, "-" when none; valid until the next lookup.
     const QString &nameOfKey(quint32 key) const;
     // The same answer with its record (0 when none): a live call's one lookup. With

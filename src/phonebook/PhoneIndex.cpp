@@ -10,7 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <sys/stat.h>
 #include <time.h>
@@ -110,7 +115,7 @@ PhoneIndex::Answer PhoneIndex::scanFile(const QString &indexPath, const QString 
         std::memcpy(&head, w.data(), sizeof head);
         heads.push_back(head);
     }
-    const auto hit = [&](const char *tail) {
+    const auto anyWindow = [&](const char *tail) {
         quint64 head;
         std::memcpy(&head, tail, sizeof head);
         for (std::size_t i = 0; i < heads.size(); ++i)
@@ -118,15 +123,50 @@ PhoneIndex::Answer PhoneIndex::scanFile(const QString &indexPath, const QString 
                 return true;
         return false;
     };
+#if defined(__SSE2__)
+    // A number of 4 to 15 ASCII characters without a blank, as calls bring them: a window
+    // holds n of its characters and then blanks, for n from 4 up, so a tail can only equal
+    // the window of as many characters as come before its first blank. One compare of 16
+    // bytes per tail then replaces a compare with every window. The 16th byte read is the
+    // next tail's, or the record's name (tails come first in a record).
+    static_assert(IndexRecord::TailCount * IndexRecord::TailWidth < IndexRecord::Size);
+    const int m = int(number.size());
+    const bool plain = m >= SuffixBytes && m <= IndexRecord::TailWidth
+        && std::none_of(
+            number.begin(), number.end(), [](QChar c) { return c.unicode() >= 0x80 || c == u' '; });
+    std::array<__m128i, IndexRecord::TailWidth + 1> windowOfSize {};
+    if (plain) {
+        for (int n = SuffixBytes; n <= m; ++n) {
+            char w[16];
+            std::memcpy(w, key.constData() + (m - n), IndexRecord::TailWidth);
+            w[15] = 0;
+            windowOfSize[std::size_t(n)] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(w));
+        }
+    }
+    const __m128i blanks = _mm_set1_epi8(' ');
+    const auto hit = [&](const char *tail) {
+        if (!plain)
+            return anyWindow(tail);
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tail));
+        const int n = std::countr_zero(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(t, blanks))) | 0x8000u);
+        if (n < SuffixBytes || n > m)
+            return false;
+        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(t, windowOfSize[std::size_t(n)])));
+        return (same & 0x7FFFu) == 0x7FFFu;
+    };
+#else
+    const auto hit = anyWindow;
+#endif
     const auto nameOf = [](QByteArrayView record) {
         const QString name = IndexRecord::storedName(record.toByteArray());
         return name.isEmpty() ? QStringLiteral("-") : name;
     };
     // Read a block at a time and stopped at the first match: the answer comes while the
-    // table is still being loaded, often from the first part of the file.
+    // table is still being loaded, often from the first part of the file. A small block stays
+    // in the core's cache while the worker reads the same file into memory.
     QFile file(indexPath);
     const qint64 wanted = qint64(recordCount) * IndexRecord::Size;
-    constexpr qsizetype BlockRecords = 4096;
+    constexpr qsizetype BlockRecords = 512;
     QByteArray block(BlockRecords * IndexRecord::Size, Qt::Uninitialized);
     qint64 consumed = 0; // bytes of whole records looked at
     qsizetype have = 0; // bytes in block
@@ -155,7 +195,7 @@ PhoneIndex::Answer PhoneIndex::scanFile(const QString &indexPath, const QString 
     if (r < recordCount) {
         QByteArray rest = IndexRecord::padded(QByteArrayView(block).first(have));
         for (int k = 0; k < IndexRecord::TailCount; ++k)
-            if (hit(rest.constData() + k * IndexRecord::TailWidth))
+            if (anyWindow(rest.constData() + k * IndexRecord::TailWidth))
                 return {nameOf(rest), r + 1};
     }
     return answer;
@@ -400,9 +440,15 @@ bool PhoneIndex::lookupSuffix(const QString &number, int &record) const
             return false;
         end[i] = char(c);
     }
-    record = 0;
+    record = lookupSuffix(end, m);
+    return true;
+}
+
+int PhoneIndex::lookupSuffix(const char *end, int m) const
+{
+    int record = 0;
     if (m_digitGroups.empty())
-        return true;
+        return 0;
     if (m >= ExactSize) {
         quint64 key;
         std::memcpy(&key, end + m - ExactSize, ExactSize);
@@ -418,7 +464,7 @@ bool PhoneIndex::lookupSuffix(const QString &number, int &record) const
     if (const int digits = digitValue(end + m - SuffixKey); digits >= 0) {
         const DigitGroup &g = m_digitGroups[std::size_t(digits)];
         if (g.filter && (m < 2 * SuffixKey || lastBytes(end + m - SuffixKey) != g.filter))
-            return true;
+            return record;
         begin = g.begin;
         count = m_digitGroups[std::size_t(digits) + 1].begin - begin;
     } else {
@@ -445,7 +491,7 @@ bool PhoneIndex::lookupSuffix(const QString &number, int &record) const
             break;
         }
     }
-    return true;
+    return record;
 }
 
 PhoneIndex::Answer PhoneIndex::lookup(const QString &number, int recordCount)
@@ -462,21 +508,43 @@ const QString &PhoneIndex::nameOf(const QString &number, int recordCount, int *r
     return found <= recordCount ? nameOfRecord(found) : m_noName;
 }
 
-void PhoneIndex::prefetch(const QString &number) const
-{
-    const qsizetype n = number.size();
-    if (m_exact.empty() || n < ExactSize || n > IndexRecord::TailWidth)
-        return;
-    quint64 key = 0;
-    const QChar *last = number.constData() + n - ExactSize;
-    for (int i = 0; i < ExactSize; ++i)
-        key |= quint64(quint8(last[i].unicode())) << (8 * i);
-    __builtin_prefetch(&m_exact[exactSlotOf(key, m_exact.size() - 1)]);
-}
-
 int PhoneIndex::recordOf(const QString &number, int recordCount)
 {
     return find(number, recordCount);
+}
+
+void PhoneIndex::recordsOf(std::span<const QByteArrayView> numbers, int recordCount, int *records)
+{
+    refresh();
+    // Numbers as a call log holds them: 4 to 15 ASCII bytes without a blank take the suffix
+    // rule straight from their bytes. Their exact-size slots are asked for first, so the
+    // processor fetches them together rather than one after another.
+    constexpr std::size_t Group = 64;
+    std::array<bool, Group> plain;
+    for (std::size_t from = 0; from < numbers.size(); from += Group) {
+        const std::size_t count = std::min(Group, numbers.size() - from);
+        for (std::size_t i = 0; i < count; ++i) {
+            const QByteArrayView b = numbers[from + i];
+            bool ok = b.size() >= SuffixKey && b.size() <= IndexRecord::TailWidth;
+            for (qsizetype k = 0; ok && k < b.size(); ++k)
+                ok = static_cast<unsigned char>(b[k]) < 0x80 && b[k] != ' ';
+            plain[i] = ok;
+            if (ok && b.size() >= ExactSize && !m_exact.empty()) {
+                quint64 key;
+                std::memcpy(&key, b.data() + b.size() - ExactSize, ExactSize);
+                __builtin_prefetch(&m_exact[exactSlotOf(key, m_exact.size() - 1)]);
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const QByteArrayView b = numbers[from + i];
+            int record = 0;
+            if (plain[i])
+                record = lookupSuffix(b.data(), int(b.size()));
+            else if (const QString number = Cp1252::decode(b); !lookupSuffix(number, record))
+                record = scan(number, recordCount);
+            records[from + i] = record && record <= recordCount ? record : recordCount + 1;
+        }
+    }
 }
 
 void PhoneIndex::refresh()

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <span>
 #include <vector>
 
 class PhoneBookStore;
@@ -41,9 +42,9 @@ public:
     // The matching record only (recordCount + 1 when none), the name left unread: a caller
     // naming many numbers keeps the names of the records it met (nameOfRecord()).
     int recordOf(const QString &number, int recordCount);
-    // Asks the processor for the part of the table a lookup of this number reads first, so
-    // that a caller with many numbers at hand waits for several such reads at once.
-    void prefetch(const QString &number) const;
+    // recordOf() for many numbers at once, given as Windows-1252 bytes (as a call log holds
+    // them): records[i] answers numbers[i]. The table is checked for a change once.
+    void recordsOf(std::span<const QByteArrayView> numbers, int recordCount, int *records);
     // A record's name in the table in use, "-" when none or past the table; valid until the
     // next lookup or build.
     const QString &nameOfRecord(int record) const
@@ -111,6 +112,8 @@ private:
     // The answer for a number whose last characters are ASCII and not a blank, or false;
     // record is the lowest record with a matching tail, 0 when none.
     bool lookupSuffix(const QString &number, int &record) const;
+    // The same for a number already known to qualify, as m bytes; 0 when no tail matches.
+    int lookupSuffix(const char *number, int m) const;
     static std::size_t bucketOf(quint32 key, std::size_t mask)
     {
         return std::size_t((key * 0x9E3779B1u) ^ (key >> 15)) & mask;

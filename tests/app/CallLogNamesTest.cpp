@@ -157,3 +157,55 @@ TEST(CallLogNames, AreaCodeMarksPerNumberAndTheSettingChangedDuringTheOpen)
             << "row " << row << ", number " << c.number;
     }
 }
+
+// Rows read from a large file are shown by doubling, so most of the time many are read and
+// not shown yet. A header click and a live call in that time act on the shown rows only;
+// every row read is named by its own number and shown once when the file ends.
+TEST(CallLogNames, ASortAndALiveCallWhileRowsWaitToBeShown)
+{
+    TempAppDir dir;
+    dir.write("phone.dat", phoneDat({contact("ANA", "1133334444")}));
+    PhoneBook book(dir.path());
+    book.open();
+    ASSERT_TRUE(book.GeraRef());
+    const int records = 30000;
+    QByteArray bytes;
+    for (int i = 0; i < records; ++i) {
+        const QString number = i % 3 == 0 ? QStringLiteral("1133334444") : QString::number(1200000000 + i);
+        bytes += CallLogRecord {"R", "1", "ND", "ND", number, "05-Dez", "14:07", "00:00:10", "-"}.toLine();
+    }
+    dir.write("calls.idc", bytes);
+
+    Opened o(book);
+    o.loader.setBatchMillis(1);
+    ASSERT_TRUE(o.loader.open(dir.file("calls.idc")));
+    while (o.loader.isLoading() && o.model.stagedCount() == 0)
+        o.loader.readBatch();
+    ASSERT_TRUE(o.loader.isLoading());
+    const int shown = o.model.rowCount();
+    ASSERT_GT(o.model.stagedCount(), 0);
+
+    o.model.ListView1_ColumnClick(CallListModel::Telefone);
+    EXPECT_EQ(o.model.rowCount(), shown);
+    o.model.Report({"R", "2", "", "", "1177778888", "05-Dez", "15:00", "--:--:--", "BETO"});
+    ASSERT_EQ(o.model.rowCount(), shown + 1);
+    EXPECT_EQ(o.model.text(0, CallListModel::Nome), "BETO");
+    o.loader.finish();
+
+    ASSERT_EQ(o.model.rowCount(), records + 1);
+    QList<bool> seen(records, false);
+    for (int r = 0; r < o.model.rowCount(); ++r) {
+        bool numeric = false;
+        const int i = o.model.text(r, CallListModel::Label).toInt(&numeric) - 1001;
+        if (!numeric) {
+            EXPECT_EQ(o.model.text(r, CallListModel::Nome), "BETO");
+            continue;
+        }
+        ASSERT_TRUE(i >= 0 && i < records && !seen[i]) << "row " << r;
+        seen[i] = true;
+        const bool ana = i % 3 == 0;
+        EXPECT_EQ(o.model.text(r, CallListModel::Telefone),
+            ana ? QStringLiteral("1133334444") : QString::number(1200000000 + i));
+        EXPECT_EQ(o.model.text(r, CallListModel::Nome), ana ? "ANA" : "-") << "row " << r;
+    }
+}

@@ -70,6 +70,14 @@ ScanAnswer indexOnly(PhoneBook &book, const QString &number)
         = PhoneIndex::scanFile(book.indexPath(), number, book.state.RecordCount);
     EXPECT_EQ(fromFile.name, answer.name) << "pass over index.tmp";
     EXPECT_EQ(fromFile.record, answer.record) << "pass over index.tmp";
+    // A call log's numbers are looked up in groups, as their file's bytes.
+    const QByteArray bytes = Cp1252::encode(number);
+    if (Cp1252::decode(bytes) == number) {
+        const QByteArrayView group[] = {"1133334444", bytes, "x"};
+        int records[3] = {};
+        book.index().recordsOf(group, book.state.RecordCount, records);
+        EXPECT_EQ(records[1], answer.record) << "looked up in a group";
+    }
     return {answer.name, answer.record};
 }
 
