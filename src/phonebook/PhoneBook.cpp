@@ -271,8 +271,11 @@ const QString &PhoneBook::nameOfKey(quint32 key) const
 
 quint64 PhoneBook::answerGeneration()
 {
-    if (!ensureIndexFollows())
-        return 0;
+    // Asked by a caller about to name many numbers: the table loading at start is waited for,
+    // as a pass over index.tmp for each number would cost each time about what the whole
+    // load costs once.
+    if (m_indexUpdater.isBusy())
+        m_indexUpdater.finish();
     m_index.refresh();
     AnswerSource now {m_index.generation(), 0, state.RecordCount, comparesAreaCode()};
     if (now.compareAreaCode) {

@@ -92,8 +92,8 @@ public:
     NameLookup nameLookup();
     // Changes whenever lookupName() may answer a number otherwise: another index table, record
     // count, "Comparar DDD" setting or area-code table. Makes the checks a lookup would make
-    // first (a rebuild under way is waited for). 0 while the answers come from a pass over
-    // index.tmp before its table is loaded: those are not to be kept.
+    // first, and waits for a rebuild or the load at start under way: meant for a caller that
+    // names many numbers (a call log being opened), for which the table is worth the wait.
     quint64 answerGeneration();
     // lookupName()'s answer as a key (0 for none), the name left unread: record r of the
     // index is 2r, record r as the area-code match named it 2r + 1. lastLookupUncertain()
