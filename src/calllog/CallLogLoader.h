@@ -68,6 +68,8 @@ private:
     quint32 contactFor(QByteArrayView number, bool &uncertain);
     // Forgets the names met when the lookup's answers may have changed or the list was emptied.
     void checkNames();
+    // Stages one record's row; with a lookup that keeps its answers, the row is named later
+    // with its group (namePending()).
     void addRow(const CallLogReader::Fields &fields, int fieldsRead);
     // Names the rows of a group staged by addRow() with one lookup of their numbers: the phone
     // book's tables are read for all of them together rather than one after another (a call
