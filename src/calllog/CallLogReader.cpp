@@ -69,7 +69,7 @@ struct SeparatorScan {
     // The first comma, quote or line end at or after from, or end.
     const char *next(const char *from)
     {
-        if (from == last + 1 && last && left) {
+        if (last && left && from == last + 1) {
             last = block + std::countr_zero(left);
             left &= left - 1;
             return last;
