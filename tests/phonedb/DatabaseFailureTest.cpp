@@ -3,47 +3,16 @@
 #include "phonedb/DatabaseFailure.h"
 #include "phonedb/DatabaseSetupMessages.h"
 #include "support/PostgresServer.h"
+#include "support/SilentListener.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
 
 using DatabaseFailure::Reason;
-
-// A port whose connections the kernel accepts and nobody ever answers: the connect time-out.
-class SilentPort
-{
-public:
-    SilentPort()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
-            && ::listen(m_fd, 8) == 0 && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-            m_port = ntohs(addr.sin_port);
-    }
-    ~SilentPort()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 // libpq's password file format: host:port:database:user:password, with : and \ escaped.
 QByteArray pgpassLine(const DatabaseParams &p, const QString &password)
@@ -69,7 +38,7 @@ TEST(DatabaseFailure, EachReasonAgainstARealServer)
     ASSERT_FALSE(database.isEmpty()) << qPrintable(server->errorString());
     const DatabaseParams good {server->host(), server->port(), database, server->user(), server->password(),
         QStringLiteral("disable")};
-    SilentPort silent;
+    SilentListener silent;
     ASSERT_NE(silent.port(), 0);
 
     // Without a password libpq reads the file PGPASSFILE names.
