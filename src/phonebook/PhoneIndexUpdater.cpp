@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace {
@@ -43,6 +44,24 @@ int followsStore(const QString &indexPath, const QByteArray &storeMark)
     bool ok = false;
     const int bad = lines[2].toInt(&ok);
     return ok ? bad : -1;
+}
+
+// Keeps the calling thread off the processor the thread that started it runs on, where the
+// machine has another: a new thread first shares its starter's processor, and the table's
+// load then takes turns with the first lookups at start instead of running beside them.
+void leaveProcessorOf(int starterCpu)
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (starterCpu < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2
+        || !CPU_ISSET(starterCpu, &allowed))
+        return;
+    CPU_CLR(starterCpu, &allowed);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+#else
+    Q_UNUSED(starterCpu);
+#endif
 }
 
 } // namespace
@@ -142,22 +161,24 @@ void PhoneIndexUpdater::start(Job job)
     // Made here, used and destroyed on the worker: a server connection belongs to the thread
     // that opens it.
     std::shared_ptr<PhoneBookStore> phones = m_phones.openAnother();
+    const int starterCpu = sched_getcpu();
     // The destructor waits for the worker, so this object outlives it; a notice still queued
     // when the object goes is dropped with it.
-    m_worker
-        = std::async(std::launch::async, [this, indexPath, phones = std::move(phones), job, run]() mutable {
-              Result result = work(indexPath, *phones, job);
-              phones.reset();
-              QMetaObject::invokeMethod(
-                  this,
-                  [this, run] {
-                      // finish() may have taken this run's result already.
-                      if (m_running && run == m_run)
-                          takeResult();
-                  },
-                  Qt::QueuedConnection);
-              return result;
-          });
+    m_worker = std::async(
+        std::launch::async, [this, indexPath, phones = std::move(phones), job, run, starterCpu]() mutable {
+            leaveProcessorOf(starterCpu);
+            Result result = work(indexPath, *phones, job);
+            phones.reset();
+            QMetaObject::invokeMethod(
+                this,
+                [this, run] {
+                    // finish() may have taken this run's result already.
+                    if (m_running && run == m_run)
+                        takeResult();
+                },
+                Qt::QueuedConnection);
+            return result;
+        });
 }
 
 void PhoneIndexUpdater::takeResult()
