@@ -95,6 +95,32 @@ struct SeparatorScan {
     }
 };
 
+// A record as this program writes it: nine quoted fields, a comma right after each closing
+// quote and a line end after the last, no comma or line end inside a field. Each field then
+// takes one step through the separators. Returns where the next record starts, or null for
+// any other shape, which the general rules read from the same place.
+const char *readQuotedRecord(SeparatorScan &scan, const char *at, CallLogReader::Fields &fields)
+{
+    const char *const end = scan.end;
+    for (int k = 0; k < CallLogReader::FieldCount; ++k) {
+        if (at >= end || *at != '"')
+            return nullptr;
+        const char *b = at + 1;
+        const char *q = scan.next(b);
+        if (q + 1 >= end || *q != '"' || q - b > CallLogReader::MaxFieldBytes)
+            return nullptr;
+        fields[k] = QByteArrayView(b, q - b);
+        if (k + 1 < CallLogReader::FieldCount) {
+            if (q[1] != ',')
+                return nullptr;
+        } else if (!isLineEnd(q[1])) {
+            return nullptr;
+        }
+        at = q + 2;
+    }
+    return at;
+}
+
 } // namespace
 
 CallLogReader::CallLogReader(QIODevice *device)
@@ -247,6 +273,12 @@ int CallLogReader::readWholeRecords(Fields *records, int max)
     for (; done < max; ++done) {
         Fields &fields = records[done];
         const char *at = p;
+        while (at < end && isLineEnd(*at))
+            ++at;
+        if (const char *next = readQuotedRecord(scan, at, fields)) {
+            p = next;
+            continue;
+        }
         bool afterLineEnd = true; // at the start of a record or after a line end
         int count = 0;
         for (; count < FieldCount; ++count) {
