@@ -171,9 +171,10 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         }
     }
     // Each insertion has the list view lay out all its rows again, so rows read from a large
-    // file go in once as many are staged as are shown: the list grows by doubling, with a few
-    // dozen layouts in all instead of one per batch, and progress still comes every batch.
-    if (atEnd || m_model.stagedCount() >= m_model.rowCount())
+    // file go in once seven times as many are staged as are shown: the list grows eightfold,
+    // with a handful of layouts in all instead of one per batch (a million rows: 2 000, 16 000,
+    // 128 000, all), and progress still comes every batch.
+    if (atEnd || m_model.stagedCount() >= 7 * qint64(m_model.rowCount()))
         m_model.commitStaged();
     emit progress(m_reader->bytesConsumed(), m_total);
     if (atEnd)

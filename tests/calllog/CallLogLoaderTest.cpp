@@ -143,7 +143,8 @@ TEST(CallLogLoader, LargeFileShowsFirstRowsAtOnceAndTheRestInBatches)
         &f.loader, &CallLogLoader::progress, [&](qint64 done, qint64) { progress.append(done); });
     bool finished = false;
     QObject::connect(&f.loader, &CallLogLoader::finished, [&] { finished = true; });
-    // Each insertion costs the view a layout of every row: they come by doubling, not per batch.
+    // Each insertion costs the view a layout of every row: the list grows eightfold, not per
+    // batch.
     int insertions = 0;
     QObject::connect(&f.model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
     f.loader.setBatchMillis(1);
@@ -163,7 +164,7 @@ TEST(CallLogLoader, LargeFileShowsFirstRowsAtOnceAndTheRestInBatches)
     ASSERT_EQ(f.model.rowCount(), records);
     EXPECT_EQ(f.model.text(records - 1, CallListModel::Label), QString::number(1000 + records));
     EXPECT_EQ(f.model.text(records - 1, CallListModel::Telefone), QString::number(1100000000 + records - 1));
-    EXPECT_LE(insertions, 7) << "2000, 4000, ... 32000, then the rest";
+    EXPECT_LE(insertions, 3) << "2000, about 16000, then the rest";
 }
 
 TEST(CallLogLoader, StoppingALargeFileKeepsEveryRowReadSoFar)
