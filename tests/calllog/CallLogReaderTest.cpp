@@ -216,25 +216,47 @@ TEST(CallLogReader, RandomRecordsRoundTripAndRandomSyntaxStaysBounded)
 }
 
 // Records read in one piece and records pieced together across reads of the device give the
-// same fields, for well-formed lines, junk and fields longer than what is kept.
+// same fields, for well-formed lines, lines one byte away from well-formed, junk and fields
+// longer than what is kept.
 TEST(CallLogReader, ChunkBoundariesDoNotChangeTheRecords)
 {
     QRandomGenerator rng(4242);
     const char pieces[] = "\",\r\n \ta9";
-    for (int round = 0; round < 200; ++round) {
+    const QByteArray line
+        = "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-\"\r\n";
+    for (int round = 0; round < 300; ++round) {
         QByteArray data;
         for (int i = int(rng.bounded(40)); i > 0; --i) {
-            switch (rng.bounded(3)) {
+            switch (rng.bounded(4)) {
             case 0:
-                data += "\"R\",\"11\",\"ND\",\"ND\",\"1133334444\",\"05-Dez\",\"14:07\",\"--:--:--\",\"-"
-                        "\"\r\n";
+                data += line;
                 break;
-            case 1:
-                data += QByteArray(int(rng.bounded(
-                                       CallLogReader::MaxFieldBytes - 2, CallLogReader::MaxFieldBytes + 3)),
-                            'x')
-                    + (rng.bounded(2) ? "," : "\r\n");
+            case 3: {
+                // One or two bytes replaced or put in: a quote, comma, line end, blank or letter
+                // where the well-formed shape has something else.
+                QByteArray changed = line;
+                const int at = int(rng.bounded(int(line.size())));
+                QByteArray bytes(1 + int(rng.bounded(2)), ' ');
+                for (char &c : bytes)
+                    c = pieces[rng.bounded(int(sizeof pieces) - 1)];
+                if (rng.bounded(2))
+                    changed.replace(at, bytes.size(), bytes);
+                else
+                    changed.insert(at, bytes);
+                data += changed;
                 break;
+            }
+            case 1: {
+                // A field about as long as what is kept: bare, or as the name of a quoted line.
+                const QByteArray x(
+                    int(rng.bounded(CallLogReader::MaxFieldBytes - 2, CallLogReader::MaxFieldBytes + 3)),
+                    'x');
+                if (rng.bounded(2))
+                    data += x + (rng.bounded(2) ? "," : "\r\n");
+                else
+                    data += QByteArray(line).replace("\"-\"", "\"" + x + "\"");
+                break;
+            }
             default:
                 for (int j = int(rng.bounded(30)); j > 0; --j)
                     data += pieces[rng.bounded(int(sizeof pieces) - 1)];
