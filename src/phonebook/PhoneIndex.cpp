@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +25,19 @@ namespace {
 const QByteArray BlankTail(IndexRecord::TailWidth, ' ');
 constexpr int KeyPadding = 11;
 constexpr int SuffixBytes = 4;
+
+// Whether the suffix rule answers a number of n code units: a window of "number + 11 blanks"
+// equals a stored tail of k characters and 15 - k blanks only where the tail ends the number.
+// That holds for 4 to 15 characters (a full 15-character tail could otherwise sit anywhere
+// inside a longer number), all ASCII, without a blank (which could meet a tail's own trailing
+// blanks); any other number takes the full scan.
+template<typename Unit> bool isPlainNumber(const Unit *units, qsizetype n)
+{
+    return n >= SuffixBytes && n <= IndexRecord::TailWidth && std::none_of(units, units + n, [](Unit u) {
+        const auto c = std::make_unsigned_t<Unit>(u);
+        return c >= 0x80 || c == ' ';
+    });
+}
 
 quint32 lastBytes(const char *end)
 {
@@ -131,9 +145,7 @@ PhoneIndex::Answer PhoneIndex::scanFile(const QString &indexPath, const QString 
     // next tail's, or the record's name (tails come first in a record).
     static_assert(IndexRecord::TailCount * IndexRecord::TailWidth < IndexRecord::Size);
     const int m = int(number.size());
-    const bool plain = m >= SuffixBytes && m <= IndexRecord::TailWidth
-        && std::none_of(
-            number.begin(), number.end(), [](QChar c) { return c.unicode() >= 0x80 || c == u' '; });
+    const bool plain = isPlainNumber(number.utf16(), number.size());
     std::array<__m128i, IndexRecord::TailWidth + 1> windowOfSize {};
     if (plain) {
         for (int n = SuffixBytes; n <= m; ++n) {
@@ -421,25 +433,14 @@ void PhoneIndex::buildSuffixTable()
 
 bool PhoneIndex::lookupSuffix(const QString &number, int &record) const
 {
-    // With a non-blank last character, a window of "number + 11 blanks" equals a stored tail
-    // of n characters and 15 - n blanks only when it starts n characters before the end of
-    // the number: the tail is a suffix of the number, 4 to 15 characters long, and tails
-    // blank throughout never match.
-    // That holds only for a number without blanks (a blank inside it could meet a tail's own
-    // trailing blanks) and of at most 15 characters (a full 15-character tail could otherwise
-    // sit anywhere inside it); every other number takes the full scan.
-    const qsizetype n = number.size();
-    if (n < SuffixKey || n > IndexRecord::TailWidth)
+    // Tails blank throughout never match; for the others the suffix rule holds (see
+    // isPlainNumber), and the number's characters are looked up as bytes.
+    if (!isPlainNumber(number.utf16(), number.size()))
         return false;
-    const int m = int(n);
+    const int m = int(number.size());
     char end[IndexRecord::TailWidth];
-    const QChar *from = number.constData();
-    for (int i = 0; i < m; ++i) {
-        const char16_t c = from[i].unicode();
-        if (c >= 0x80 || c == u' ')
-            return false;
-        end[i] = char(c);
-    }
+    for (int i = 0; i < m; ++i)
+        end[i] = char(number[i].unicode());
     record = lookupSuffix(end, m);
     return true;
 }
@@ -525,9 +526,7 @@ void PhoneIndex::recordsOf(std::span<const QByteArrayView> numbers, int recordCo
         const std::size_t count = std::min(Group, numbers.size() - from);
         for (std::size_t i = 0; i < count; ++i) {
             const QByteArrayView b = numbers[from + i];
-            bool ok = b.size() >= SuffixKey && b.size() <= IndexRecord::TailWidth;
-            for (qsizetype k = 0; ok && k < b.size(); ++k)
-                ok = static_cast<unsigned char>(b[k]) < 0x80 && b[k] != ' ';
+            const bool ok = isPlainNumber(b.data(), b.size());
             plain[i] = ok;
             if (ok && b.size() >= ExactSize && !m_exact.empty()) {
                 quint64 key;
