@@ -526,9 +526,8 @@ void PhoneIndex::recordsOf(std::span<const QByteArrayView> numbers, int recordCo
         const std::size_t count = std::min(Group, numbers.size() - from);
         for (std::size_t i = 0; i < count; ++i) {
             const QByteArrayView b = numbers[from + i];
-            const bool ok = isPlainNumber(b.data(), b.size());
-            plain[i] = ok;
-            if (ok && b.size() >= ExactSize && !m_exact.empty()) {
+            plain[i] = isPlainNumber(b.data(), b.size());
+            if (plain[i] && b.size() >= ExactSize && !m_exact.empty()) {
                 quint64 key;
                 std::memcpy(&key, b.data() + b.size() - ExactSize, ExactSize);
                 __builtin_prefetch(&m_exact[exactSlotOf(key, m_exact.size() - 1)]);
@@ -537,10 +536,12 @@ void PhoneIndex::recordsOf(std::span<const QByteArrayView> numbers, int recordCo
         for (std::size_t i = 0; i < count; ++i) {
             const QByteArrayView b = numbers[from + i];
             int record = 0;
+            // Decoding keeps one character per byte, so a number the suffix rule does not take
+            // as bytes it does not take as text either: the full scan answers it.
             if (plain[i])
                 record = lookupSuffix(b.data(), int(b.size()));
-            else if (const QString number = Cp1252::decode(b); !lookupSuffix(number, record))
-                record = scan(number, recordCount);
+            else
+                record = scan(Cp1252::decode(b), recordCount);
             records[from + i] = record && record <= recordCount ? record : recordCount + 1;
         }
     }
