@@ -158,9 +158,9 @@ TEST(CallLogNames, AreaCodeMarksPerNumberAndTheSettingChangedDuringTheOpen)
     }
 }
 
-// Rows read from a large file are shown by doubling, so most of the time many are read and
-// not shown yet. A header click and a live call in that time act on the shown rows only;
-// every row read is named by its own number and shown once when the file ends.
+// Rows read from a large file go into the list as it grows eightfold, so most of the time many
+// are read and not shown yet. A header click and a live call in that time act on the shown rows
+// only; every row read is named by its own number and shown once when the file ends.
 TEST(CallLogNames, ASortAndALiveCallWhileRowsWaitToBeShown)
 {
     TempAppDir dir;
