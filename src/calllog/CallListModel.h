@@ -12,6 +12,8 @@ struct DeskSettings;
 
 #include <array>
 #include <deque>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 // The call list of the main window: eight text columns, live calls inserted at the top,
@@ -163,7 +165,21 @@ private:
     // stay, and showing them only moves m_shown.
     std::deque<Stored> m_rows;
     std::size_t m_shown = 0;
-    std::vector<char16_t> m_numbers;
+    // Grown without zeroing: each number's characters are written right after.
+    template<typename T> struct UninitializedAllocator : std::allocator<T> {
+        template<typename U> struct rebind {
+            using other = UninitializedAllocator<U>;
+        };
+        template<typename U> void construct(U *at) noexcept(std::is_nothrow_default_constructible_v<U>)
+        {
+            ::new (static_cast<void *>(at)) U;
+        }
+        template<typename U, typename... Args> void construct(U *at, Args &&...args)
+        {
+            ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<char16_t, UninitializedAllocator<char16_t>> m_numbers;
     QList<QString> m_pool;
     QHash<QString, quint32> m_poolIndex;
     // One table per column keeps each small enough to stay in the processor's cache.

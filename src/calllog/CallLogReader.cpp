@@ -95,18 +95,64 @@ struct SeparatorScan {
     }
 };
 
-// A record as this program writes it: nine quoted fields, a comma right after each closing
-// quote and a line end after the last, no comma or line end inside a field. Each field then
-// takes one step through the separators. Returns where the next record starts, or null for
-// any other shape, which the general rules read from the same place.
-const char *readQuotedRecord(SeparatorScan &scan, const char *at, CallLogReader::Fields &fields)
+// The offsets of a chunk's quotes and line ends, in order. Every 64-byte block writes a
+// multiple of eight entries, so out needs room for size + 64 of them.
+qsizetype markQuotesAndLineEnds(const char *data, qsizetype size, quint32 *out)
 {
-    const char *const end = scan.end;
-    for (int k = 0; k < CallLogReader::FieldCount; ++k) {
-        if (at >= end || *at != '"')
+    qsizetype n = 0;
+    for (qsizetype base = 0; base < size; base += 64) {
+        const char *block = data + base;
+        quint64 bits;
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        bits = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
+            const __m128i hit = _mm_or_si128(
+                _mm_cmpeq_epi8(v, quote), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+            bits |= quint64(quint32(_mm_movemask_epi8(hit))) << (16 * i);
+        }
+#else
+        bits = 0;
+        for (int i = 0; i < 64; ++i)
+            bits |= quint64(block[i] == '"' || isLineEnd(block[i])) << i;
+#endif
+        if (size - base < 64)
+            bits &= (quint64(1) << (size - base)) - 1; // the padding is not data
+        // Eight at a time without a branch per mark; the extra entries are overwritten next.
+        const int count = std::popcount(bits);
+        quint32 *o = out + n;
+        for (int i = 0; i < count; i += 8) {
+            for (int j = 0; j < 8; ++j) {
+                o[i + j] = quint32(base + std::countr_zero(bits));
+                bits &= bits - 1;
+            }
+        }
+        n += count;
+    }
+    return n;
+}
+
+// A record as this program writes it: nine quoted fields, a comma right after each closing
+// quote and a line end after the last, no line end inside a field. Its fields' bounds come
+// straight from the chunk's marks, from the one at the record's start on: each opening quote
+// is the mark after the previous closing one, as only a comma lies between. Returns where the
+// next record starts, or null for any other shape, which the general rules read from the same
+// place.
+const char *readQuotedRecord(const char *data, const char *end, const quint32 *marks, qsizetype markCount,
+    qsizetype &markAt, const char *at, CallLogReader::Fields &fields)
+{
+    const auto first = quint32(at - data);
+    while (markAt < markCount && marks[markAt] < first)
+        ++markAt;
+    qsizetype m = markAt;
+    for (int k = 0; k < CallLogReader::FieldCount; ++k, m += 2) {
+        if (at >= end || *at != '"' || m + 1 >= markCount)
             return nullptr;
         const char *b = at + 1;
-        const char *q = scan.next(b);
+        const char *q = data + marks[m + 1];
         if (q + 1 >= end || *q != '"' || q - b > CallLogReader::MaxFieldBytes)
             return nullptr;
         fields[k] = QByteArrayView(b, q - b);
@@ -118,6 +164,7 @@ const char *readQuotedRecord(SeparatorScan &scan, const char *at, CallLogReader:
         }
         at = q + 2;
     }
+    markAt = m;
     return at;
 }
 
@@ -128,6 +175,7 @@ CallLogReader::CallLogReader(QIODevice *device)
     , m_chunk(std::make_unique<char[]>(ChunkSize + ChunkPadding))
     , m_data(m_chunk.get())
     , m_record(std::make_unique<char[]>(FieldCount * MaxFieldBytes))
+    , m_marks(std::make_unique<quint32[]>(ChunkSize + 64))
 {
 }
 
@@ -141,12 +189,15 @@ bool CallLogReader::fill()
     const qint64 got = m_device->read(m_chunk.get(), ChunkSize);
     if (got <= 0) {
         m_chunkSize = 0;
+        m_markCount = 0;
         m_eof = true;
         m_pos = 0;
         return false;
     }
     m_chunkSize = got;
     m_pos = 0;
+    m_markCount = markQuotesAndLineEnds(m_data, m_chunkSize, m_marks.get());
+    m_markAt = 0;
     return true;
 }
 
@@ -275,7 +326,8 @@ int CallLogReader::readWholeRecords(Fields *records, int max)
         const char *at = p;
         while (at < end && isLineEnd(*at))
             ++at;
-        if (const char *next = readQuotedRecord(scan, at, fields)) {
+        if (const char *next
+            = readQuotedRecord(m_data, end, m_marks.get(), m_markCount, m_markAt, at, fields)) {
             p = next;
             continue;
         }

@@ -63,6 +63,11 @@ private:
     std::unique_ptr<char[]> m_chunk;
     const char *m_data; // m_chunk's bytes
     qsizetype m_chunkSize = 0;
+    // Where the chunk's quotes and line ends are, in order: a record as this program writes
+    // it is read from this list, each field's bounds known without a scan (readWholeRecords).
+    std::unique_ptr<quint32[]> m_marks;
+    qsizetype m_markCount = 0;
+    qsizetype m_markAt = 0; // the first mark not behind the reading
     // The 64-byte block of the chunk last looked at for separators, and where they are in it.
     const char *m_block = nullptr;
     quint64 m_blockBits = 0;
