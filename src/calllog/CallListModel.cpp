@@ -373,6 +373,7 @@ void CallListModel::insertTopRows(const QList<Row> &rows)
     // A deque: a live call at the top costs the same with a million rows below it.
     for (auto it = stored.rbegin(); it != stored.rend(); ++it)
         m_rows.push_front(std::move(*it));
+    m_labelsAscending = false;
     m_shown += stored.size();
     endInsertRows();
     if (m_sorted)
@@ -383,6 +384,7 @@ void CallListModel::appendRows(const QList<Row> &rows)
 {
     for (const Row &r : rows)
         m_rows.push_back(store(r));
+    m_labelsAscending = m_labelsAscending && rows.isEmpty();
     commitStaged();
 }
 
@@ -402,6 +404,8 @@ void CallListModel::stageFileRow(const FileRow &row)
         : row.contact                    ? nameId(*row.contact)
                                          : fileNameId(row.fileName);
     s.uncertain = contact && row.uncertain;
+    m_labelsAscending
+        = m_labelsAscending && s.label >= 0 && (m_rows.empty() || m_rows.back().label <= s.label);
     m_rows.push_back(s);
 }
 
@@ -432,6 +436,7 @@ void CallListModel::clear()
     beginResetModel();
     m_rows.clear();
     m_shown = 0;
+    m_labelsAscending = true;
     m_rows.shrink_to_fit();
     m_numbers.clear();
     m_numbers.shrink_to_fit();

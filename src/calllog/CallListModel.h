@@ -165,6 +165,9 @@ private:
     // stay, and showing them only moves m_shown.
     std::deque<Stored> m_rows;
     std::size_t m_shown = 0;
+    // Every row has a numeric label, in ascending order: a file read in needs no pass over its
+    // rows to be put back in label order.
+    bool m_labelsAscending = true;
     // Grown without zeroing: each number's characters are written right after.
     template<typename T> struct UninitializedAllocator : std::allocator<T> {
         template<typename U> struct rebind {

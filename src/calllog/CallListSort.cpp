@@ -42,6 +42,8 @@ void CallListModel::applySort()
         return;
     const int column = m_sortColumn;
     const bool descending = m_sortOrder == Qt::DescendingOrder;
+    if (column == Label && !descending && m_labelsAscending)
+        return;
 
     // Cell texts compared without regard to letter case, as the list control did. The labels
     // of file rows (1001, 1002 ...) are compared as numbers: as texts, 10000 would sort before
@@ -130,6 +132,7 @@ void CallListModel::applySort()
     for (std::size_t i = shown; i < m_rows.size(); ++i)
         sorted.push_back(std::move(m_rows[i]));
     m_rows.swap(sorted);
+    m_labelsAscending = false;
 
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;

@@ -143,6 +143,42 @@ TEST(CallListModel, LabelsPastFourDigitsStillSortInFileOrder)
     EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"---", "1001", "9999", "10000", "10001"}));
 }
 
+// File rows staged in label order skip the sort when the file ends; whatever changes that
+// order must bring the sort back.
+TEST(CallListModel, LabelOrderHoldsAfterEveryChangeOfTheRows)
+{
+    const auto stage = [](CallListModel &m, std::initializer_list<int> labels) {
+        for (int label : labels) {
+            const QByteArray number = QByteArray::number(label * 7);
+            CallListModel::FileRow row {label, "R", "1", number, "05-Dez", "14:07", "--:--:--"};
+            row.fileName = "-";
+            m.stageFileRow(row);
+        }
+        m.commitStaged();
+    };
+    CallListModel m;
+    stage(m, {1001, 1002, 1003});
+    m.sort(CallListModel::Telefone, Qt::DescendingOrder);
+    EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"1003", "1002", "1001"}));
+    m.sort(CallListModel::Label, Qt::AscendingOrder);
+    EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"1001", "1002", "1003"}));
+
+    m.clear();
+    stage(m, {1001, 1002, 1003});
+    m.insertTopRows({fileRow(2000, "x")});
+    EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"1001", "1002", "1003", "2000"}));
+
+    m.clear();
+    m.setSortingEnabled(false);
+    stage(m, {1002, 1001});
+    m.sort(CallListModel::Label, Qt::AscendingOrder);
+    EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"1001", "1002"}));
+    m.setSortingEnabled(false);
+    m.appendRows({fileRow(1000, "x")});
+    m.sort(CallListModel::Label, Qt::AscendingOrder);
+    EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"1000", "1001", "1002"}));
+}
+
 TEST(CallListModel, LogoRowsAndClear)
 {
     CallListModel m;
