@@ -175,7 +175,7 @@ CallLogReader::CallLogReader(QIODevice *device)
     , m_chunk(std::make_unique<char[]>(ChunkSize + ChunkPadding))
     , m_data(m_chunk.get())
     , m_record(std::make_unique<char[]>(FieldCount * MaxFieldBytes))
-    , m_marks(std::make_unique<quint32[]>(ChunkSize + 64))
+    , m_marks(std::make_unique_for_overwrite<quint32[]>(ChunkSize + 64))
 {
 }
 
