@@ -29,31 +29,29 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// Bit i set when block[i] is one of Bytes; 64 bytes are read from block.
+template<char... Bytes> quint64 bitsOf(const char *block)
+{
+    quint64 bits = 0;
+#if defined(__SSE2__)
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
+        __m128i hit = _mm_setzero_si128();
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Bytes)))), ...);
+        bits |= quint64(quint32(_mm_movemask_epi8(hit))) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        bits |= quint64(((block[i] == Bytes) || ...)) << i;
+#endif
+    return bits;
+}
+
 // The bytes that end or open a field: a record within a chunk is read by jumping from one to
 // the next, found 64 at a time as bits, rather than by looking at every byte.
 quint64 separatorBits(const char *block)
 {
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    quint64 bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
-            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        bits |= quint64(quint32(_mm_movemask_epi8(hit))) << (16 * i);
-    }
-    return bits;
-#else
-    quint64 bits = 0;
-    for (int i = 0; i < 64; ++i) {
-        const char c = block[i];
-        bits |= quint64(c == ',' || c == '"' || isLineEnd(c)) << i;
-    }
-    return bits;
-#endif
+    return bitsOf<',', '"', '\r', '\n'>(block);
 }
 
 // Walks a chunk's separators in order: the bits of the 64-byte block being read are kept, so
@@ -101,24 +99,7 @@ qsizetype markQuotesAndLineEnds(const char *data, qsizetype size, quint32 *out)
 {
     qsizetype n = 0;
     for (qsizetype base = 0; base < size; base += 64) {
-        const char *block = data + base;
-        quint64 bits;
-#if defined(__SSE2__)
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        bits = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
-            const __m128i hit = _mm_or_si128(
-                _mm_cmpeq_epi8(v, quote), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-            bits |= quint64(quint32(_mm_movemask_epi8(hit))) << (16 * i);
-        }
-#else
-        bits = 0;
-        for (int i = 0; i < 64; ++i)
-            bits |= quint64(block[i] == '"' || isLineEnd(block[i])) << i;
-#endif
+        quint64 bits = bitsOf<'"', '\r', '\n'>(data + base);
         if (size - base < 64)
             bits &= (quint64(1) << (size - base)) - 1; // the padding is not data
         // Eight at a time without a branch per mark; the extra entries are overwritten next.
