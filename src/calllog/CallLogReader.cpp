@@ -18,6 +18,8 @@ namespace {
 constexpr qsizetype ChunkSize = 256 * 1024;
 // Room after a chunk's data for the last 64-byte block's loads.
 constexpr qsizetype ChunkPadding = 64;
+// The marks of a chunk, and the entries its last block may write past them.
+constexpr qsizetype MarksRoom = ChunkSize + 64;
 
 bool isLineEnd(char c)
 {
@@ -29,8 +31,9 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Bit i set when block[i] is one of Bytes; 64 bytes are read from block.
-template<char... Bytes> quint64 bitsOf(const char *block)
+// Bit i set when block[i] is one of Bytes and i < valid: 64 bytes are read from block, and
+// those past a chunk's data are its padding's.
+template<char... Bytes> quint64 bitsOf(const char *block, qsizetype valid)
 {
     quint64 bits = 0;
 #if defined(__SSE2__)
@@ -44,14 +47,14 @@ template<char... Bytes> quint64 bitsOf(const char *block)
     for (int i = 0; i < 64; ++i)
         bits |= quint64(((block[i] == Bytes) || ...)) << i;
 #endif
-    return bits;
+    return valid >= 64 ? bits : bits & ((quint64(1) << valid) - 1);
 }
 
 // The bytes that end or open a field: a record within a chunk is read by jumping from one to
 // the next, found 64 at a time as bits, rather than by looking at every byte.
-quint64 separatorBits(const char *block)
+quint64 separatorBits(const char *block, qsizetype valid)
 {
-    return bitsOf<',', '"', '\r', '\n'>(block);
+    return bitsOf<',', '"', '\r', '\n'>(block, valid);
 }
 
 // Walks a chunk's separators in order: the bits of the 64-byte block being read are kept, so
@@ -77,9 +80,7 @@ struct SeparatorScan {
                 return end;
             const char *at = data + ((from - data) & ~qsizetype(63));
             if (at != block) {
-                // Bytes past the chunk's end are the padding's, not data.
-                const qsizetype valid = end - at;
-                blockBits = separatorBits(at) & (valid >= 64 ? ~quint64(0) : (quint64(1) << valid) - 1);
+                blockBits = separatorBits(at, end - at);
                 block = at;
             }
             left = blockBits & (~quint64(0) << (from - at));
@@ -94,14 +95,12 @@ struct SeparatorScan {
 };
 
 // The offsets of a chunk's quotes and line ends, in order. Every 64-byte block writes a
-// multiple of eight entries, so out needs room for size + 64 of them.
+// multiple of eight entries, so out needs room for size + 64 of them (MarksRoom).
 qsizetype markQuotesAndLineEnds(const char *data, qsizetype size, quint32 *out)
 {
     qsizetype n = 0;
     for (qsizetype base = 0; base < size; base += 64) {
-        quint64 bits = bitsOf<'"', '\r', '\n'>(data + base);
-        if (size - base < 64)
-            bits &= (quint64(1) << (size - base)) - 1; // the padding is not data
+        quint64 bits = bitsOf<'"', '\r', '\n'>(data + base, size - base);
         // Eight at a time without a branch per mark; the extra entries are overwritten next.
         const int count = std::popcount(bits);
         quint32 *o = out + n;
@@ -156,7 +155,7 @@ CallLogReader::CallLogReader(QIODevice *device)
     , m_chunk(std::make_unique<char[]>(ChunkSize + ChunkPadding))
     , m_data(m_chunk.get())
     , m_record(std::make_unique<char[]>(FieldCount * MaxFieldBytes))
-    , m_marks(std::make_unique_for_overwrite<quint32[]>(ChunkSize + 64))
+    , m_marks(std::make_unique_for_overwrite<quint32[]>(MarksRoom))
 {
 }
 
