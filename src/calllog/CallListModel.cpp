@@ -126,7 +126,7 @@ QString CallListModel::cell(const Stored &s, int column) const
     if (column == Telefone)
         return QString(reinterpret_cast<const QChar *>(m_numbers.data() + s.numberAt), s.numberSize);
     if (column == Nome)
-        return m_names[s.name];
+        return nameOf(s.name);
     const int p = pooledColumn(column);
     return p >= 0 ? m_pool[s.pooled[p]] : QString();
 }
@@ -138,7 +138,7 @@ QStringView CallListModel::view(const Stored &s, int column) const
     if (column == Telefone)
         return QStringView(m_numbers.data() + s.numberAt, qsizetype(s.numberSize));
     if (column == Nome)
-        return m_names[s.name];
+        return nameOf(s.name);
     const int p = pooledColumn(column);
     return p >= 0 ? QStringView(m_pool[s.pooled[p]]) : QStringView();
 }
@@ -294,6 +294,14 @@ quint32 CallListModel::addContactName(const QString &name)
     return id;
 }
 
+bool CallListModel::useBookNames(const QList<QString> &names)
+{
+    if (m_bookNamesUsed && !m_bookNames.isSharedWith(names))
+        return false;
+    m_bookNames = names;
+    return true;
+}
+
 void CallListModel::reserveNumbers(qsizetype chars)
 {
     // Bounded, so that a huge file of junk does not reserve memory it will never fill.
@@ -429,6 +437,7 @@ void CallListModel::nameStagedRow(int staged, quint32 contactId, bool uncertain,
     const bool contact = contactId != NoContact;
     s.name = contact ? contactId : fileNameId(fileName);
     s.uncertain = contact && uncertain;
+    m_bookNamesUsed = m_bookNamesUsed || (contact && (contactId & BookName));
 }
 
 void CallListModel::commitStaged()
@@ -459,6 +468,8 @@ void CallListModel::clear()
     m_poolIndex.clear();
     m_names.clear();
     m_nameSlots = {};
+    m_bookNames = {};
+    m_bookNamesUsed = false;
     for (ShortTextIndex &index : m_shortBytes)
         index.clear();
     for (auto &table : m_slotTables)

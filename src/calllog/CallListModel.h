@@ -97,6 +97,12 @@ public:
     // Names a staged row later (its FileRow gave NamedLater): the contact's id, or with
     // NoContact the file's own name field.
     void nameStagedRow(int staged, quint32 contactId, bool uncertain, QByteArrayView fileName);
+    // The phone book's names by record, shared with it rather than copied, for a reader whose
+    // lookup hands them out (NameLookup::keyNames()): a row then names names[at] by
+    // bookNameId(at), and no name is read while a large file is named. Taken unless rows
+    // already name another such list; false then, and the reader gives ids of copies.
+    bool useBookNames(const QList<QString> &names);
+    static quint32 bookNameId(qsizetype at) { return BookName | quint32(at); }
     quint64 resets() const { return m_resets; }
     int stagedCount() const { return int(m_rows.size() - m_shown); }
     // Room for this many more characters of numbers, so a large file's are not copied over
@@ -153,6 +159,14 @@ private:
     static constexpr quint32 NoName = 0xFFFFFFFFu;
     std::vector<NameSlot> m_nameSlots;
     QList<QString> m_names;
+    // A name id with this bit names m_bookNames[id without it].
+    static constexpr quint32 BookName = 0x80000000u;
+    QList<QString> m_bookNames;
+    bool m_bookNamesUsed = false;
+    const QString &nameOf(quint32 id) const
+    {
+        return id & BookName ? m_bookNames[id & ~BookName] : m_names[id];
+    }
 
     quint32 intern(const QString &text);
     quint32 internBytes(QByteArrayView bytes, int table = PooledCount);

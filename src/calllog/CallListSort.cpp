@@ -70,19 +70,36 @@ void CallListModel::applySort()
     // by their distinct texts too.
     std::vector<int> nameRank;
     if (column == Nome) {
-        std::vector<int> byText(std::size_t(m_names.size()));
-        std::iota(byText.begin(), byText.end(), 0);
-        std::stable_sort(byText.begin(), byText.end(),
-            [&](int a, int b) { return QString::compare(m_names[a], m_names[b], Qt::CaseInsensitive) < 0; });
-        std::vector<int> rankOfId(byText.size(), 0);
+        // The list's own names and the phone book's names that shown rows use.
+        std::vector<quint32> byText(std::size_t(m_names.size()));
+        std::iota(byText.begin(), byText.end(), 0u);
+        if (m_bookNamesUsed) {
+            std::vector<bool> used(std::size_t(m_bookNames.size()), false);
+            for (std::size_t r = 0; r < shown; ++r) {
+                if (m_rows[r].name & BookName)
+                    used[m_rows[r].name & ~BookName] = true;
+            }
+            for (std::size_t at = 0; at < used.size(); ++at) {
+                if (used[at])
+                    byText.push_back(BookName | quint32(at));
+            }
+        }
+        std::stable_sort(byText.begin(), byText.end(), [&](quint32 a, quint32 b) {
+            return QString::compare(nameOf(a), nameOf(b), Qt::CaseInsensitive) < 0;
+        });
+        std::vector<int> rankOfId(std::size_t(m_names.size()), 0);
+        std::vector<int> rankOfBookName(m_bookNamesUsed ? std::size_t(m_bookNames.size()) : 0, 0);
+        auto rankOf = [&](quint32 id) -> int & {
+            return id & BookName ? rankOfBookName[id & ~BookName] : rankOfId[id];
+        };
         for (std::size_t i = 1; i < byText.size(); ++i) {
             const bool same
-                = QString::compare(m_names[byText[i - 1]], m_names[byText[i]], Qt::CaseInsensitive) == 0;
-            rankOfId[byText[i]] = rankOfId[byText[i - 1]] + (same ? 0 : 1);
+                = QString::compare(nameOf(byText[i - 1]), nameOf(byText[i]), Qt::CaseInsensitive) == 0;
+            rankOf(byText[i]) = rankOf(byText[i - 1]) + (same ? 0 : 1);
         }
         nameRank.resize(shown);
         for (std::size_t r = 0; r < shown; ++r)
-            nameRank[r] = rankOfId[m_rows[r].name];
+            nameRank[r] = rankOf(m_rows[r].name);
     }
     auto compareCells = [&](const Stored &a, const Stored &b) {
         if (pooled >= 0)

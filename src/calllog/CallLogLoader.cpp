@@ -223,6 +223,12 @@ void CallLogLoader::checkNames()
     m_idOfKey.clear();
     m_namesGeneration = generation;
     m_namesResets = m_model.resets();
+    m_bookNames = 0;
+    if (generation && m_lookup.hasKeyNames()) {
+        const QList<QString> names = m_lookup.keyNames();
+        if (m_model.useBookNames(names))
+            m_bookNames = names.size();
+    }
 }
 
 quint32 CallLogLoader::contactFor(QByteArrayView number, bool &uncertain)
@@ -248,42 +254,41 @@ void CallLogLoader::namePending()
     std::array<quint32, PendingGroup> keys;
     std::array<bool, PendingGroup> uncertain;
     m_lookup.keys(std::span(numbers.data(), std::size_t(m_pendingCount)), keys.data(), uncertain.data());
-    for (int i = 0; i < m_pendingCount; ++i) {
-        const quint32 key = keys[std::size_t(i)];
-        if (key >= m_idOfKey.size())
-            m_idOfKey.resize(std::max<std::size_t>(key + 1, m_idOfKey.size() * 2), NoId);
-        __builtin_prefetch(&m_idOfKey[key]);
-    }
-    // The names met for the first time are copied below: their strings, spread over the
-    // phone book's memory, are asked for together first.
-    std::array<const QString *, PendingGroup> fresh {};
-    for (int i = 0; i < m_pendingCount; ++i) {
-        const quint32 key = keys[std::size_t(i)];
-        if (key != 0 && m_idOfKey[key] == NoId) {
-            fresh[std::size_t(i)] = &m_lookup.nameOfKey(key);
-            __builtin_prefetch(fresh[std::size_t(i)]);
+    if (m_bookNames > 0) {
+        // The list names the phone book's own names by key: nothing to read or copy. A key
+        // past them (the area-code match's) is left below, for a copy of its name.
+        int left = 0;
+        for (int i = 0; i < m_pendingCount; ++i) {
+            const auto at = std::size_t(i);
+            const Pending &p = m_pending[at];
+            const quint32 key = keys[at];
+            if (key > quint32(m_bookNames)) {
+                m_pending[std::size_t(left)] = p;
+                keys[std::size_t(left)] = key;
+                uncertain[std::size_t(left++)] = uncertain[at];
+                continue;
+            }
+            m_model.nameStagedRow(p.staged,
+                key != 0 ? CallListModel::bookNameId(key - 1) : CallListModel::NoContact,
+                key != 0 && uncertain[at], p.fileName);
         }
-    }
-    for (const QString *name : fresh) {
-        if (name) {
-            // The text and, just before it, the header with its reference count.
-            __builtin_prefetch(name->constData());
-            __builtin_prefetch(reinterpret_cast<const char *>(name->constData()) - sizeof(QArrayData));
-        }
+        m_pendingCount = left;
     }
     for (int i = 0; i < m_pendingCount; ++i) {
         const Pending &p = m_pending[std::size_t(i)];
         const quint32 key = keys[std::size_t(i)];
         quint32 id = CallListModel::NoContact;
         if (key != 0) {
-            quint32 &known = m_idOfKey[key];
             // The list holds a copy of each name under an id of its own; one key stands for one
             // name while the generation holds, so each is copied once.
-            if (known == NoId) {
+            const auto known = m_idOfKey.constFind(key);
+            if (known != m_idOfKey.cend()) {
+                id = *known;
+            } else {
                 const QString &name = m_lookup.nameOfKey(key);
-                known = name == u"-" ? CallListModel::NoContact : m_model.addContactName(name);
+                id = name == u"-" ? CallListModel::NoContact : m_model.addContactName(name);
+                m_idOfKey.insert(key, id);
             }
-            id = known;
         }
         m_model.nameStagedRow(p.staged, id, key != 0 && uncertain[std::size_t(i)], p.fileName);
     }
@@ -310,6 +315,7 @@ void CallLogLoader::close()
 {
     m_idOfKey = {};
     m_namesGeneration = 0;
+    m_bookNames = 0;
     m_batchTimer.stop();
     m_reader.reset();
     m_file.reset();

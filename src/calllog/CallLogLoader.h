@@ -5,6 +5,7 @@
 #include "common/NameLookup.h"
 
 #include <QFile>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -94,11 +95,10 @@ private:
     QByteArray m_field4Bytes;
     bool m_fieldsSeen = false;
     QString m_number;
-    // The list's name id of each lookup key met, while the lookup's generation holds (0:
-    // none kept, each name looked up): a key's name is read and its id found once, however
-    // many rows name it. NoId: not met yet.
-    static constexpr quint32 NoId = 0xFFFFFFFEu;
-    std::vector<quint32> m_idOfKey;
+    // The list's name id of each lookup key met whose name is copied into the list, while the
+    // lookup's generation holds (0: none kept, each name looked up): a key's name is read and
+    // its id found once, however many rows name it.
+    QHash<quint32, quint32> m_idOfKey;
     struct Pending {
         int staged = 0; // in the model's staged rows
         QByteArrayView number, fileName;
@@ -106,6 +106,8 @@ private:
     static constexpr int PendingGroup = 32;
     std::array<Pending, PendingGroup> m_pending;
     int m_pendingCount = 0;
+    // While above 0, how many of the phone book's names the list shares (useBookNames()).
+    qsizetype m_bookNames = 0;
     quint64 m_namesGeneration = 0;
     quint64 m_namesResets = 0;
 };

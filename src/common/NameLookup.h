@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <concepts>
@@ -70,9 +71,22 @@ public:
     }
     const QString &nameOfKey(quint32 key) const { return m_nameOfKey(key); }
 
+    // A source with keys may also hand out its names by key, shared rather than copied, for a
+    // caller that keeps many rows' names: key k from 1 to names.size() stands for names[k - 1]
+    // while generation() stays the same; other keys only through nameOfKey(). Such a caller
+    // then reads no name while it names its rows.
+    NameLookup withKeyNames(std::function<QList<QString>()> keyNames) &&
+    {
+        m_keyNames = std::move(keyNames);
+        return std::move(*this);
+    }
+    bool hasKeyNames() const { return bool(m_keyNames); }
+    QList<QString> keyNames() const { return m_keyNames(); }
+
 private:
     std::function<const QString &(const QString &)> m_source;
     std::function<quint64()> m_generation;
     KeysOf m_keys;
     std::function<const QString &(quint32)> m_nameOfKey;
+    std::function<QList<QString>()> m_keyNames;
 };

@@ -218,7 +218,8 @@ NameLookup PhoneBook::nameLookup()
         .withGeneration([this] { return answerGeneration(); })
         .withKeys([this](std::span<const QByteArrayView> numbers, quint32 *keys,
                       bool *uncertain) { lookupKeys(numbers, keys, uncertain); },
-            [this](quint32 key) -> const QString & { return nameOfKey(key); });
+            [this](quint32 key) -> const QString & { return nameOfKey(key); })
+        .withKeyNames([this] { return m_index.names(); });
 }
 
 void PhoneBook::lookupKeys(std::span<const QByteArrayView> numbers, quint32 *keys, bool *uncertain)
@@ -238,7 +239,8 @@ void PhoneBook::lookupKeys(std::span<const QByteArrayView> numbers, quint32 *key
         const std::size_t n = std::min(records.size(), numbers.size() - from);
         m_index.recordsOf(numbers.subspan(from, n), count, records.data());
         for (std::size_t i = 0; i < n; ++i) {
-            keys[from + i] = records[i] <= count ? quint32(records[i]) * 2 : 0;
+            const int record = records[i];
+            keys[from + i] = record <= count && m_index.isNamed(record) ? quint32(record) : 0;
             uncertain[from + i] = false;
         }
     }
@@ -254,19 +256,25 @@ quint32 PhoneBook::lookupKey(const QString &number)
     const int record = m_index.recordOf(number, count);
     const int found = record <= count ? record : 0;
     m_lastUncertain = false;
+    quint32 key = quint32(found);
     if (comparesAreaCode()) {
         const AreaCodeMatch::Answer refined = m_areaCodes.refine(*m_store, count, number, found);
         if (refined.record != found)
-            return quint32(refined.record) * 2 + 1;
-        m_lastUncertain = refined.uncertain;
+            key = quint32(refined.record) | AreaCodeKey;
+        else
+            m_lastUncertain = refined.uncertain;
     }
-    return quint32(found) * 2;
+    if (key != 0 && nameOfKey(key) == u"-") {
+        m_lastUncertain = false;
+        return 0;
+    }
+    return key;
 }
 
 const QString &PhoneBook::nameOfKey(quint32 key) const
 {
-    const int record = int(key / 2);
-    return key & 1 ? m_areaCodes.nameOf(record) : m_index.nameOfRecord(record);
+    const int record = int(key & ~AreaCodeKey);
+    return key & AreaCodeKey ? m_areaCodes.nameOf(record) : m_index.nameOfRecord(record);
 }
 
 quint64 PhoneBook::answerGeneration()

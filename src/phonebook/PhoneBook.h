@@ -95,9 +95,11 @@ public:
     // first, and waits for a rebuild or the load at start under way: meant for a caller that
     // names many numbers (a call log being opened), for which the table is worth the wait.
     quint64 answerGeneration();
-    // lookupName()'s answer as a key (0 for none), the name left unread: record r of the
-    // index is 2r, record r as the area-code match named it 2r + 1. lastLookupUncertain()
-    // follows it as after lookupName(). Meant for use while answerGeneration() is not 0.
+    // lookupName()'s answer as a key (0 for none or "-"), the name left unread but for the
+    // area-code match: record r of the index is r, record r as the area-code match named it
+    // r | AreaCodeKey. lastLookupUncertain() follows it as after lookupName(). Meant for use
+    // while answerGeneration() is not 0.
+    static constexpr quint32 AreaCodeKey = 0x80000000u;
     quint32 lookupKey(const QString &number);
     // lookupKey() for many numbers given as Windows-1252 bytes, as a call log holds them, with
     // lastLookupUncertain() of each: a call log's numbers are named in groups, so the freshness

@@ -224,6 +224,7 @@ void PhoneIndex::adopt(PhoneIndex &&prepared)
     m_buckets = std::move(prepared.m_buckets);
     m_exact = std::move(prepared.m_exact);
     m_names = std::move(prepared.m_names);
+    m_named = std::move(prepared.m_named);
     m_loaded = prepared.m_loaded;
     m_hasLoaded = prepared.m_hasLoaded;
     m_reloadPending = false;
@@ -300,11 +301,13 @@ void PhoneIndex::load()
     // Decoded once, one after another, so that the names a long run of lookups hands out lie
     // close together in memory.
     m_names.clear();
-    m_names.reserve(std::size_t(m_records));
+    m_names.reserve(m_records);
+    m_named.assign(std::size_t(m_records), false);
     for (int r = 0; r < m_records; ++r) {
         const QString name
             = IndexRecord::storedName(m_data.mid(qsizetype(r) * IndexRecord::Size, IndexRecord::Size));
-        m_names.push_back(name.isEmpty() ? QStringLiteral("-") : name);
+        m_named[std::size_t(r)] = !name.isEmpty() && name != u"-";
+        m_names.append(name.isEmpty() ? QStringLiteral("-") : name);
     }
     buildSuffixTable();
 }

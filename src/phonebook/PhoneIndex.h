@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -49,8 +50,16 @@ public:
     // next lookup or build.
     const QString &nameOfRecord(int record) const
     {
-        return record >= 1 && record <= m_records ? m_names[std::size_t(record - 1)] : m_noName;
+        return record >= 1 && record <= m_records ? m_names[record - 1] : m_noName;
     }
+    // Whether a record of the table in use has a name other than "-"; read without the name.
+    bool isNamed(int record) const
+    {
+        return record >= 1 && record <= m_records && m_named[std::size_t(record - 1)];
+    }
+    // The names of the table in use by record (record r at r - 1), shared: a copy stays as it
+    // is when the table is read again.
+    const QList<QString> &names() const { return m_names; }
 
     // Whether an index.tmp record answers this number by the lookup's rule: one of its stored
     // tails occurs in "number + 11 spaces".
@@ -154,7 +163,8 @@ private:
     {
         return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
     }
-    std::vector<QString> m_names; // by record, "-" for none
+    QList<QString> m_names; // by record, "-" for none
+    std::vector<bool> m_named; // by record: the name is not "-"
     const QString m_noName = QStringLiteral("-");
     QString m_error;
 };

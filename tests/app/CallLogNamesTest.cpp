@@ -209,3 +209,48 @@ TEST(CallLogNames, ASortAndALiveCallWhileRowsWaitToBeShown)
         EXPECT_EQ(o.model.text(r, CallListModel::Nome), ana ? "ANA" : "-") << "row " << r;
     }
 }
+
+// The list shares the phone book's names rather than copying them. What it showed stays when
+// the phone book changes afterwards; a contact named "-" leaves the file's own name; a sort by
+// name ranks the phone book's names with the list's own (a live call's); the next open shows
+// the new names.
+TEST(CallLogNames, SharedNamesStayAsShownWhenThePhoneBookChangesLater)
+{
+    TempAppDir dir;
+    dir.write("phone.dat",
+        phoneDat({contact("ANA", "1133334444"), contact("-", "1155556666"), contact("CARLA", "1177770000")}));
+    PhoneBook book(dir.path());
+    book.open();
+    ASSERT_TRUE(book.GeraRef());
+    dir.write("calls.idc",
+        callLines(1, "1133334444") + callLines(1, "1155556666", "JOAO") + callLines(1, "1177770000")
+            + callLines(1, "1199990000", "ZE"));
+
+    Opened o(book);
+    ASSERT_TRUE(o.loader.open(dir.file("calls.idc")));
+    o.loader.finish();
+    const QStringList read {"ANA", "JOAO", "CARLA", "ZE"};
+    auto names = [&o] {
+        QStringList out;
+        for (int r = 0; r < o.model.rowCount(); ++r)
+            out << o.model.text(r, CallListModel::Nome);
+        return out;
+    };
+    EXPECT_EQ(names(), read);
+    EXPECT_FALSE(o.model.uncertainName(0));
+
+    ASSERT_TRUE(book.saveRecord(1, contact("ANA SOUZA", "1133334444")));
+    ASSERT_TRUE(book.GeraRef());
+    ASSERT_EQ(book.lookupName("1133334444"), "ANA SOUZA");
+    EXPECT_EQ(names(), read);
+
+    o.model.Report({"R", "2", "", "", "1188880000", "05-Dez", "15:00", "--:--:--", "BETO"});
+    o.model.sort(CallListModel::Nome, Qt::AscendingOrder);
+    EXPECT_EQ(names(), (QStringList {"ANA", "BETO", "CARLA", "JOAO", "ZE"}));
+    o.model.sort(CallListModel::Nome, Qt::DescendingOrder);
+    EXPECT_EQ(names(), (QStringList {"ZE", "JOAO", "CARLA", "BETO", "ANA"}));
+
+    ASSERT_TRUE(o.loader.open(dir.file("calls.idc")));
+    o.loader.finish();
+    EXPECT_EQ(names(), (QStringList {"ANA SOUZA", "JOAO", "CARLA", "ZE"}));
+}
