@@ -421,23 +421,14 @@ void CallListModel::stageFileRow(const FileRow &row)
     s.pooled[PDuracao] = internColumn(PDuracao, row.duration);
     storeNumber(s, row.number);
     const bool contact = row.contact || row.contactId != NoContact;
-    s.name = row.contactId == NamedLater ? 0
-        : row.contactId != NoContact     ? row.contactId
-        : row.contact                    ? nameId(*row.contact)
-                                         : fileNameId(row.fileName);
+    s.name = row.contactId != NoContact ? row.contactId
+        : row.contact                   ? nameId(*row.contact)
+                                        : fileNameId(row.fileName);
     s.uncertain = contact && row.uncertain;
+    m_bookNamesUsed = m_bookNamesUsed || (row.contactId != NoContact && (row.contactId & BookName));
     m_labelsAscending
         = m_labelsAscending && s.label >= 0 && (m_rows.empty() || m_rows.back().label <= s.label);
     m_rows.push_back(s);
-}
-
-void CallListModel::nameStagedRow(int staged, quint32 contactId, bool uncertain, QByteArrayView fileName)
-{
-    Stored &s = m_rows[m_shown + std::size_t(staged)];
-    const bool contact = contactId != NoContact;
-    s.name = contact ? contactId : fileNameId(fileName);
-    s.uncertain = contact && uncertain;
-    m_bookNamesUsed = m_bookNamesUsed || (contact && (contactId & BookName));
 }
 
 void CallListModel::commitStaged()

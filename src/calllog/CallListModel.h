@@ -86,7 +86,6 @@ public:
         quint32 contactId = NoContact;
     };
     static constexpr quint32 NoContact = 0xFFFFFFFFu;
-    static constexpr quint32 NamedLater = 0xFFFFFFFEu; // as contactId: nameStagedRow() follows
     void stageFileRow(const FileRow &row);
     // The id the list keeps a contact's name under (it holds a copy, so the phone book may
     // free its own), for FileRow::contactId. Valid until the list is emptied, which changes
@@ -94,12 +93,9 @@ public:
     quint32 contactId(const QString &name) { return nameId(name); }
     // A new id for a name, for a reader that keeps the ids of the names it met itself.
     quint32 addContactName(const QString &name);
-    // Names a staged row later (its FileRow gave NamedLater): the contact's id, or with
-    // NoContact the file's own name field.
-    void nameStagedRow(int staged, quint32 contactId, bool uncertain, QByteArrayView fileName);
     // The phone book's names by record, shared with it rather than copied, for a reader whose
     // lookup hands them out (NameLookup::keyNames()): a row then names names[at] by
-    // bookNameId(at), and no name is read while a large file is named. Taken unless rows
+    // bookNameId(at) as its contactId, and no name is read while a large file is named. Taken unless rows
     // already name another such list; false then, and the reader gives ids of copies.
     bool useBookNames(const QList<QString> &names);
     static quint32 bookNameId(qsizetype at) { return BookName | quint32(at); }

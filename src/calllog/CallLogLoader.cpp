@@ -114,7 +114,7 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
 {
     QElapsedTimer clock;
     clock.start();
-    std::array<CallLogReader::Fields, PendingGroup> group;
+    std::array<CallLogReader::Fields, RecordGroup> group;
     std::array<QByteArray, CallLogReader::FieldCount> previous;
     int count = 0;
     int sinceClock = 0;
@@ -123,7 +123,7 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
     while (!atEnd) {
         // Records come a group at a time, as views into the reader's data: the group is named
         // before the next read.
-        const int room = maxRecords > 0 ? std::min(PendingGroup, maxRecords - count) : PendingGroup;
+        const int room = maxRecords > 0 ? std::min(RecordGroup, maxRecords - count) : RecordGroup;
         int got = m_reader->readWholeRecords(group.data(), room);
         int fieldsRead = CallLogReader::FieldCount;
         if (got == 0) {
@@ -158,9 +158,11 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
             sinceNamesChecked = 0;
         }
         sinceNamesChecked += got;
+        std::array<Named, RecordGroup> names;
+        nameGroup(group.data(), got, names.data());
         for (int i = 0; i < got; ++i)
-            addRow(group[std::size_t(i)], i == 0 ? fieldsRead : CallLogReader::FieldCount);
-        namePending();
+            addRow(group[std::size_t(i)], i == 0 ? fieldsRead : CallLogReader::FieldCount,
+                names[std::size_t(i)]);
         count += got;
         if (maxRecords > 0 && count >= maxRecords)
             break;
@@ -181,7 +183,7 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
         done();
 }
 
-void CallLogLoader::addRow(const CallLogReader::Fields &f, int fieldsRead)
+void CallLogLoader::addRow(const CallLogReader::Fields &f, int fieldsRead, Named named)
 {
     CallListModel::FileRow row;
     row.label = 1001 + m_state.RowCount;
@@ -202,21 +204,20 @@ void CallLogLoader::addRow(const CallLogReader::Fields &f, int fieldsRead)
     row.time = f[6];
     row.duration = f[7];
     if (m_lookup) {
-        if (m_namesGeneration)
-            row.contactId = CallListModel::NamedLater;
-        else
+        if (m_namesGeneration) {
+            row.contactId = named.id;
+            row.uncertain = named.uncertain;
+        } else {
             row.contactId = contactFor(f[4], row.uncertain);
+        }
     }
     row.fileName = f[8];
     m_model.stageFileRow(row);
-    if (row.contactId == CallListModel::NamedLater)
-        m_pending[std::size_t(m_pendingCount++)] = {m_model.stagedCount() - 1, f[4], f[8]};
     ++m_state.RowCount;
 }
 
 void CallLogLoader::checkNames()
 {
-    namePending();
     const quint64 generation = m_lookup.hasKeys() ? m_lookup.generation() : 0;
     if (generation == m_namesGeneration && m_model.resets() == m_namesResets)
         return;
@@ -244,55 +245,38 @@ quint32 CallLogLoader::contactFor(QByteArrayView number, bool &uncertain)
     return m_model.contactId(name);
 }
 
-void CallLogLoader::namePending()
+void CallLogLoader::nameGroup(const CallLogReader::Fields *group, int count, Named *names)
 {
-    if (m_pendingCount == 0)
+    if (!m_lookup || !m_namesGeneration)
         return;
-    std::array<QByteArrayView, PendingGroup> numbers;
-    for (int i = 0; i < m_pendingCount; ++i)
-        numbers[std::size_t(i)] = m_pending[std::size_t(i)].number;
-    std::array<quint32, PendingGroup> keys;
-    std::array<bool, PendingGroup> uncertain;
-    m_lookup.keys(std::span(numbers.data(), std::size_t(m_pendingCount)), keys.data(), uncertain.data());
-    if (m_bookNames > 0) {
-        // The list names the phone book's own names by key: nothing to read or copy. A key
-        // past them (the area-code match's) is left below, for a copy of its name.
-        int left = 0;
-        for (int i = 0; i < m_pendingCount; ++i) {
-            const auto at = std::size_t(i);
-            const Pending &p = m_pending[at];
-            const quint32 key = keys[at];
-            if (key > quint32(m_bookNames)) {
-                m_pending[std::size_t(left)] = p;
-                keys[std::size_t(left)] = key;
-                uncertain[std::size_t(left++)] = uncertain[at];
-                continue;
-            }
-            m_model.nameStagedRow(p.staged,
-                key != 0 ? CallListModel::bookNameId(key - 1) : CallListModel::NoContact,
-                key != 0 && uncertain[at], p.fileName);
-        }
-        m_pendingCount = left;
-    }
-    for (int i = 0; i < m_pendingCount; ++i) {
-        const Pending &p = m_pending[std::size_t(i)];
+    std::array<QByteArrayView, RecordGroup> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers[std::size_t(i)] = group[i][4];
+    std::array<quint32, RecordGroup> keys;
+    std::array<bool, RecordGroup> uncertain;
+    m_lookup.keys(std::span(numbers.data(), std::size_t(count)), keys.data(), uncertain.data());
+    for (int i = 0; i < count; ++i) {
         const quint32 key = keys[std::size_t(i)];
-        quint32 id = CallListModel::NoContact;
-        if (key != 0) {
-            // The list holds a copy of each name under an id of its own; one key stands for one
+        Named &named = names[i];
+        named.uncertain = key != 0 && uncertain[std::size_t(i)];
+        if (key == 0) {
+            named.id = CallListModel::NoContact;
+        } else if (key <= quint32(m_bookNames)) {
+            // The list names the phone book's own names by key: nothing to read or copy.
+            named.id = CallListModel::bookNameId(key - 1);
+        } else {
+            // The list holds a copy of this name under an id of its own; one key stands for one
             // name while the generation holds, so each is copied once.
             const auto known = m_idOfKey.constFind(key);
             if (known != m_idOfKey.cend()) {
-                id = *known;
+                named.id = *known;
             } else {
                 const QString &name = m_lookup.nameOfKey(key);
-                id = name == u"-" ? CallListModel::NoContact : m_model.addContactName(name);
-                m_idOfKey.insert(key, id);
+                named.id = name == u"-" ? CallListModel::NoContact : m_model.addContactName(name);
+                m_idOfKey.insert(key, named.id);
             }
         }
-        m_model.nameStagedRow(p.staged, id, key != 0 && uncertain[std::size_t(i)], p.fileName);
     }
-    m_pendingCount = 0;
 }
 
 const QString &CallLogLoader::numberText(QByteArrayView bytes)

@@ -69,14 +69,17 @@ private:
     quint32 contactFor(QByteArrayView number, bool &uncertain);
     // Forgets the names met when the lookup's answers may have changed or the list was emptied.
     void checkNames();
-    // Stages one record's row; with a lookup that keeps its answers, the row is named later
-    // with its group (namePending()).
-    void addRow(const CallLogReader::Fields &fields, int fieldsRead);
-    // Names the rows of a group staged by addRow() with one lookup of their numbers: the phone
-    // book's tables are read for all of them together rather than one after another (a call
-    // log's numbers come in no useful order, and those reads are most of the work). Called
-    // before the reader reads on, as the rows' fields are views into its data.
-    void namePending();
+    // The list's name of a row, for a lookup that keeps its answers.
+    struct Named {
+        quint32 id = 0;
+        bool uncertain = false;
+    };
+    // Stages one record's row; with a lookup that keeps its answers, named as nameGroup() gave.
+    void addRow(const CallLogReader::Fields &fields, int fieldsRead, Named named);
+    // Names a group of records with one lookup of their numbers, before their rows are staged:
+    // the phone book's tables are read for all of them together rather than one after another
+    // (a call log's numbers come in no useful order, and those reads are most of the work).
+    void nameGroup(const CallLogReader::Fields *group, int count, Named *names);
 
     CallListModel &m_model;
     CallLogState &m_state;
@@ -99,13 +102,7 @@ private:
     // lookup's generation holds (0: none kept, each name looked up): a key's name is read and
     // its id found once, however many rows name it.
     QHash<quint32, quint32> m_idOfKey;
-    struct Pending {
-        int staged = 0; // in the model's staged rows
-        QByteArrayView number, fileName;
-    };
-    static constexpr int PendingGroup = 32;
-    std::array<Pending, PendingGroup> m_pending;
-    int m_pendingCount = 0;
+    static constexpr int RecordGroup = 32; // records named and staged together
     // While above 0, how many of the phone book's names the list shares (useBookNames()).
     qsizetype m_bookNames = 0;
     quint64 m_namesGeneration = 0;
