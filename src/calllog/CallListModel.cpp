@@ -124,23 +124,27 @@ QString CallListModel::cell(const Stored &s, int column) const
     if (column == Label)
         return s.label >= 0 ? QString::number(s.label) : m_pool[-s.label - 1];
     if (column == Telefone)
-        return QString(reinterpret_cast<const QChar *>(m_numbers.data() + s.numberAt), s.numberSize);
+        return s.wideNumber ? m_pool[s.numberAt]
+                            : QString::fromLatin1(m_numbers.data() + s.numberAt, s.numberSize);
     if (column == Nome)
         return nameOf(s.name);
     const int p = pooledColumn(column);
     return p >= 0 ? m_pool[s.pooled[p]] : QString();
 }
 
-QStringView CallListModel::view(const Stored &s, int column) const
+QAnyStringView CallListModel::view(const Stored &s, int column) const
 {
     if (column == Label)
-        return s.label >= 0 ? QStringView() : QStringView(m_pool[-s.label - 1]);
-    if (column == Telefone)
-        return QStringView(m_numbers.data() + s.numberAt, qsizetype(s.numberSize));
+        return s.label >= 0 ? QAnyStringView() : QAnyStringView(m_pool[-s.label - 1]);
+    if (column == Telefone) {
+        if (s.wideNumber)
+            return m_pool[s.numberAt];
+        return QLatin1StringView(m_numbers.data() + s.numberAt, qsizetype(s.numberSize));
+    }
     if (column == Nome)
         return nameOf(s.name);
     const int p = pooledColumn(column);
-    return p >= 0 ? QStringView(m_pool[s.pooled[p]]) : QStringView();
+    return p >= 0 ? QAnyStringView(m_pool[s.pooled[p]]) : QAnyStringView();
 }
 
 QString CallListModel::text(int row, int column) const
@@ -346,29 +350,37 @@ CallListModel::Stored CallListModel::store(const Row &row)
 
 void CallListModel::storeNumber(Stored &s, QStringView number)
 {
+    const bool latin1
+        = std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    if (!latin1) {
+        s.numberAt = intern(number.toString());
+        s.numberSize = 0;
+        s.wideNumber = 1;
+        return;
+    }
     s.numberAt = quint32(m_numbers.size());
     s.numberSize = quint32(number.size());
-    m_numbers.insert(m_numbers.end(), number.utf16(), number.utf16() + number.size());
+    s.wideNumber = 0;
+    m_numbers.resize(m_numbers.size() + std::size_t(number.size()));
+    char *out = m_numbers.data() + s.numberAt;
+    for (QChar c : number)
+        *out++ = char(c.unicode());
 }
 
 void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
 {
     // The file reader's bytes go straight into the store; only bytes outside ASCII need the
     // code page.
+    unsigned char high = 0;
+    for (char b : cp1252)
+        high |= static_cast<unsigned char>(b);
+    if (high & 0x80) {
+        storeNumber(s, QStringView(Cp1252::decode(cp1252)));
+        return;
+    }
     s.numberAt = quint32(m_numbers.size());
     s.numberSize = quint32(cp1252.size());
-    m_numbers.resize(m_numbers.size() + std::size_t(cp1252.size()));
-    char16_t *out = m_numbers.data() + s.numberAt;
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < cp1252.size(); ++i) {
-        const auto b = static_cast<unsigned char>(cp1252[i]);
-        high |= b;
-        out[i] = b;
-    }
-    if (high & 0x80) {
-        const QString text = Cp1252::decode(cp1252);
-        std::copy(text.utf16(), text.utf16() + text.size(), out);
-    }
+    m_numbers.insert(m_numbers.end(), cp1252.begin(), cp1252.end());
 }
 
 void CallListModel::Report(const CallLogRecord &call, bool uncertainName)

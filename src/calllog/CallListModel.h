@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 
 struct DeskSettings;
+#include <QAnyStringView>
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
@@ -135,8 +136,9 @@ private:
     struct Stored {
         qint32 label = 0; // >= 0 a numeric label, < 0 -(pool index + 1)
         std::array<quint32, PooledCount> pooled {};
-        quint32 numberAt = 0;
-        quint32 numberSize : 31 = 0;
+        quint32 numberAt = 0; // in m_numbers; with wideNumber, the number's pool index
+        quint32 numberSize : 30 = 0;
+        quint32 wideNumber : 1 = 0; // a number with characters past Latin-1, kept in the pool
         quint32 uncertain : 1 = 0; // the name, by the 8-digit rule alone
         quint32 name = 0; // index into m_names
     };
@@ -169,7 +171,7 @@ private:
     Stored store(const Row &row);
     QString cell(const Stored &s, int column) const;
     // The cell's text without a copy; empty for a numeric label.
-    QStringView view(const Stored &s, int column) const;
+    QAnyStringView view(const Stored &s, int column) const;
     void applySort();
 
     void storeNumber(Stored &s, QStringView number);
@@ -196,7 +198,9 @@ private:
             ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
         }
     };
-    std::vector<char16_t, UninitializedAllocator<char16_t>> m_numbers;
+    // The numbers' characters as Latin-1, one byte each: a call's number is digits, and a
+    // million of them are half the memory this way.
+    std::vector<char, UninitializedAllocator<char>> m_numbers;
     QList<QString> m_pool;
     QHash<QString, quint32> m_poolIndex;
     // One table per column keeps each small enough to stay in the processor's cache.

@@ -107,13 +107,13 @@ void CallListModel::applySort()
         if (column == Label && a.label >= 0 && b.label >= 0)
             return a.label < b.label ? -1 : (a.label > b.label ? 1 : 0);
         QString labelA, labelB;
-        const QStringView ta
-            = column == Label && a.label >= 0 ? QStringView(labelA = cell(a, Label)) : view(a, column);
-        const QStringView tb
-            = column == Label && b.label >= 0 ? QStringView(labelB = cell(b, Label)) : view(b, column);
-        if (ta.data() == tb.data() && ta.size() == tb.size())
+        const QAnyStringView ta
+            = column == Label && a.label >= 0 ? QAnyStringView(labelA = cell(a, Label)) : view(a, column);
+        const QAnyStringView tb
+            = column == Label && b.label >= 0 ? QAnyStringView(labelB = cell(b, Label)) : view(b, column);
+        if (ta.data() == tb.data() && ta.size_bytes() == tb.size_bytes())
             return 0;
-        return ta.compare(tb, Qt::CaseInsensitive);
+        return QAnyStringView::compare(ta, tb, Qt::CaseInsensitive);
     };
     auto less = [&](int a, int b) {
         const int c = nameRank.empty() ? compareCells(m_rows[a], m_rows[b]) : nameRank[a] - nameRank[b];
