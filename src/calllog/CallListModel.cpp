@@ -124,8 +124,7 @@ QString CallListModel::cell(const Stored &s, int column) const
     if (column == Label)
         return s.label >= 0 ? QString::number(s.label) : m_pool[-s.label - 1];
     if (column == Telefone)
-        return s.wideNumber ? m_pool[s.numberAt]
-                            : QString::fromLatin1(m_numbers.data() + s.numberAt, s.numberSize);
+        return s.wideNumber ? m_pool[s.numberAt] : QString(latin1Number(s));
     if (column == Nome)
         return nameOf(s.name);
     const int p = pooledColumn(column);
@@ -139,7 +138,7 @@ QAnyStringView CallListModel::view(const Stored &s, int column) const
     if (column == Telefone) {
         if (s.wideNumber)
             return m_pool[s.numberAt];
-        return QLatin1StringView(m_numbers.data() + s.numberAt, qsizetype(s.numberSize));
+        return latin1Number(s);
     }
     if (column == Nome)
         return nameOf(s.name);
@@ -352,17 +351,16 @@ void CallListModel::storeNumber(Stored &s, QStringView number)
 {
     const bool latin1
         = std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-    if (!latin1) {
+    if (!latin1 || number.size() > MaxLatin1Number) {
         s.numberAt = intern(number.toString());
-        s.numberSize = 0;
         s.wideNumber = 1;
         return;
     }
     s.numberAt = quint32(m_numbers.size());
-    s.numberSize = quint32(number.size());
     s.wideNumber = 0;
-    m_numbers.resize(m_numbers.size() + std::size_t(number.size()));
+    m_numbers.resize(m_numbers.size() + 1 + std::size_t(number.size()));
     char *out = m_numbers.data() + s.numberAt;
+    *out++ = char(number.size());
     for (QChar c : number)
         *out++ = char(c.unicode());
 }
@@ -370,8 +368,9 @@ void CallListModel::storeNumber(Stored &s, QStringView number)
 void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
 {
     // The file reader's bytes go straight into the store; only bytes outside ASCII need the
-    // code page.
-    unsigned char high = 0;
+    // code page, and a number too long for its size byte goes to the pool.
+    const qsizetype size = cp1252.size();
+    unsigned char high = size > MaxLatin1Number ? 0x80 : 0;
     for (char b : cp1252)
         high |= static_cast<unsigned char>(b);
     if (high & 0x80) {
@@ -379,8 +378,11 @@ void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
         return;
     }
     s.numberAt = quint32(m_numbers.size());
-    s.numberSize = quint32(cp1252.size());
-    m_numbers.insert(m_numbers.end(), cp1252.begin(), cp1252.end());
+    s.wideNumber = 0;
+    m_numbers.resize(m_numbers.size() + 1 + std::size_t(size));
+    char *out = m_numbers.data() + s.numberAt;
+    *out = char(size);
+    std::memcpy(out + 1, cp1252.data(), std::size_t(size));
 }
 
 void CallListModel::Report(const CallLogRecord &call, bool uncertainName)

@@ -136,9 +136,10 @@ private:
     struct Stored {
         qint32 label = 0; // >= 0 a numeric label, < 0 -(pool index + 1)
         std::array<quint32, PooledCount> pooled {};
-        quint32 numberAt = 0; // in m_numbers; with wideNumber, the number's pool index
-        quint32 numberSize : 30 = 0;
-        quint32 wideNumber : 1 = 0; // a number with characters past Latin-1, kept in the pool
+        // Where the number's size byte is in m_numbers, its characters after it; with
+        // wideNumber, the number's pool index.
+        quint32 numberAt : 30 = 0;
+        quint32 wideNumber : 1 = 0; // past Latin-1 or 255 characters, the number is in the pool
         quint32 uncertain : 1 = 0; // the name, by the 8-digit rule alone
         quint32 name = 0; // index into m_names
     };
@@ -174,6 +175,12 @@ private:
     QAnyStringView view(const Stored &s, int column) const;
     void applySort();
 
+    static constexpr qsizetype MaxLatin1Number = 255; // what a size byte holds
+    QLatin1StringView latin1Number(const Stored &s) const
+    {
+        const char *at = m_numbers.data() + s.numberAt;
+        return QLatin1StringView(at + 1, static_cast<unsigned char>(*at));
+    }
     void storeNumber(Stored &s, QStringView number);
     void storeNumber(Stored &s, QByteArrayView cp1252);
 
@@ -198,8 +205,8 @@ private:
             ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
         }
     };
-    // The numbers' characters as Latin-1, one byte each: a call's number is digits, and a
-    // million of them are half the memory this way.
+    // The numbers as Latin-1, each a byte with its size and a byte per character: a call's
+    // number is a dozen digits, and a million of them are a third of the memory this way.
     std::vector<char, UninitializedAllocator<char>> m_numbers;
     QList<QString> m_pool;
     QHash<QString, quint32> m_poolIndex;

@@ -131,18 +131,18 @@ TEST(CallListModel, ShortColumnsSortAsTextIgnoringCase)
     EXPECT_EQ(column(m, CallListModel::Telefone), (QStringList {"3", "1", "2", "4"}));
 }
 
-// Numbers are kept a byte a character while they fit Latin-1; one that does not (a file's
-// byte 0x80 is the euro sign) keeps its characters all the same, and a sort by number orders
-// the two kinds together as text, ignoring case.
+// Numbers are kept a byte a character while they fit Latin-1 and a size byte; one that does
+// not (a file's byte 0x80 is the euro sign, or 300 digits) keeps its characters all the same,
+// and a sort by number orders the two kinds together as text, ignoring case.
 TEST(CallListModel, NumbersKeepEveryCharacterAndSortTogether)
 {
     CallListModel m;
     const QString euro = QString(QChar(0x20AC));
     m.appendRows({{"1001", "R", "1", "ABD", "x", "05-Dez", "14:07", "--:--:--"},
         {"1002", "R", "1", QString::fromUtf8("ÁBC1"), "x", "05-Dez", "14:07", "--:--:--"}});
-    for (const QByteArray &number : {QByteArray("\x80"
-                                                "12"),
-             QByteArray("12\xE9"), QByteArray("abc")}) {
+    const QByteArray euroBytes("\x80");
+    const QByteArray longNumber(300, '9');
+    for (const QByteArray &number : {euroBytes + "12", QByteArray("12\xE9"), QByteArray("abc"), longNumber}) {
         CallListModel::FileRow row {
             1003 + int(m.rowCount()), "R", "1", number, "05-Dez", "14:07", "--:--:--"};
         row.fileName = "-";
@@ -151,8 +151,8 @@ TEST(CallListModel, NumbersKeepEveryCharacterAndSortTogether)
     m.commitStaged();
     m.Report({"R", "2", "", "", "0800-" + euro, "05-Dez", "15:00", "--:--:--", "-"});
 
-    QStringList numbers {
-        "0800-" + euro, "ABD", QString::fromUtf8("ÁBC1"), euro + "12", QString::fromUtf8("12é"), "abc"};
+    QStringList numbers {"0800-" + euro, "ABD", QString::fromUtf8("ÁBC1"), euro + "12",
+        QString::fromUtf8("12é"), "abc", QString::fromLatin1(longNumber)};
     EXPECT_EQ(column(m, CallListModel::Telefone), numbers);
     m.sort(CallListModel::Telefone, Qt::AscendingOrder);
     std::stable_sort(numbers.begin(), numbers.end(),
