@@ -8,27 +8,36 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 CallListView::CallListView(QWidget *parent)
-    : QTreeView(parent)
+    : QTableView(parent)
 {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    // Rows of one height let the view handle a million rows without measuring each.
-    setUniformRowHeights(true);
+    // A list's look: no row numbers, no grid, one line a row, Tab leaves the list.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setAllColumnsShowFocus(true);
     setSortingEnabled(false); // the model sorts, on its own rules
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(false);
-    header()->setSectionsClickable(true);
-    header()->setSectionsMovable(false);
-    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    QHeaderView *header = horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         if (m_model)
             m_model->ListView1_ColumnClick(section);
     });
-    connect(header(), &QHeaderView::sectionResized, this,
+    connect(header, &QHeaderView::sectionResized, this,
         [this](int section, int, int width) { columnResizedByUser(section, width); });
     connect(this, &QAbstractItemView::clicked, this, &CallListView::emitRow);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -36,6 +45,46 @@ CallListView::CallListView(QWidget *parent)
             emit rowDoubleClicked(index.row(), m_model->text(index.row(), CallListModel::Telefone));
     });
     setMinimumSize(400, 200);
+    fitRowHeight();
+}
+
+void CallListView::fitRowHeight()
+{
+    // What the item delegate asks for a cell of one line of text.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Ág");
+    const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(qMax(1, height));
+}
+
+void CallListView::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitRowHeight();
+}
+
+QModelIndex CallListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    switch (action) {
+    case MoveHome:
+    case MoveEnd:
+        if (!model() || model()->rowCount() == 0)
+            return current;
+        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, column);
+    case MoveLeft:
+    case MoveRight:
+        horizontalScrollBar()->triggerAction(
+            action == MoveLeft ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        return current;
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
 }
 
 void CallListView::setCallModel(CallListModel *model)
@@ -52,9 +101,9 @@ void CallListView::setCallModel(CallListModel *model)
 void CallListView::showSortState()
 {
     const bool on = m_model && m_model->sortingEnabled();
-    header()->setSortIndicatorShown(on);
+    horizontalHeader()->setSortIndicatorShown(on);
     if (on)
-        header()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+        horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
 }
 
 namespace {
@@ -112,7 +161,7 @@ void CallListView::fitNameColumn()
 
 void CallListView::resizeEvent(QResizeEvent *event)
 {
-    QTreeView::resizeEvent(event);
+    QTableView::resizeEvent(event);
     fitNameColumn();
 }
 
@@ -176,5 +225,5 @@ void CallListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }

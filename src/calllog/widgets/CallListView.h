@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTreeView>
+#include <QTableView>
 
 #include <array>
 
@@ -8,8 +8,10 @@ class CallListModel;
 struct LiveSettings;
 
 // The call list of the main window: a report-style view of CallListModel with full-row
-// selection, header clicks that sort, and a click on a row that asks for its contact.
-class CallListView : public QTreeView
+// selection, header clicks that sort, and a click on a row that asks for its contact. A table
+// view of rows of one fixed height, as it keeps nothing per row: a million rows come in
+// without the view laying each one out again at every insertion. The keys move as in a list.
+class CallListView : public QTableView
 {
     Q_OBJECT
 
@@ -36,11 +38,16 @@ signals:
     void rowMenuRequested(int row, const QString &number, QPoint globalPos);
 
 protected:
+    // Home and End go to the first and last row, Left and Right scroll sideways.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The height of a row of one line of text in the view's font and style.
+    void fitRowHeight();
     void emitRow(const QModelIndex &index);
     void showSortState();
     void columnResizedByUser(int column, int width);

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace {
 
@@ -43,7 +45,7 @@ struct Fixture {
 TEST(CallListView, HeaderClicksSortThroughTheModelAndShowTheIndicator)
 {
     Fixture f;
-    QHeaderView *header = f.view.header();
+    QHeaderView *header = f.view.horizontalHeader();
     const QPoint nome(header->sectionViewportPosition(CallListModel::Nome) + 5, header->height() / 2);
 
     click(header->viewport(), nome);
@@ -78,6 +80,60 @@ TEST(CallListView, RowClickAndEnterGiveTheRowsNumber)
     EXPECT_EQ(clicked[1], clicked[0]);
     // The whole row is selected.
     EXPECT_EQ(f.view.selectionModel()->selectedIndexes().size(), CallListModel::ColumnCount);
+}
+
+// The list moves as a list of rows, not a grid of cells: Home and End go to the first and
+// last row, Left and Right scroll sideways and keep the row, Tab leaves the list. Every row is
+// one line of the view's font high, also after the font grows.
+TEST(CallListView, KeysMoveByRowsAndRowsFitTheFont)
+{
+    Fixture f;
+    QWidget window;
+    f.view.setParent(&window);
+    auto *after = new QLineEdit(&window);
+    f.view.resize(300, 200); // narrower than the columns: there is room to scroll sideways
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (int i = 0; i < 40; ++i)
+        f.model.Report({"R", "3", "", "", QString::number(i), "05-Dez", "15:00", "--:--:--", "-"});
+    const int last = f.model.rowCount() - 1;
+    f.view.setFocus();
+    f.view.setCurrentIndex(f.model.index(5, CallListModel::Telefone));
+    const auto press = [&f](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&f.view, &event);
+    };
+
+    press(Qt::Key_End);
+    EXPECT_EQ(f.view.currentIndex().row(), last);
+    EXPECT_TRUE(f.view.selectionModel()->isRowSelected(last, {}));
+    press(Qt::Key_Home);
+    EXPECT_EQ(f.view.currentIndex().row(), 0);
+    EXPECT_TRUE(f.view.selectionModel()->isRowSelected(0, {}));
+
+    QScrollBar *sideways = f.view.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    const QModelIndex before = f.view.currentIndex();
+    press(Qt::Key_Right);
+    EXPECT_GT(sideways->value(), 0);
+    EXPECT_EQ(f.view.currentIndex(), before);
+    press(Qt::Key_Left);
+    EXPECT_EQ(sideways->value(), 0);
+    EXPECT_EQ(f.view.currentIndex(), before);
+
+    const int lineHeight = f.view.fontMetrics().height();
+    EXPECT_GE(f.view.rowHeight(0), lineHeight);
+    EXPECT_LT(f.view.rowHeight(0), 2 * lineHeight);
+    QFont larger = f.view.font();
+    larger.setPointSize(larger.pointSize() * 2);
+    f.view.setFont(larger);
+    EXPECT_GE(f.view.rowHeight(0), f.view.fontMetrics().height());
+    EXPECT_EQ(f.view.rowHeight(last), f.view.rowHeight(0));
+
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(f.view.hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    f.view.setParent(nullptr);
 }
 
 TEST(CallListView, NewestRowSelectedAfterAReport)
@@ -139,7 +195,8 @@ TEST(CallListView, NameTakesTheSpareWidthAndTheUsersWidthsAreKeptPerFontSize)
 
     // The user widens "Telefone": "Nome" gives up the room, the list still fits.
     const int nameBefore = f.view.columnWidth(CallListModel::Nome);
-    f.view.header()->resizeSection(CallListModel::Telefone, f.view.columnWidth(CallListModel::Telefone) + 90);
+    f.view.horizontalHeader()->resizeSection(
+        CallListModel::Telefone, f.view.columnWidth(CallListModel::Telefone) + 90);
     EXPECT_EQ(f.view.columnWidth(CallListModel::Nome), nameBefore - 90);
     const QList<int> kept = WindowMemory::columnWidths(QStringLiteral("Chamadas/10"));
     ASSERT_EQ(kept.size(), CallListModel::ColumnCount);
