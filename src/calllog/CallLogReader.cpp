@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr qsizetype ChunkSize = 256 * 1024;
+// Small enough that a chunk and its list of marks stay in the core's cache between the read
+// that fills it and the records taken from it.
+constexpr qsizetype ChunkSize = 64 * 1024;
 // Room after a chunk's data for the last 64-byte block's loads.
 constexpr qsizetype ChunkPadding = 64;
 // The marks of a chunk, and the entries its last block may write past them.
