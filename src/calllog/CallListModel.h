@@ -33,8 +33,8 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
-    // Both asked for every row each time the list view lays its rows out: answered here
-    // without the base class's round of virtual calls.
+    // Both asked for over and over by the views: answered here without the base class's round
+    // of virtual calls.
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -172,10 +172,10 @@ void CallLogLoader::readRecords(int maxRecords, int millis)
                 break;
         }
     }
-    // Each insertion has the list view lay out all its rows again, so rows read from a large
-    // file go in once seven times as many are staged as are shown: the list grows eightfold,
-    // with a handful of layouts in all instead of one per batch (a million rows: 2 000, 16 000,
-    // 128 000, all), and progress still comes every batch.
+    // Each insertion has every view of the list take in the new rows (and a sorted list sort
+    // again), so rows read from a large file go in once seven times as many are staged as are
+    // shown: the list grows eightfold, a handful of insertions in all instead of one per batch
+    // (a million rows: 2 000, 16 000, 128 000, all), and progress still comes every batch.
     if (atEnd || m_model.stagedCount() >= 7 * qint64(m_model.rowCount()))
         m_model.commitStaged();
     emit progress(m_reader->bytesConsumed(), m_total);
