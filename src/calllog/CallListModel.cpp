@@ -351,7 +351,7 @@ void CallListModel::storeNumber(Stored &s, QStringView number)
 {
     const bool latin1
         = std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-    if (!latin1 || number.size() > MaxLatin1Number) {
+    if (!latin1 || number.size() > MaxLatin1Number || m_numbers.size() > MaxNumberBytes) {
         s.numberAt = intern(number.toString());
         s.wideNumber = 1;
         return;
@@ -368,9 +368,10 @@ void CallListModel::storeNumber(Stored &s, QStringView number)
 void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
 {
     // The file reader's bytes go straight into the store; only bytes outside ASCII need the
-    // code page, and a number too long for its size byte goes to the pool.
+    // code page, and a number too long for its size byte (or past what a row can point to)
+    // goes to the pool.
     const qsizetype size = cp1252.size();
-    unsigned char high = size > MaxLatin1Number ? 0x80 : 0;
+    unsigned char high = size > MaxLatin1Number || m_numbers.size() > MaxNumberBytes ? 0x80 : 0;
     for (char b : cp1252)
         high |= static_cast<unsigned char>(b);
     if (high & 0x80) {

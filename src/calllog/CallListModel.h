@@ -96,8 +96,9 @@ public:
     quint32 addContactName(const QString &name);
     // The phone book's names by record, shared with it rather than copied, for a reader whose
     // lookup hands them out (NameLookup::keyNames()): a row then names names[at] by
-    // bookNameId(at) as its contactId, and no name is read while a large file is named. Taken unless rows
-    // already name another such list; false then, and the reader gives ids of copies.
+    // bookNameId(at) as its contactId, and no name is read while a large file is named.
+    // Taken unless rows already name another such list; false then, and the reader gives ids
+    // of copies.
     bool useBookNames(const QList<QString> &names);
     static quint32 bookNameId(qsizetype at) { return BookName | quint32(at); }
     quint64 resets() const { return m_resets; }
@@ -141,7 +142,7 @@ private:
         quint32 numberAt : 30 = 0;
         quint32 wideNumber : 1 = 0; // past Latin-1 or 255 characters, the number is in the pool
         quint32 uncertain : 1 = 0; // the name, by the 8-digit rule alone
-        quint32 name = 0; // index into m_names
+        quint32 name = 0; // index into m_names, or BookName and an index into m_bookNames
     };
     // The names of the rows, each kept once for as long as rows may use it. A contact's name
     // comes from the phone book as one shared string for all its calls: names are told apart
@@ -176,6 +177,7 @@ private:
     void applySort();
 
     static constexpr qsizetype MaxLatin1Number = 255; // what a size byte holds
+    static constexpr std::size_t MaxNumberBytes = (std::size_t(1) << 30) - 256; // what numberAt reaches
     QLatin1StringView latin1Number(const Stored &s) const
     {
         const char *at = m_numbers.data() + s.numberAt;
