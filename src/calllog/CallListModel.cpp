@@ -347,20 +347,28 @@ CallListModel::Stored CallListModel::store(const Row &row)
     return s;
 }
 
+char *CallListModel::newLatin1Number(Stored &s, qsizetype size)
+{
+    if (size > MaxLatin1Number || m_numbers.size() > MaxNumberBytes)
+        return nullptr;
+    s.numberAt = quint32(m_numbers.size());
+    s.wideNumber = 0;
+    m_numbers.resize(m_numbers.size() + 1 + std::size_t(size));
+    char *out = m_numbers.data() + s.numberAt;
+    *out = char(size);
+    return out + 1;
+}
+
 void CallListModel::storeNumber(Stored &s, QStringView number)
 {
     const bool latin1
         = std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-    if (!latin1 || number.size() > MaxLatin1Number || m_numbers.size() > MaxNumberBytes) {
+    char *out = latin1 ? newLatin1Number(s, number.size()) : nullptr;
+    if (!out) {
         s.numberAt = intern(number.toString());
         s.wideNumber = 1;
         return;
     }
-    s.numberAt = quint32(m_numbers.size());
-    s.wideNumber = 0;
-    m_numbers.resize(m_numbers.size() + 1 + std::size_t(number.size()));
-    char *out = m_numbers.data() + s.numberAt;
-    *out++ = char(number.size());
     for (QChar c : number)
         *out++ = char(c.unicode());
 }
@@ -368,22 +376,16 @@ void CallListModel::storeNumber(Stored &s, QStringView number)
 void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
 {
     // The file reader's bytes go straight into the store; only bytes outside ASCII need the
-    // code page, and a number too long for its size byte (or past what a row can point to)
-    // goes to the pool.
-    const qsizetype size = cp1252.size();
-    unsigned char high = size > MaxLatin1Number || m_numbers.size() > MaxNumberBytes ? 0x80 : 0;
+    // code page.
+    unsigned char high = 0;
     for (char b : cp1252)
         high |= static_cast<unsigned char>(b);
-    if (high & 0x80) {
+    char *out = high & 0x80 ? nullptr : newLatin1Number(s, cp1252.size());
+    if (!out) {
         storeNumber(s, QStringView(Cp1252::decode(cp1252)));
         return;
     }
-    s.numberAt = quint32(m_numbers.size());
-    s.wideNumber = 0;
-    m_numbers.resize(m_numbers.size() + 1 + std::size_t(size));
-    char *out = m_numbers.data() + s.numberAt;
-    *out = char(size);
-    std::memcpy(out + 1, cp1252.data(), std::size_t(size));
+    std::memcpy(out, cp1252.data(), std::size_t(cp1252.size()));
 }
 
 void CallListModel::Report(const CallLogRecord &call, bool uncertainName)

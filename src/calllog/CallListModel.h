@@ -183,6 +183,10 @@ private:
         const char *at = m_numbers.data() + s.numberAt;
         return QLatin1StringView(at + 1, static_cast<unsigned char>(*at));
     }
+    // Room in m_numbers for a number of size Latin-1 characters, after its size byte, and s
+    // pointing to it; null when the number cannot be kept there (too long for its size byte,
+    // or past what numberAt reaches) and goes to the pool.
+    char *newLatin1Number(Stored &s, qsizetype size);
     void storeNumber(Stored &s, QStringView number);
     void storeNumber(Stored &s, QByteArrayView cp1252);
 
