@@ -409,7 +409,7 @@ void CallListModel::insertTopRows(const QList<Row> &rows)
     stored.reserve(rows.size());
     for (const Row &r : rows)
         stored.push_back(store(r));
-    // A deque: a live call at the top costs the same with a million rows below it.
+    // Blocks open at both ends: a live call at the top costs the same with a million rows below it.
     for (auto it = stored.rbegin(); it != stored.rend(); ++it)
         m_rows.push_front(std::move(*it));
     m_labelsAscending = false;
@@ -468,7 +468,6 @@ void CallListModel::clear()
     m_rows.clear();
     m_shown = 0;
     m_labelsAscending = true;
-    m_rows.shrink_to_fit();
     m_numbers.clear();
     m_numbers.shrink_to_fit();
     // The pool only serves the rows; start it again so a long run does not keep old texts.

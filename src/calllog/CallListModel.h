@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calllog/CallLogRecord.h"
+#include "calllog/RowBlocks.h"
 #include "calllog/ShortTextIndex.h"
 
 #include <QAbstractTableModel>
@@ -12,7 +13,6 @@ struct DeskSettings;
 #include <QList>
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -192,7 +192,7 @@ private:
 
     // The shown rows, then the rows staged by a file being read: those go in where they will
     // stay, and showing them only moves m_shown.
-    std::deque<Stored> m_rows;
+    RowBlocks<Stored> m_rows;
     std::size_t m_shown = 0;
     // Every row has a numeric label, in ascending order: a file read in needs no pass over its
     // rows to be put back in label order.

@@ -119,13 +119,11 @@ void CallListModel::applySort()
         const int c = nameRank.empty() ? compareCells(m_rows[a], m_rows[b]) : nameRank[a] - nameRank[b];
         return descending ? c > 0 : c < 0;
     };
-    // Rows already in order (a file read back by its labels) are seen in one pass; walked
-    // with iterators, as indexing a deque costs a division per row.
+    // Rows already in order (a file read back by its labels) are seen in one pass.
     bool inOrder = true;
     if (nameRank.empty()) {
-        const auto end = m_rows.cbegin() + qsizetype(shown);
-        for (auto it = m_rows.cbegin(), prev = it; inOrder && ++it != end; prev = it) {
-            const int c = compareCells(*it, *prev);
+        for (std::size_t r = 1; inOrder && r < shown; ++r) {
+            const int c = compareCells(m_rows[r], m_rows[r - 1]);
             inOrder = !(descending ? c > 0 : c < 0);
         }
     } else {
@@ -141,7 +139,7 @@ void CallListModel::applySort()
     std::stable_sort(order.begin(), order.end(), less);
 
     std::vector<int> newRowOf(shown);
-    std::deque<Stored> sorted;
+    RowBlocks<Stored> sorted;
     for (std::size_t i = 0; i < order.size(); ++i) {
         newRowOf[order[i]] = int(i);
         sorted.push_back(std::move(m_rows[order[i]]));
