@@ -101,7 +101,9 @@ private:
     // lookup's generation holds (0: none kept, each name looked up): a key's name is read and
     // its id found once, however many rows name it.
     QHash<quint32, quint32> m_idOfKey;
-    static constexpr int RecordGroup = 32; // records named and staged together
+    // Records read, named and staged together: each step runs over many records before the
+    // next takes its turn (a large file opened 8% slower with groups of 32).
+    static constexpr int RecordGroup = 256;
     // While above 0, how many of the phone book's names the list shares (useBookNames()).
     qsizetype m_bookNames = 0;
     quint64 m_namesGeneration = 0;
