@@ -96,9 +96,18 @@ struct SeparatorScan {
     }
 };
 
+// The program is built for any x86-64; this pass, a good part of reading a large file, is
+// also built for the processors of the last decade, whose bit instructions (popcnt, tzcnt,
+// blsr) the baseline lacks; the dynamic linker picks the version the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CALLLOG_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define CALLLOG_CLONES
+#endif
+
 // The offsets of a chunk's quotes and line ends, in order. Every 64-byte block writes a
 // multiple of eight entries, so out needs room for size + 64 of them (MarksRoom).
-qsizetype markQuotesAndLineEnds(const char *data, qsizetype size, quint32 *out)
+CALLLOG_CLONES qsizetype markQuotesAndLineEnds(const char *data, qsizetype size, quint32 *out)
 {
     qsizetype n = 0;
     for (qsizetype base = 0; base < size; base += 64) {
