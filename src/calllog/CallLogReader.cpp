@@ -1,5 +1,6 @@
 #include "calllog/CallLogReader.h"
 
+#include "calllog/ByteMarks.h"
 #include "common/Cp1252.h"
 
 #include <QBuffer>
@@ -9,10 +10,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // Small enough that a chunk and its list of marks stay in the core's cache between the read
@@ -20,8 +17,8 @@ namespace {
 constexpr qsizetype ChunkSize = 64 * 1024;
 // Room after a chunk's data for the last 64-byte block's loads.
 constexpr qsizetype ChunkPadding = 64;
-// The marks of a chunk, and the entries its last block may write past them.
-constexpr qsizetype MarksRoom = ChunkSize + 64;
+// The marks of a chunk, and the entries the pass may write past them.
+constexpr qsizetype MarksRoom = ChunkSize + ByteMarks::Overrun;
 
 bool isLineEnd(char c)
 {
@@ -33,30 +30,11 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Bit i set when block[i] is one of Bytes and i < valid: 64 bytes are read from block, and
-// those past a chunk's data are its padding's.
-template<char... Bytes> quint64 bitsOf(const char *block, qsizetype valid)
-{
-    quint64 bits = 0;
-#if defined(__SSE2__)
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
-        __m128i hit = _mm_setzero_si128();
-        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Bytes)))), ...);
-        bits |= quint64(quint32(_mm_movemask_epi8(hit))) << (16 * i);
-    }
-#else
-    for (int i = 0; i < 64; ++i)
-        bits |= quint64(((block[i] == Bytes) || ...)) << i;
-#endif
-    return valid >= 64 ? bits : bits & ((quint64(1) << valid) - 1);
-}
-
 // The bytes that end or open a field: a record within a chunk is read by jumping from one to
 // the next, found 64 at a time as bits, rather than by looking at every byte.
 quint64 separatorBits(const char *block, qsizetype valid)
 {
-    return bitsOf<',', '"', '\r', '\n'>(block, valid);
+    return ByteMarks::bitsOf<',', '"', '\r', '\n'>(block, valid);
 }
 
 // Walks a chunk's separators in order: the bits of the 64-byte block being read are kept, so
@@ -95,36 +73,6 @@ struct SeparatorScan {
         }
     }
 };
-
-// The program is built for any x86-64; this pass, a good part of reading a large file, is
-// also built for the processors of the last decade, whose bit instructions (popcnt, tzcnt,
-// blsr) the baseline lacks; the dynamic linker picks the version the processor runs.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define CALLLOG_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define CALLLOG_CLONES
-#endif
-
-// The offsets of a chunk's quotes and line ends, in order. Every 64-byte block writes a
-// multiple of eight entries, so out needs room for size + 64 of them (MarksRoom).
-CALLLOG_CLONES qsizetype markQuotesAndLineEnds(const char *data, qsizetype size, quint32 *out)
-{
-    qsizetype n = 0;
-    for (qsizetype base = 0; base < size; base += 64) {
-        quint64 bits = bitsOf<'"', '\r', '\n'>(data + base, size - base);
-        // Eight at a time without a branch per mark; the extra entries are overwritten next.
-        const int count = std::popcount(bits);
-        quint32 *o = out + n;
-        for (int i = 0; i < count; i += 8) {
-            for (int j = 0; j < 8; ++j) {
-                o[i + j] = quint32(base + std::countr_zero(bits));
-                bits &= bits - 1;
-            }
-        }
-        n += count;
-    }
-    return n;
-}
 
 // A record as this program writes it: nine quoted fields, a comma right after each closing
 // quote and a line end after the last, no line end inside a field. Its fields' bounds come
@@ -187,7 +135,7 @@ bool CallLogReader::fill()
     }
     m_chunkSize = got;
     m_pos = 0;
-    m_markCount = markQuotesAndLineEnds(m_data, m_chunkSize, m_marks.get());
+    m_markCount = ByteMarks::quotesAndLineEnds(m_data, m_chunkSize, m_marks.get());
     m_markAt = 0;
     return true;
 }
