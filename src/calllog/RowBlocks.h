@@ -29,10 +29,9 @@ public:
     bool empty() const { return m_size == 0; }
 
     T &operator[](std::size_t i) { return at(i); }
-    const T &operator[](std::size_t i) const { return const_cast<RowBlocks *>(this)->at(i); }
+    const T &operator[](std::size_t i) const { return at(i); }
     T &front() { return at(0); }
     T &back() { return at(m_size - 1); }
-    const T &back() const { return (*this)[m_size - 1]; }
 
     void push_back(const T &row)
     {
@@ -70,7 +69,8 @@ public:
     }
 
 private:
-    T &at(std::size_t i)
+    // The blocks' rows are not the vector's own, so a const list still reaches them as T.
+    T &at(std::size_t i) const
     {
         const std::size_t j = m_first + i;
         return m_blocks[j / PerBlock][j % PerBlock];
