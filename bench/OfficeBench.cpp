@@ -137,7 +137,7 @@ void BM_OfficeFanout(benchmark::State &state)
         station.start();
         const bool up = spinUntil(
             [&] {
-                if (station.client().state() != MqttClient::State::Connected)
+                if (station.standing() != OfficeStation::Standing::Publishing)
                     return false;
                 return std::all_of(desks.begin(), desks.end(),
                     [](const auto &d) { return d->desk->client().state() == MqttClient::State::Connected; });
@@ -176,6 +176,72 @@ void BM_OfficeFanout(benchmark::State &state)
     state.counters["lost"] = double(lost);
 }
 
+// A desk that missed 10 000 calls (it never had a session at the broker, as after a broker that
+// came back without its sessions) gets them from the station's journal: the time from its start
+// to the last call in its list, as catch_up_ms.
+void BM_DeskCatchUp(benchmark::State &state)
+{
+    needApplication();
+    const int calls = int(state.range(0));
+    MosquittoBroker broker;
+    if (!broker.start()) {
+        state.SkipWithError(broker.errorString().toStdString().c_str());
+        return;
+    }
+    OfficeSettings office;
+    office.role = OfficeSettings::Role::Station;
+    office.broker.host = QStringLiteral("127.0.0.1");
+    office.broker.port = broker.port();
+    office.stationName = QStringLiteral("Bancada");
+    office.installation = QStringLiteral("0123456789abcdef");
+    OfficeSettings deskSettings = office;
+    deskSettings.role = OfficeSettings::Role::Desk;
+
+    std::vector<double> times;
+    qint64 lost = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir stationDir;
+        OfficeStation station(stationDir.path(), office, {1}, QStringLiteral("bench"));
+        station.start();
+        if (!spinUntil([&] { return station.standing() == OfficeStation::Standing::Publishing; }, 10000)) {
+            state.SkipWithError("the broker did not take the station");
+            return;
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < calls; ++i) {
+            CallEvent call;
+            call.record = {QStringLiteral("R"), QStringLiteral("1"), {}, {},
+                QStringLiteral("1133%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("05-Dez"),
+                QStringLiteral("14:07"), QStringLiteral("--:--:--"), QStringLiteral("-")};
+            call.when = now.addMSecs(-qint64(calls - i) * 1000);
+            station.deliver(call);
+        }
+        spinUntil([&] { return station.outbox().pending().isEmpty(); }, 60000);
+        Desk d;
+        d.toList = std::make_unique<CallListDestination>(d.list);
+        d.desk = std::make_unique<OfficeDesk>(d.dir.path(), deskSettings);
+        QObject::connect(d.desk.get(), &OfficeDesk::callReceived, d.desk.get(),
+            [&d](const CallEvent &call) { d.toList->deliver(call); });
+        state.ResumeTiming();
+
+        QElapsedTimer took;
+        took.start();
+        d.desk->start();
+        spinUntil([&] { return d.list.rowCount() >= calls; }, 60000);
+        times.push_back(double(took.nsecsElapsed()) / 1e6);
+
+        state.PauseTiming();
+        lost += calls - std::min(calls, d.list.rowCount());
+        d.desk->stop();
+        station.stop();
+        state.ResumeTiming();
+    }
+    state.counters["catch_up_ms"] = percentile(times, 0.5);
+    state.counters["lost"] = double(lost);
+}
+
 } // namespace
 
+BENCHMARK(BM_DeskCatchUp)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OfficeFanout)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

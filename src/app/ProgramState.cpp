@@ -118,9 +118,13 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
         device.setWithoutDevice(true);
         monitoring.setFromBroker(true);
         m_desk = std::make_unique<OfficeDesk>(AppDir, office);
+        // A call's lateness by the program's clock, as every other date here.
+        m_desk->setNow([this] { return clock.now(); });
         connect(m_desk.get(), &OfficeDesk::callReceived, &callPipeline, &CallPipeline::deliver);
         connect(m_desk.get(), &OfficeDesk::lineStateChanged, &device, &DeviceController::showLineState);
         connect(m_desk.get(), &OfficeDesk::messageDropped, this, &ProgramState::officeMessageDropped);
+        connect(m_desk.get(), &OfficeDesk::completenessChanged, this, &ProgramState::officeNotice);
+        connect(m_desk.get(), &OfficeDesk::lineStatesUnknown, this, &ProgramState::officeLinesUnknown);
         connect(m_desk.get(), &OfficeDesk::stateChanged, this,
             [this](MqttClient::State state, const QString &reason) {
                 Q_EMIT officeStateChanged(int(state), reason);
@@ -286,13 +290,18 @@ void ProgramState::assembleCallPipeline(UrlOpener &opener)
     callPipeline.add(std::make_unique<DailyLogDestination>(dailyLog));
     // Listed and logged here first, so a broker that is down never costs the station a call.
     if (officeRole() == OfficeSettings::Role::Station) {
+        // Drawn once and kept; without it kept, the station still gets one for this run.
+        OfficeSettings stationSettings = office;
+        stationSettings.ensureInstallation();
         auto station = std::make_unique<OfficeStation>(
-            AppDir, office, QList<int> {}, QCoreApplication::applicationVersion());
+            AppDir, stationSettings, QList<int> {}, QCoreApplication::applicationVersion());
         m_station = station.get();
         connect(m_station, &OfficeStation::stateChanged, this,
             [this](MqttClient::State state, const QString &reason) {
                 Q_EMIT officeStateChanged(int(state), reason);
             });
+        connect(m_station, &OfficeStation::conflictChanged, this,
+            [this](const QString &text) { Q_EMIT officeNotice(!text.isEmpty(), text); });
         callPipeline.add(std::move(station));
     }
     auto webPage = std::make_unique<WebPageDestination>(settings, opener);

@@ -131,6 +131,12 @@ Q_SIGNALS:
     void officeStateChanged(int state, const QString &reason);
     // A desk dropped a message that was not a call or line state; the count so far and why.
     void officeMessageDropped(int count, const QString &reason);
+    // Something about the office the user must know until it is over: a desk missing calls of its
+    // station, a second station of the same name (problem true); problem false with the text that
+    // says it is over, or an empty text.
+    void officeNotice(bool problem, const QString &text);
+    // A desk's station went away (true) or came back: its lines' states are unknown meanwhile.
+    void officeLinesUnknown(bool unknown);
 
 private:
     void assembleCallPipeline(UrlOpener &opener);

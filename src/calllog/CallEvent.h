@@ -13,6 +13,7 @@ struct CallEvent {
     bool uncertainName = false; // named by the last 8 digits alone ("Comparar DDD"); not logged
     QString frameCopy; // the receive buffer at the frame, as the device sent it
     QDateTime when; // the program clock's moment of the frame
+    bool late = false; // came from the office network more than a day after it was made
 
     bool received() const { return record.direction == u"R"; }
     bool named() const { return phoneRecord > 0; }

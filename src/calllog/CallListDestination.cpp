@@ -4,6 +4,6 @@
 
 bool CallListDestination::deliver(const CallEvent &call)
 {
-    m_list.Report(call.record, call.uncertainName);
+    m_list.Report(call.record, call.uncertainName, call.late);
     return true;
 }

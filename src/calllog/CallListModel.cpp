@@ -388,11 +388,12 @@ void CallListModel::storeNumber(Stored &s, QByteArrayView cp1252)
     std::memcpy(out, cp1252.data(), std::size_t(cp1252.size()));
 }
 
-void CallListModel::Report(const CallLogRecord &call, bool uncertainName)
+void CallListModel::Report(const CallLogRecord &call, bool uncertainName, bool late)
 {
     setSortingEnabled(false);
-    Row row {CallLogMessages::LiveLabel, call.direction, call.line, call.number, call.name, call.date,
-        call.time, call.duration};
+    // A call the office network brought more than a day late says so where a live one has "---".
+    Row row {late ? CallLogMessages::LateLabel : CallLogMessages::LiveLabel, call.direction, call.line,
+        call.number, call.name, call.date, call.time, call.duration};
     insertTopRows({row});
     if (uncertainName && !m_rows.empty()) {
         m_rows.front().uncertain = 1;

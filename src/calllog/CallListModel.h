@@ -48,9 +48,9 @@ public:
     QString text(int row, int column) const;
     Row rowTexts(int row) const;
 
-    // A live call: sorting off, a row "---" at the top with the call's fields. An uncertain
-    // name is shown with a "?"; text() and every copy keep the name alone.
-    void Report(const CallLogRecord &call, bool uncertainName = false);
+    // A live call: sorting off, a row "---" ("atrasada" when late) at the top with the call's fields. An
+    // uncertain name is shown with a "?"; text() and every copy keep the name alone.
+    void Report(const CallLogRecord &call, bool uncertainName = false, bool late = false);
     bool uncertainName(int row) const;
     // Numbers are shown formatted while desk->formatNumbers is on, read at each paint; the
     // rows keep what the device sent (text(), sorting, files, copies).

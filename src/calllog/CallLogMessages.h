@@ -9,6 +9,8 @@ inline const QString OpenTitle = QStringLiteral("Selecione o arquivo p/ processa
 // Filter text (with its trailing blank) and pattern of the open dialog, as a Qt name filter.
 inline const QString OpenFilter = QStringLiteral("Arquivos (*.idc) (*.idc)");
 inline const QString LiveLabel = QStringLiteral("---");
+// The label of a call that reached this desk more than a day after it was made.
+inline const QString LateLabel = QStringLiteral("atrasada");
 // A name found by the last 8 digits alone while "Comparar DDD" is on (list and caller card).
 inline const QString UncertainName = QStringLiteral("%1 ?");
 

@@ -1,6 +1,7 @@
 #include "calllog/DailyLog.h"
 
 #include "calllog/CallLogMessages.h"
+#include "calllog/CallLogReader.h"
 #include "common/Clock.h"
 #include "common/ProgramDir.h"
 #include "common/TimeStamps.h"
@@ -18,8 +19,27 @@ DailyLog::DailyLog(QString appDir, const Clock &clock, QObject *parent)
 
 QString DailyLog::TargetFile() const
 {
-    return programFile(
-        m_appDir, QStringLiteral("log") + auxD1(m_clock.now()).DayStamp + QStringLiteral(".idc"));
+    return fileOf(m_clock.now());
+}
+
+QString DailyLog::fileOf(const QDateTime &when) const
+{
+    return programFile(m_appDir, QStringLiteral("log") + auxD1(when).DayStamp + QStringLiteral(".idc"));
+}
+
+QByteArray DailyLog::lastLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return {};
+    constexpr qint64 MaxLine = 4096;
+    if (!file.seek(qMax<qint64>(0, file.size() - MaxLine)))
+        return {};
+    const QByteArray tail = file.readAll();
+    // Only a whole line counts: a torn one is ended, not ordered.
+    if (!tail.endsWith('\n'))
+        return {};
+    return tail.sliced(tail.lastIndexOf('\n', tail.size() - 2) + 1);
 }
 
 QByteArray DailyLog::endOfTornLine(const QString &path)
@@ -61,9 +81,43 @@ QByteArray DailyLog::endOfTornLine(const QString &path)
     return end + "\r\n";
 }
 
-bool DailyLog::appendToDailyLog(const QByteArray &line)
+bool DailyLog::insertInTimeOrder(const QString &path, const QByteArray &line, const QString &time)
 {
-    QFile file(TargetFile());
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        m_error = CallLogMessages::LogWriteFailed.arg(QFileInfo(path).fileName(), in.errorString());
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    in.close();
+    bytes += endOfTornLine(path);
+    // Lines end in CR LF; the place is after the last line that is not later than this call.
+    qsizetype at = bytes.size();
+    while (at > 0) {
+        const qsizetype start = bytes.lastIndexOf('\n', at - 2) + 1;
+        const QList<CallLogRecord> records = CallLogReader::parse(bytes.sliced(start, at - start));
+        if (records.isEmpty() || records.constFirst().time <= time)
+            break;
+        at = start;
+    }
+    bytes.insert(at, line);
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush() && out.commit())
+        return true;
+    m_error = CallLogMessages::LogWriteFailed.arg(QFileInfo(path).fileName(), out.errorString());
+    out.cancelWriting();
+    return false;
+}
+
+bool DailyLog::appendToDailyLog(const QString &path, const QByteArray &line, const QString &time, bool late)
+{
+    // A live call is appended, as it always was. One brought late by the office network, earlier
+    // than the file's last line, is put in its place, so the day reads in time order.
+    if (const QList<CallLogRecord> last
+        = late ? CallLogReader::parse(lastLine(path)) : QList<CallLogRecord>();
+        !last.isEmpty() && last.constFirst().time > time)
+        return insertInTimeOrder(path, line, time);
+    QFile file(path);
     // Unbuffered: a line the disk takes only in part is then seen at once and can be cut off;
     // with a buffer, resize() would first retry the failed flush and give up.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
@@ -96,9 +150,16 @@ bool DailyLog::replaceTemp(const QByteArray &line)
 
 bool DailyLog::append(const CallLogRecord &record)
 {
+    return append(record, m_clock.now());
+}
+
+bool DailyLog::append(const CallLogRecord &record, const QDateTime &when)
+{
     m_error.clear();
     const QByteArray line = record.toLine();
-    const bool logged = appendToDailyLog(line);
+    const QDateTime now = m_clock.now();
+    const bool late = when.isValid() && when.secsTo(now) > LateAfterSecs;
+    const bool logged = appendToDailyLog(fileOf(when.isValid() ? when : now), line, record.time, late);
     const bool copied = replaceTemp(line);
     const bool ok = logged && copied;
     if (!ok && !m_failing) {

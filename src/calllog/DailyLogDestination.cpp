@@ -4,7 +4,7 @@
 
 bool DailyLogDestination::deliver(const CallEvent &call)
 {
-    return m_log.append(call.record);
+    return m_log.append(call.record, call.when);
 }
 
 QString DailyLogDestination::errorString() const

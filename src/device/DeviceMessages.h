@@ -25,6 +25,7 @@ inline const QString PortBack = QStringLiteral("Aparelho reconectado (%1)");
 // The line panel's lamps and the link images, as a screen reader names them.
 inline const QString LineBusy = QStringLiteral("Linha %1 ocupada");
 inline const QString LineFree = QStringLiteral("Linha %1 livre");
+inline const QString LineUnknown = QStringLiteral("Linha %1: estado desconhecido (estação fora do ar)");
 inline const QString LinkSending = QStringLiteral("Enviando ao aparelho");
 inline const QString LinkReceiving = QStringLiteral("Recebendo do aparelho");
 inline const QString LinkIdle = QStringLiteral("Sem comunicação no momento");

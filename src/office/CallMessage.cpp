@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -115,13 +116,38 @@ QString CallMessage::makeEventId(const QString &station, quint64 sequence)
     return OfficeTopics::sanitizeStationName(station) + u':' + QString::number(sequence);
 }
 
+QString CallMessage::makeEventId(const QString &station, const QString &series, quint64 sequence)
+{
+    return OfficeTopics::sanitizeStationName(station) + u':' + series + u':' + QString::number(sequence);
+}
+
+bool CallMessage::validToken(const QString &token)
+{
+    return !token.isEmpty() && token.size() <= 32 && std::all_of(token.begin(), token.end(), [](QChar c) {
+        return c.isDigit() || (c >= u'a' && c <= u'f');
+    });
+}
+
+QString CallMessage::newToken(int hexDigits)
+{
+    QString token;
+    while (token.size() < hexDigits)
+        token += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+    return token.left(hexDigits);
+}
+
 QByteArray CallMessage::encode() const
 {
     const CallLogRecord &r = call.record;
     QJsonObject o;
-    o.insert(QStringLiteral("v"), Version);
+    o.insert(QStringLiteral("v"), legacy() ? LegacyVersion : Version);
     o.insert(QStringLiteral("event_id"), eventId);
     o.insert(QStringLiteral("station"), station);
+    if (!legacy()) {
+        o.insert(QStringLiteral("installation"), installation);
+        o.insert(QStringLiteral("series"), series);
+        o.insert(QStringLiteral("sequence"), qint64(sequence));
+    }
     o.insert(QStringLiteral("direction"), call.received() ? Received : Made);
     o.insert(QStringLiteral("line"), r.line.toInt());
     o.insert(QStringLiteral("number"), r.number);
@@ -149,17 +175,41 @@ CallMessageDecode CallMessageDecode::decode(const QByteArray &payload)
         return refuse(OfficeMessages::NotJson);
     if (!doc.isObject())
         return refuse(OfficeMessages::NotObject);
-    const QJsonObject o = doc.object();
+    return decode(doc.object());
+}
 
+CallMessageDecode CallMessageDecode::decode(const QJsonObject &o)
+{
+    CallMessageDecode out;
+    auto refuse = [&out](const QString &reason) {
+        out.error = reason;
+        return out;
+    };
     Reader in(o);
     qint64 version = 0, line = 0, phoneRecord = 0;
     QString direction, number, formatted, name, duration, time;
     CallMessage &m = out.message;
     in.integer(QStringLiteral("v"), version);
-    if (in.error.isEmpty() && version != CallMessage::Version)
+    if (in.error.isEmpty() && version != CallMessage::Version && version != CallMessage::LegacyVersion)
         return refuse(OfficeMessages::UnknownVersion);
     in.text(QStringLiteral("event_id"), m.eventId, false);
     in.text(QStringLiteral("station"), m.station, false);
+    if (version == CallMessage::Version) {
+        qint64 sequence = 0;
+        in.text(QStringLiteral("installation"), m.installation, false);
+        in.text(QStringLiteral("series"), m.series, false);
+        in.integer(QStringLiteral("sequence"), sequence);
+        if (in.error.isEmpty() && sequence < 1)
+            return refuse(OfficeMessages::BadValue.arg(QStringLiteral("sequence")));
+        m.sequence = quint64(sequence);
+        if (in.error.isEmpty() && !CallMessage::validToken(m.installation))
+            return refuse(OfficeMessages::BadValue.arg(QStringLiteral("installation")));
+        if (in.error.isEmpty() && !CallMessage::validToken(m.series))
+            return refuse(OfficeMessages::BadValue.arg(QStringLiteral("series")));
+        // The id is the one a desk files the call under: it must be the series' own.
+        if (in.error.isEmpty() && m.eventId != CallMessage::makeEventId(m.station, m.series, m.sequence))
+            return refuse(OfficeMessages::BadValue.arg(QStringLiteral("event_id")));
+    }
     in.text(QStringLiteral("direction"), direction);
     in.integer(QStringLiteral("line"), line);
     in.text(QStringLiteral("number"), number);
@@ -183,8 +233,9 @@ CallMessageDecode CallMessageDecode::decode(const QByteArray &payload)
     if (!when.isValid() || !hasOffset(time) || when.date().year() < 1000 || when.date().year() > 9999)
         return refuse(OfficeMessages::BadValue.arg(QStringLiteral("time")));
     // Texts go into a comma-separated log line and the caller card: a line end would split them.
-    const std::pair<const char *, const QString *> texts[] = {{"event_id", &m.eventId},
-        {"station", &m.station}, {"number", &number}, {"name", &name}, {"duration", &duration}};
+    const std::pair<const char *, const QString *> texts[]
+        = {{"event_id", &m.eventId}, {"station", &m.station}, {"installation", &m.installation},
+            {"series", &m.series}, {"number", &number}, {"name", &name}, {"duration", &duration}};
     for (const auto &[key, text] : texts) {
         if (std::any_of(
                 text->begin(), text->end(), [](QChar c) { return c.category() == QChar::Other_Control; }))

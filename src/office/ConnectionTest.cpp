@@ -1,6 +1,8 @@
 #include "office/ConnectionTest.h"
 
 #include "mqtt/MqttClient.h"
+#include "office/OfficeStation.h"
+#include "office/OfficeTopics.h"
 #include "office/OfficeWindowMessages.h"
 
 namespace M = OfficeWindowMessages;
@@ -32,12 +34,38 @@ void ConnectionTest::start(const OfficeSettings &settings)
     m_port = broker.port;
 
     m_client = new MqttClient(this);
-    connect(
-        m_client, &MqttClient::stateChanged, this, [this](MqttClient::State state, const QString &reason) {
-            if (state == MqttClient::State::Connected)
+    // A station also looks for another installation of its name that is online there.
+    const OfficeTopics topics(settings.prefix, settings.stationName);
+    const bool station = settings.role == OfficeSettings::Role::Station;
+    m_installation = settings.installation;
+    m_other.reset();
+    m_otherOnline = false;
+    if (station) {
+        m_client->subscribe(topics.identity(), 1);
+        m_client->subscribe(topics.status(), 1);
+        connect(m_client, &MqttClient::messageReceived, this,
+            [this, topics](const QString &topic, const QByteArray &payload, bool) {
+                if (topic == topics.identity())
+                    m_other = StationIdentity::decode(payload);
+                else if (topic == topics.status())
+                    m_otherOnline = payload == OfficeTopics::Online.toUtf8();
+            });
+    }
+    connect(m_client, &MqttClient::stateChanged, this,
+        [this, station, topics](MqttClient::State state, const QString &reason) {
+            if (state == MqttClient::State::Connected && !station) {
                 finish(true, M::TestWorked.arg(m_host).arg(m_port));
-            else if (state == MqttClient::State::Disconnected)
+            } else if (state == MqttClient::State::Connected) {
+                // The retained identity and status come right after the subscriptions.
+                QTimer::singleShot(OfficeStation::SettleMs, this, [this, topics] {
+                    if (m_other && m_otherOnline && m_other->installation != m_installation)
+                        finish(false, M::TestOtherStation.arg(topics.station(), m_other->installation));
+                    else
+                        finish(true, M::TestWorked.arg(m_host).arg(m_port));
+                });
+            } else if (state == MqttClient::State::Disconnected) {
                 finish(false, M::TestFailed.arg(reason));
+            }
         });
     m_timeout.start();
     // Unusable settings are reported at once through stateChanged, which ends the test.

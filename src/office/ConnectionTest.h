@@ -2,10 +2,13 @@
 
 #include "mqtt/MqttClient.h"
 #include "office/OfficeSettings.h"
+#include "office/StationIdentity.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
+#include <optional>
 
 // "Testar conexão": one connection with the typed settings on a client of its own, reported
 // once as worked or failed with the Portuguese reason. It runs in the background; the window
@@ -34,4 +37,7 @@ private:
     QTimer m_timeout;
     QString m_host;
     int m_port = 0;
+    QString m_installation;
+    std::optional<StationIdentity> m_other;
+    bool m_otherOnline = false;
 };

@@ -28,6 +28,22 @@ inline const QString StationDestination = QStringLiteral("Rede do escritório");
 // A line state that is not one of the station's lines or says neither busy nor free.
 inline const QString BadLineState = QStringLiteral("estado de linha inválido");
 
+// Two stations of one name on a broker. %1 the station, %2 the other installation's id.
+inline const QString StationStandsBack = QStringLiteral(
+    "Outra estação \"%1\" (instalação %2) já publica neste broker: esta não publica as chamadas");
+inline const QString StationRivalSeen
+    = QStringLiteral("Outra estação \"%1\" (instalação %2) está no broker: uma delas deve mudar de nome");
+// A desk that knows it is missing calls of its station, and when it has them all again; %1 the station.
+inline const QString DeskMissingCalls = QStringLiteral("Faltam chamadas da estação %1; pedindo à estação");
+inline const QString DeskCallsComplete = QStringLiteral("Chamadas da estação %1 completas novamente");
+// %1 how many calls, %2 the station.
+inline const QString DeskCallsGone
+    = QStringLiteral("%1 chamadas da estação %2 não existem mais na estação e não serão recebidas");
+// A message with the followed station's name from another installation: counted, never listed.
+inline const QString ForeignInstallation
+    = QStringLiteral("mensagem de outra instalação com o nome da estação");
+inline const QString BadCatchUp = QStringLiteral("resposta de chamadas perdidas inválida");
+
 // Home-automation entity names.
 inline const QString LastCallerName = QStringLiteral("Última chamada");
 // %1 the line number.

@@ -1,6 +1,7 @@
 #include "office/OfficeSettings.h"
 
 #include "common/ProgramStore.h"
+#include "office/CallMessage.h"
 
 #include <QSettings>
 
@@ -43,6 +44,16 @@ bool OfficeSettings::save() const
     return save(store);
 }
 
+bool OfficeSettings::ensureInstallation()
+{
+    if (!installation.isEmpty())
+        return true;
+    installation = CallMessage::newToken(16);
+    QSettings store = ProgramStore::open();
+    store.setValue(QStringLiteral("Rede/Instalacao"), installation);
+    return ProgramStore::syncOwnerOnly(store);
+}
+
 OfficeSettings OfficeSettings::load(QSettings &store)
 {
     OfficeSettings s;
@@ -63,6 +74,12 @@ OfficeSettings OfficeSettings::load(QSettings &store)
     s.broker.keyFile = store.value(QStringLiteral("Chave")).toString();
     s.prefix = store.value(QStringLiteral("Prefixo")).toString();
     s.stationName = store.value(QStringLiteral("Estacao")).toString();
+    s.installation = store.value(QStringLiteral("Instalacao")).toString();
+    if (!CallMessage::validToken(s.installation))
+        s.installation.clear();
+    const int days = store.value(QStringLiteral("DiasNaEstacao"), s.journalDays).toInt(&ok);
+    if (ok && days >= 1 && days <= 366)
+        s.journalDays = days;
     const QVariant lines = store.value(QStringLiteral("LinhasMesa"));
     // A hand-written "1-4,9" without quotes reads back as a list.
     s.deskLines
@@ -87,6 +104,9 @@ bool OfficeSettings::save(QSettings &store) const
     store.setValue(QStringLiteral("Prefixo"), prefix);
     store.setValue(QStringLiteral("Estacao"), stationName);
     store.setValue(QStringLiteral("LinhasMesa"), deskLines);
+    if (!installation.isEmpty())
+        store.setValue(QStringLiteral("Instalacao"), installation);
+    store.setValue(QStringLiteral("DiasNaEstacao"), journalDays);
     store.endGroup();
     // The store holds the broker's password.
     return ProgramStore::syncOwnerOnly(store);

@@ -21,6 +21,11 @@ struct OfficeSettings {
     QString stationName;
     // A desk's lines whose calls pop its caller card and notification ("1-4,9"); empty: all.
     QString deskLines;
+    // A station's own id, drawn at random once and kept: it names the station's client at the
+    // broker and tells two stations of the same name apart.
+    QString installation;
+    // How many days a station keeps its published calls for desks that missed them.
+    int journalDays = 7;
 
     bool isNetworked() const { return role != Role::Alone && !broker.host.isEmpty(); }
 
@@ -28,6 +33,8 @@ struct OfficeSettings {
     // Writes the group and makes the store readable by its owner only (it holds a password).
     // False when the store could not be written.
     bool save() const;
+    // Draws and stores the installation id when there is none yet; false when it could not be kept.
+    bool ensureInstallation();
     static OfficeSettings load(QSettings &store);
     bool save(QSettings &store) const;
 };

@@ -1,12 +1,12 @@
 #include "office/OfficeStation.h"
 
 #include "office/CallMessage.h"
+#include "office/CatchUp.h"
 #include "office/HomeAssistantDiscovery.h"
 #include "office/LineState.h"
 #include "office/OfficeMessages.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 OfficeStation::OfficeStation(
     const QString &appDir, const OfficeSettings &settings, QList<int> lines, QString version, QObject *parent)
@@ -14,15 +14,32 @@ OfficeStation::OfficeStation(
     , m_settings(settings)
     , m_topics(settings.prefix, settings.stationName)
     , m_outbox(appDir)
+    , m_journal(appDir, settings.journalDays)
     , m_lines(std::move(lines))
     , m_version(std::move(version))
+    // A new series at every start: whatever became of the outbox or the folder, no id of an
+    // earlier run comes back.
+    , m_series(CallMessage::newToken(8))
+    , m_since(QDateTime::currentDateTime())
 {
+    if (m_settings.installation.isEmpty())
+        m_settings.installation = CallMessage::newToken(16);
     connect(&m_client, &MqttClient::stateChanged, this, &OfficeStation::onStateChanged);
     connect(&m_client, &MqttClient::published, this, &OfficeStation::onPublished);
+    connect(&m_client, &MqttClient::messageReceived, this, &OfficeStation::onMessage);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(SettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &OfficeStation::settle);
+    // One batch of an answer per turn of the event loop: the device's calls go in between.
+    m_batchTimer.setInterval(0);
+    connect(&m_batchTimer, &QTimer::timeout, this, &OfficeStation::sendNextBatch);
+    m_clock.start();
     // Read at once: a call kept before start() must not reuse a sequence of the last run.
     m_loaded = m_outbox.load();
     if (!m_loaded)
         m_error = m_outbox.errorString();
+    if (!m_journal.load(QDateTime::currentMSecsSinceEpoch()) && m_error.isEmpty())
+        m_error = m_journal.errorString();
 }
 
 OfficeStation::~OfficeStation() = default;
@@ -30,12 +47,17 @@ OfficeStation::~OfficeStation() = default;
 bool OfficeStation::start()
 {
     MqttSettings broker = m_settings.broker;
-    broker.clientId = QStringLiteral("duvcid-estacao-") + m_topics.objectId();
+    // The installation in the client id: two stations of one name no longer throw each other off.
+    broker.clientId = QStringLiteral("duvcid-estacao-") + m_settings.installation.left(8);
     broker.cleanSession = true;
     broker.willTopic = m_topics.status();
     broker.willPayload = OfficeTopics::Offline.toUtf8();
     broker.willQos = 1;
     broker.willRetain = true;
+    m_client.subscribe(m_topics.identity(), 1);
+    m_client.subscribe(m_topics.status(), 1);
+    m_client.subscribe(m_topics.rival(), 1);
+    m_client.subscribe(m_topics.allCatchUpRequests(), 1);
     return m_client.connectToBroker(broker) && m_loaded;
 }
 
@@ -43,7 +65,7 @@ void OfficeStation::stop()
 {
     // A clean disconnect does not fire the last will: "offline" is published here, and the
     // disconnect waits a moment for the broker to take it.
-    if (m_client.state() == MqttClient::State::Connected) {
+    if (m_client.state() == MqttClient::State::Connected && m_standing == Standing::Publishing) {
         const int id = m_client.publish(m_topics.status(), OfficeTopics::Offline.toUtf8(), 1, true);
         if (id >= 0) {
             QEventLoop wait;
@@ -65,14 +87,27 @@ QString OfficeStation::name() const
 
 bool OfficeStation::deliver(const CallEvent &call)
 {
-    const auto entry = m_outbox.keepCall(call, m_topics.station());
-    if (!entry) {
+    CallMessage message;
+    message.station = m_topics.station();
+    message.installation = m_settings.installation;
+    message.series = m_series;
+    message.sequence = m_seriesSequence + 1;
+    message.eventId = CallMessage::makeEventId(message.station, m_series, message.sequence);
+    message.call = call;
+    const Outbox::Entry entry {m_outbox.nextSequence(), message.eventId, message.encode()};
+    if (!m_outbox.append(entry)) {
         m_error = m_outbox.errorString();
         return false;
     }
-    // While disconnected the call waits in the outbox; the connection sends it.
-    if (m_client.state() == MqttClient::State::Connected)
-        publishEntry(*entry);
+    ++m_seriesSequence;
+    const qint64 at
+        = call.when.isValid() ? call.when.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+    // Kept in the outbox already: a journal that cannot be written only costs desks a catch-up.
+    if (!m_journal.append({m_series, message.sequence, at, entry.payload}))
+        m_error = m_journal.errorString();
+    // While disconnected (or standing back) the call waits in the outbox.
+    if (m_client.state() == MqttClient::State::Connected && m_standing == Standing::Publishing)
+        publishEntry(entry);
     return true;
 }
 
@@ -89,25 +124,177 @@ void OfficeStation::setLineState(int line, bool busy)
     if (line < OfficeTopics::FirstLine || line > OfficeTopics::LastLine)
         return;
     m_lineStates.insert(line, busy);
-    if (m_client.state() == MqttClient::State::Connected)
+    if (m_client.state() == MqttClient::State::Connected && m_standing == Standing::Publishing)
         m_client.publish(m_topics.line(line), LineState {line, busy}.payload(), 1, true);
+}
+
+void OfficeStation::publishLineStates()
+{
+    // Every line, so that no state retained by an earlier run or another client stays: a monitored
+    // line not seen busy is free, and a line not monitored has no state.
+    for (int line = OfficeTopics::FirstLine; line <= OfficeTopics::LastLine; ++line) {
+        const bool busy = m_lineStates.value(line, false);
+        m_client.publish(m_topics.line(line),
+            m_lines.contains(line) ? LineState {line, busy}.payload() : QByteArray(), 1, true);
+    }
 }
 
 void OfficeStation::onStateChanged(MqttClient::State state, const QString &reason)
 {
     if (state == MqttClient::State::Connected) {
-        m_client.publish(m_topics.status(), OfficeTopics::Online.toUtf8(), 1, true);
-        for (const auto &message : HomeAssistantDiscovery::messages(m_topics, m_lines, m_version))
-            m_client.publish(message.topic, message.payload, 1, true);
-        for (auto it = m_lineStates.cbegin(); it != m_lineStates.cend(); ++it)
-            m_client.publish(m_topics.line(it.key()), LineState {it.key(), it.value()}.payload(), 1, true);
-        // Everything not yet acknowledged goes again, oldest first: an acknowledgement lost with the
-        // old connection would otherwise keep a call in the outbox for ever. Desks drop the repeats.
+        // The broker's retained identity and status come right after the subscriptions.
+        m_standing = Standing::Waiting;
+        m_retainedIdentity.reset();
+        m_retainedStatus.clear();
         m_inFlight.clear();
-        for (const auto &entry : m_outbox.pending())
-            publishEntry(entry);
+        m_settle.start();
+    } else {
+        m_settle.stop();
+        m_standing = Standing::Waiting;
+        m_answers.clear();
+        m_batchTimer.stop();
     }
     Q_EMIT stateChanged(state, reason);
+}
+
+void OfficeStation::settle()
+{
+    const bool otherOnline = m_retainedIdentity && m_retainedIdentity->installation != m_settings.installation
+        && m_retainedStatus == OfficeTopics::Online.toUtf8();
+    if (otherOnline)
+        refuse();
+    else
+        startPublishing();
+}
+
+void OfficeStation::refuse()
+{
+    m_standing = Standing::Refused;
+    setConflict(OfficeMessages::StationStandsBack.arg(m_topics.station(), m_retainedIdentity->installation));
+    // The station already there learns of this one, and says so too.
+    StationIdentity me {m_topics.station(), m_settings.installation, m_series, m_since};
+    m_client.publish(m_topics.rival(), me.encode(), 1, false);
+}
+
+void OfficeStation::startPublishing()
+{
+    m_standing = Standing::Publishing;
+    setConflict({});
+    m_client.publish(m_topics.identity(),
+        StationIdentity {m_topics.station(), m_settings.installation, m_series, m_since}.encode(), 1, true);
+    m_client.publish(m_topics.status(), OfficeTopics::Online.toUtf8(), 1, true);
+    for (const auto &message : HomeAssistantDiscovery::messages(m_topics, m_lines, m_version))
+        m_client.publish(message.topic, message.payload, 1, true);
+    QList<int> unmonitored;
+    for (int line = OfficeTopics::FirstLine; line <= OfficeTopics::LastLine; ++line) {
+        if (!m_lines.contains(line))
+            unmonitored.append(line);
+    }
+    for (const auto &message : HomeAssistantDiscovery::removals(m_topics, unmonitored))
+        m_client.publish(message.topic, message.payload, 1, true);
+    publishLineStates();
+    // Everything not yet acknowledged goes again, oldest first: an acknowledgement lost with the
+    // old connection would otherwise keep a call in the outbox for ever. Desks drop the repeats.
+    for (const auto &entry : m_outbox.pending())
+        publishEntry(entry);
+}
+
+void OfficeStation::onMessage(const QString &topic, const QByteArray &payload, bool retained)
+{
+    Q_UNUSED(retained);
+    if (topic == m_topics.identity()) {
+        const auto identity = StationIdentity::decode(payload);
+        if (m_standing == Standing::Waiting) {
+            m_retainedIdentity = identity;
+        } else if (identity && identity->installation != m_settings.installation) {
+            setConflict(OfficeMessages::StationRivalSeen.arg(m_topics.station(), identity->installation));
+            m_retainedIdentity = identity;
+        }
+        return;
+    }
+    if (topic == m_topics.status()) {
+        m_retainedStatus = payload;
+        if (m_standing == Standing::Publishing && payload == OfficeTopics::Offline.toUtf8()) {
+            // A last will that is not this station's (a rival's, or one left from a crash): the
+            // station is here, and its lines are as it knows them.
+            m_client.publish(m_topics.status(), OfficeTopics::Online.toUtf8(), 1, true);
+            publishLineStates();
+        } else if (m_standing == Standing::Refused && payload == OfficeTopics::Offline.toUtf8()) {
+            // The other station went away: this one takes over.
+            startPublishing();
+        }
+        return;
+    }
+    if (topic == m_topics.rival()) {
+        const auto rival = StationIdentity::decode(payload);
+        if (rival && rival->installation != m_settings.installation && m_standing == Standing::Publishing)
+            setConflict(OfficeMessages::StationRivalSeen.arg(m_topics.station(), rival->installation));
+        return;
+    }
+    const QString desk = m_topics.deskOfRequest(topic);
+    if (!desk.isEmpty())
+        takeRequest(desk, payload);
+}
+
+void OfficeStation::takeRequest(const QString &desk, const QByteArray &payload)
+{
+    if (m_standing != Standing::Publishing)
+        return;
+    const qint64 now = m_clock.elapsed();
+    while (!m_recentAnswers.empty() && m_recentAnswers.front() <= now - 1000)
+        m_recentAnswers.pop_front();
+    const auto last = m_lastRequest.constFind(desk);
+    const bool tooSoon = last != m_lastRequest.cend() && now - last.value() < RequestIntervalMs;
+    const bool busy = std::any_of(
+        m_answers.cbegin(), m_answers.cend(), [&desk](const Answer &a) { return a.desk == desk; });
+    if (tooSoon || busy || int(m_recentAnswers.size()) >= MaxAnswersPerSecond
+        || int(m_answers.size()) >= MaxAnswersWaiting) {
+        ++m_refusedRequests;
+        return;
+    }
+    const auto request = CatchUpRequest::decode(payload);
+    if (!request) {
+        ++m_refusedRequests;
+        return;
+    }
+    // Forget desks not heard from for a while, so that a flood of made-up desks costs no memory.
+    if (m_lastRequest.size() > 1000)
+        m_lastRequest.removeIf([now](const auto &it) { return now - it.value() > 10 * RequestIntervalMs; });
+    m_lastRequest.insert(desk, now);
+    m_recentAnswers.push_back(now);
+    const CallJournal::Selection selection = m_journal.select(request->have);
+    m_answers.push_back({desk, selection.payloads, 0, selection.more});
+    m_batchTimer.start();
+}
+
+void OfficeStation::sendNextBatch()
+{
+    if (m_answers.empty() || m_client.state() != MqttClient::State::Connected) {
+        m_batchTimer.stop();
+        return;
+    }
+    Answer &answer = m_answers.front();
+    CatchUpAnswer batch;
+    batch.installation = m_settings.installation;
+    const qsizetype count
+        = qMin<qsizetype>(CatchUpAnswer::CallsPerBatch, answer.payloads.size() - answer.next);
+    batch.calls = answer.payloads.sliced(answer.next, count);
+    answer.next += count;
+    batch.last = answer.next >= answer.payloads.size();
+    batch.more = batch.last && answer.more;
+    m_client.publish(m_topics.catchUpAnswer(answer.desk), batch.encode(), 1, false);
+    if (batch.last)
+        m_answers.pop_front();
+    if (m_answers.empty())
+        m_batchTimer.stop();
+}
+
+void OfficeStation::setConflict(const QString &text)
+{
+    if (text == m_conflict)
+        return;
+    m_conflict = text;
+    Q_EMIT conflictChanged(text);
 }
 
 void OfficeStation::onPublished(int messageId)

@@ -66,3 +66,13 @@ QString OfficeTopics::lineDiscovery(int line) const
     return DiscoveryRoot + QStringLiteral("/binary_sensor/") + objectId() + QStringLiteral("/line_")
         + QString::number(line) + QStringLiteral("/config");
 }
+
+QString OfficeTopics::deskOfRequest(const QString &topic) const
+{
+    const QString head = m_prefix + QStringLiteral("/catchup/");
+    const QString tail = QStringLiteral("/request");
+    if (!topic.startsWith(head) || !topic.endsWith(tail) || topic.size() <= head.size() + tail.size())
+        return {};
+    const QString desk = topic.sliced(head.size(), topic.size() - head.size() - tail.size());
+    return desk.contains(u'/') ? QString() : desk;
+}

@@ -34,6 +34,23 @@ public:
     QString line(int line) const { return m_prefix + QStringLiteral("/lines/") + QString::number(line); }
     // The subscription that takes every line state.
     QString allLines() const { return m_prefix + QStringLiteral("/lines/+"); }
+    // Retained: which installation of the station publishes under this prefix (StationIdentity).
+    QString identity() const { return m_prefix + QStringLiteral("/station"); }
+    // A second station of the same name says here that it stands back (not retained).
+    QString rival() const { return m_prefix + QStringLiteral("/station/rival"); }
+    // A desk asks the station for the calls it is missing, and gets them, under its client id;
+    // a broker's ACL can then let each desk write its own request topic and nothing else.
+    QString catchUpRequest(const QString &deskId) const
+    {
+        return m_prefix + QStringLiteral("/catchup/") + deskId + QStringLiteral("/request");
+    }
+    QString catchUpAnswer(const QString &deskId) const
+    {
+        return m_prefix + QStringLiteral("/catchup/") + deskId + QStringLiteral("/calls");
+    }
+    QString allCatchUpRequests() const { return catchUpRequest(QStringLiteral("+")); }
+    // The desk of a request topic; empty when the topic is not one.
+    QString deskOfRequest(const QString &topic) const;
 
     // The object id that names this station in discovery topics and unique ids: the sanitised
     // name reduced to letters, digits, "_" and "-".

@@ -40,6 +40,15 @@ inline const QString DeskLinesTip
 
 inline const QString NextStart
     = QStringLiteral("As alterações valem na próxima vez que o programa for aberto.");
+// Why the broker's users matter: a desk's user that may publish could show calls that never came.
+inline const QString SecurityNote = QStringLiteral(
+    "Segurança: no broker, só o usuário da estação pode publicar chamadas. A senha das mesas "
+    "não deve poder publicar em \"<prefixo>/calls\" (só ler e pedir chamadas perdidas); veja "
+    "docs/mqtt.md, \"O broker do escritório\".");
+// "Testar conexão" of a station that finds another one of the same name online; %1 the name, %2 its id.
+inline const QString TestOtherStation
+    = QStringLiteral("Conectou, mas outra estação \"%1\" (instalação %2) já publica neste broker: "
+                     "escolha outro nome ou desligue a outra.");
 inline const QString Test = QStringLiteral("Testar conexão");
 inline const QString Save = QStringLiteral("Salvar");
 inline const QString Cancel = QStringLiteral("Cancelar");

@@ -1,7 +1,6 @@
 #include "office/Outbox.h"
 
 #include "common/ProgramDir.h"
-#include "office/CallMessage.h"
 #include "office/OfficeMessages.h"
 
 #include <QFile>
@@ -98,18 +97,6 @@ bool Outbox::append(const Entry &entry)
     m_lastSequence = qMax(m_lastSequence, entry.sequence);
     m_pending.append(entry);
     return true;
-}
-
-std::optional<Outbox::Entry> Outbox::keepCall(const CallEvent &call, const QString &station)
-{
-    CallMessage message;
-    message.station = station;
-    message.eventId = CallMessage::makeEventId(station, nextSequence());
-    message.call = call;
-    const Entry entry {nextSequence(), message.eventId, message.encode()};
-    if (!append(entry))
-        return std::nullopt;
-    return entry;
 }
 
 bool Outbox::acknowledge(const QString &eventId)

@@ -42,9 +42,6 @@ public:
     // Keeps a call until acknowledged; its sequence becomes the last one handed out. The event
     // id holds no tab or line end, the payload no line end.
     bool append(const Entry &entry);
-    // A live call of the station kept for publishing: the next sequence, its event id and the
-    // call message. Nothing when it could not be written (errorString() says why).
-    std::optional<Entry> keepCall(const CallEvent &call, const QString &station);
     // Forgets the call with that id (an unknown id is no error: a second acknowledgement).
     bool acknowledge(const QString &eventId);
     // The calls not yet acknowledged, oldest first.

@@ -102,3 +102,26 @@ TEST(DailyLog, FailureIsReportedOnceAndTheNextCallRetries)
 }
 
 } // namespace
+
+TEST(DailyLog, ALateCallGoesIntoTheLogOfItsDayInTimeOrderALiveOneIsAppended)
+{
+    TempAppDir dir;
+    FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    DailyLog log(dir.path(), clock);
+    const QDateTime yesterday(QDate(2026, 12, 13), QTime(0, 0));
+    dir.write("log1213.idc", call("1", "08:00").toLine() + call("3", "19:00").toLine());
+    // A live call appends, whatever the file's last line says (a record of an earlier year).
+    dir.write("log1214.idc", call("99", "20:00").toLine());
+
+    EXPECT_TRUE(log.append(call("2", "18:30"), yesterday.addSecs(18 * 3600 + 30 * 60)));
+    EXPECT_TRUE(log.append(call("4", "19:00"), yesterday.addSecs(19 * 3600)));
+    EXPECT_TRUE(log.append(call("0", "07:00"), yesterday.addSecs(7 * 3600)));
+    EXPECT_TRUE(log.append(call("5", "09:00"), clock.now()));
+
+    QStringList numbers;
+    for (const CallLogRecord &r : CallLogReader::parse(dir.read("log1213.idc")))
+        numbers << r.number;
+    EXPECT_EQ(numbers, (QStringList {"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(dir.read("log1214.idc"), call("99", "20:00").toLine() + call("5", "09:00").toLine());
+    EXPECT_FALSE(dir.exists("log1213.idc.tmp"));
+}

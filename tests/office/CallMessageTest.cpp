@@ -104,7 +104,7 @@ TEST(CallMessage, RefusesBadPayloadsWithAReason)
         {"{\"v\":1,", OfficeMessages::NotJson}, // cut short
         {"[1,2]", OfficeMessages::NotObject},
         {huge, OfficeMessages::TooLarge},
-        {with("v", 2), OfficeMessages::UnknownVersion},
+        {with("v", 3), OfficeMessages::UnknownVersion},
         {with("event_id", absent), OfficeMessages::MissingKey.arg("event_id")},
         {with("event_id", ""), OfficeMessages::BadValue.arg("event_id")},
         {with("station", absent), OfficeMessages::MissingKey.arg("station")},

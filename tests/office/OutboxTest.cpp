@@ -45,34 +45,6 @@ TEST(Outbox, PendingCallsSurviveARestartInOrder)
     EXPECT_EQ(again.nextSequence(), 6u);
 }
 
-TEST(Outbox, KeptCallsGetGrowingEventIdsAlsoAfterARestart)
-{
-    TempAppDir dir;
-    CallEvent call;
-    call.record = {"R", "2", "", "", "1133334444", "05-Dez", "14:07", "--:--:--", "Fulano"};
-    call.phoneRecord = 5;
-    call.when = QDateTime(QDate(2026, 12, 5), QTime(14, 7), Qt::OffsetFromUTC, -3 * 3600);
-    {
-        Outbox box(dir.path());
-        ASSERT_TRUE(box.load());
-        ASSERT_TRUE(box.keepCall(call, "Caixa"));
-        const auto second = box.keepCall(call, "Caixa");
-        ASSERT_TRUE(second);
-        EXPECT_EQ(second->eventId, "Caixa:2");
-        ASSERT_TRUE(box.acknowledge("Caixa:1"));
-        ASSERT_TRUE(box.acknowledge("Caixa:2")); // compacted: only the sequence is left
-    }
-    Outbox again(dir.path());
-    ASSERT_TRUE(again.load());
-    const auto third = again.keepCall(call, "Caixa");
-    ASSERT_TRUE(third);
-    EXPECT_EQ(third->eventId, "Caixa:3");
-    const CallMessageDecode sent = CallMessageDecode::decode(again.pending().at(0).payload);
-    ASSERT_TRUE(sent.ok);
-    EXPECT_EQ(sent.message.eventId, "Caixa:3");
-    EXPECT_EQ(sent.message.call.record, call.record);
-}
-
 TEST(Outbox, AllAcknowledgedCompactsToTheSequenceAlone)
 {
     TempAppDir dir;

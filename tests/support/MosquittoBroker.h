@@ -90,6 +90,23 @@ public:
         return true;
     }
 
+    // Ends the broker with SIGKILL: what it held since its last autosave is gone.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    // Forgets every persisted session and retained message, as a broker without persistence (or
+    // one that crashed before its first autosave) comes back.
+    void forgetSessions() { QFile::remove(path(QStringLiteral("mosquitto.db"))); }
+
+    // Access rules, in the broker's ACL file syntax ("user station", "topic readwrite duvcid/#",
+    // "pattern write duvcid/+/catchup/%c/request"); with any, only what they allow is allowed.
+    void addAcl(const QString &line) { m_acl.append(line); }
+
     // Stops the broker; it saves its persisted sessions on the way out.
     void stop()
     {
@@ -185,6 +202,13 @@ private:
                     return false;
             conf << QStringLiteral("allow_anonymous false") << QStringLiteral("password_file %1").arg(passwd);
         }
+        if (!m_acl.isEmpty()) {
+            const QString acl = path(QStringLiteral("acl"));
+            QFile f(acl);
+            if (!f.open(QIODevice::WriteOnly) || f.write(m_acl.join(QLatin1Char('\n')).toUtf8() + '\n') < 0)
+                return fail(QStringLiteral("cannot write the acl file"));
+            conf << QStringLiteral("acl_file %1").arg(acl);
+        }
         if (m_tls) {
             if (!makeCertificates())
                 return false;
@@ -206,6 +230,7 @@ private:
     QProcess m_process;
     QList<std::pair<QString, QString>> m_users;
     QStringList m_extra;
+    QStringList m_acl;
     bool m_tls = false;
     bool m_requireClientCert = false;
     int m_port = 0;

@@ -335,6 +335,8 @@ void DuvCid::showOfficeState(const QString &state, const QString &reason, int dr
     QStringList tip;
     if (!reason.isEmpty() && reason != state)
         tip.append(reason);
+    if (!m_officeNotice.isEmpty())
+        tip.append(m_officeNotice);
     tip.append(OfficeWindowMessages::DroppedTip.arg(dropped));
     m_panelOffice->setToolTip(tip.join(u'\n'));
     m_panelOffice->show();
@@ -368,6 +370,14 @@ void DuvCid::connectState()
         m_officeDropped = count;
         showOfficeState(m_officeState, m_officeReason, m_officeDropped);
     });
+    // Missing calls, a second station of the same name: on the status bar until they are over.
+    connect(&m_state, &ProgramState::officeNotice, this, [this](bool problem, const QString &text) {
+        m_officeNotice = problem ? text : QString();
+        if (!text.isEmpty())
+            showStatusProblem(text);
+        showOfficeState(m_officeState, m_officeReason, m_officeDropped);
+    });
+    connect(&m_state, &ProgramState::officeLinesUnknown, m_linePanel, &LinePanel::setStatesUnknown);
 
     DeviceController &device = m_state.device;
     connect(Relogio, &QAction::triggered, &device, &DeviceController::setDeviceClock);

@@ -200,4 +200,5 @@ private:
     QString m_officeState;
     QString m_officeReason;
     int m_officeDropped = 0;
+    QString m_officeNotice;
 };

@@ -64,6 +64,8 @@ public:
     }
     QWidget *busyImage = nullptr;
     bool monitored = false;
+    // Nobody knows the line's state (the station of a desk is away): a dashed slot with a "?".
+    bool unknown = false;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -76,11 +78,11 @@ protected:
         font.setPixelSize(9);
         p.setFont(font);
         const QRectF slot = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-        p.setPen(QPen(palette().color(QPalette::Mid), 1));
+        p.setPen(QPen(palette().color(QPalette::Mid), 1, unknown ? Qt::DashLine : Qt::SolidLine));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(slot, 4, 4);
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(slot, Qt::AlignCenter, QString::number(m_line));
+        p.drawText(slot, Qt::AlignCenter, unknown ? QStringLiteral("?") : QString::number(m_line));
     }
 
 private:
@@ -168,7 +170,18 @@ void LinePanel::setSlotCount(int count)
 void LinePanel::setLineShown(int line, bool shown)
 {
     if (QWidget *image = lineImage(line)) {
-        image->setVisible(shown);
+        m_shown[line - 1] = shown;
+        image->setVisible(shown && !m_unknown);
+        updateLamp(line);
+    }
+}
+
+void LinePanel::setStatesUnknown(bool unknown)
+{
+    m_unknown = unknown;
+    for (int line = 1; line <= LineCount; ++line) {
+        static_cast<LampCell *>(m_lamps[line - 1])->unknown = unknown;
+        m_lines[line - 1]->setVisible(m_shown[line - 1] && !unknown);
         updateLamp(line);
     }
 }
@@ -180,7 +193,10 @@ void LinePanel::updateLamp(int line)
     lamp->monitored = line <= m_slotCount;
     // Lines the device does not watch are no lamps at all, unless it reports them busy.
     lamp->setVisible(lamp->monitored || busy);
-    const QString name = (busy ? DeviceMessages::LineBusy : DeviceMessages::LineFree).arg(line);
+    const QString name = (m_unknown ? DeviceMessages::LineUnknown
+            : busy                  ? DeviceMessages::LineBusy
+                                    : DeviceMessages::LineFree)
+                             .arg(line);
     if (lamp->accessibleName() != name) {
         lamp->setAccessibleName(name);
         lamp->setToolTip(name);

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
 
 // The line panel: one busy indicator per line (lt01..lt40) in ten columns of four (one column
@@ -35,11 +37,15 @@ public:
 public slots:
     // Connect DeviceController::lineStateChanged here.
     void setLineShown(int line, bool shown);
+    // While on, no line is shown busy or free: a desk whose station is away does not know.
+    void setStatesUnknown(bool unknown);
 
 private:
     void updateLamp(int line);
 
     int m_slotCount = 0;
+    bool m_unknown = false;
+    std::array<bool, LineCount> m_shown {};
     QList<QWidget *> m_lamps;
     QList<QLabel *> m_lines;
     QList<QLabel *> m_recs;

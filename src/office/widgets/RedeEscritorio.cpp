@@ -117,6 +117,10 @@ RedeEscritorio::RedeEscritorio(
     columns->addLayout(right, 1);
     layout->addLayout(columns);
 
+    auto *security = named(new QLabel(M::SecurityNote, this), "securityNote");
+    security->setWordWrap(true);
+    security->setTextFormat(Qt::PlainText);
+    layout->addWidget(security);
     auto *note = named(new QLabel(M::NextStart, this), "nextStart");
     note->setWordWrap(true);
     layout->addWidget(note);

@@ -1,0 +1,118 @@
+#include "office/CallJournal.h"
+
+#include "common/ProgramDir.h"
+#include "office/OfficeMessages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QByteArray lineOf(const CallJournal::Entry &e)
+{
+    return e.series.toUtf8() + '\t' + QByteArray::number(e.sequence) + '\t' + QByteArray::number(e.msecs)
+        + '\t' + e.payload + '\n';
+}
+
+} // namespace
+
+CallJournal::CallJournal(QString appDir, int days)
+    : m_path(programFile(appDir, FileName))
+    , m_days(qMax(1, days))
+{
+}
+
+bool CallJournal::load(qint64 nowMs)
+{
+    m_entries.clear();
+    m_error.clear();
+    QFile file(m_path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = OfficeMessages::OutboxReadFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype end = bytes.lastIndexOf('\n') + 1;
+    const qint64 oldest = nowMs - m_days * DayMs;
+    qsizetype lines = 0;
+    for (const QByteArray &line : QByteArrayView(bytes).first(end).toByteArray().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        ++lines;
+        const QList<QByteArray> f = line.split('\t');
+        bool seqOk = false, msOk = false;
+        Entry e {QString::fromUtf8(f.value(0)), f.value(1).toULongLong(&seqOk), f.value(2).toLongLong(&msOk),
+            f.value(3)};
+        if (f.size() != 4 || !seqOk || !msOk || e.series.isEmpty() || e.msecs < oldest)
+            continue;
+        m_entries.push_back(std::move(e));
+    }
+    // Cut back at once when it holds old calls or a torn line, so it never grows past the kept days.
+    if (end < bytes.size() || qsizetype(m_entries.size()) < lines)
+        return rewrite();
+    return true;
+}
+
+bool CallJournal::append(const Entry &entry)
+{
+    m_error.clear();
+    // Once a day past the kept days, the file is cut back to them.
+    if (!m_entries.empty() && m_entries.front().msecs < entry.msecs - (m_days + 1) * DayMs) {
+        dropOlderThan(entry.msecs - m_days * DayMs);
+        m_entries.push_back(entry);
+        return rewrite();
+    }
+    m_entries.push_back(entry);
+    QFile file(m_path);
+    const QByteArray line = lineOf(entry);
+    // Not synced: the outbox holds the call until the broker has it; this copy only serves desks
+    // that missed it later.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        && file.write(line) == line.size())
+        return true;
+    m_error = OfficeMessages::OutboxWriteFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
+    return false;
+}
+
+void CallJournal::dropOlderThan(qint64 msecs)
+{
+    while (!m_entries.empty() && m_entries.front().msecs < msecs)
+        m_entries.pop_front();
+}
+
+bool CallJournal::rewrite()
+{
+    QByteArray bytes;
+    for (const Entry &e : m_entries)
+        bytes += lineOf(e);
+    QSaveFile file(m_path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return true;
+    m_error = OfficeMessages::OutboxWriteFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
+    file.cancelWriting();
+    return false;
+}
+
+CallJournal::Selection CallJournal::select(
+    const QHash<QString, quint64> &have, qint64 spanMs, int maxCalls) const
+{
+    Selection out;
+    qint64 until = 0;
+    for (const Entry &e : m_entries) {
+        const auto held = have.constFind(e.series);
+        if (held != have.cend() && e.sequence <= held.value())
+            continue;
+        if (out.payloads.isEmpty())
+            until = e.msecs + spanMs;
+        if (e.msecs > until || out.payloads.size() >= maxCalls) {
+            out.more = true;
+            break;
+        }
+        out.payloads.append(e.payload);
+    }
+    return out;
+}

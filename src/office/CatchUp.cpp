@@ -1,0 +1,95 @@
+#include "office/CatchUp.h"
+
+#include "office/CallMessage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+
+std::optional<QJsonObject> versionTwoObject(const QByteArray &payload, qsizetype maxPayload)
+{
+    if (payload.isEmpty() || payload.size() > maxPayload)
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(payload);
+    if (!doc.isObject() || doc.object().value(QStringLiteral("v")).toInt() != CallMessage::Version)
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    if (!CallMessage::validToken(o.value(QStringLiteral("installation")).toString()))
+        return std::nullopt;
+    return o;
+}
+
+} // namespace
+
+QByteArray CatchUpRequest::encode() const
+{
+    QJsonObject series;
+    for (auto it = have.cbegin(); it != have.cend(); ++it)
+        series.insert(it.key(), qint64(it.value()));
+    QJsonObject o;
+    o.insert(QStringLiteral("v"), CallMessage::Version);
+    o.insert(QStringLiteral("installation"), installation);
+    o.insert(QStringLiteral("have"), series);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<CatchUpRequest> CatchUpRequest::decode(const QByteArray &payload)
+{
+    const auto o = versionTwoObject(payload, MaxPayload);
+    if (!o)
+        return std::nullopt;
+    const QJsonValue have = o->value(QStringLiteral("have"));
+    if (!have.isObject() || have.toObject().size() > MaxSeries)
+        return std::nullopt;
+    CatchUpRequest request;
+    request.installation = o->value(QStringLiteral("installation")).toString();
+    const QJsonObject series = have.toObject();
+    for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
+        const double d = it.value().toDouble(-1);
+        if (!CallMessage::validToken(it.key()) || !it.value().isDouble() || d < 0 || std::trunc(d) != d
+            || d > 9007199254740992.0)
+            return std::nullopt;
+        request.have.insert(it.key(), quint64(d));
+    }
+    return request;
+}
+
+QByteArray CatchUpAnswer::encode() const
+{
+    QJsonArray list;
+    for (const QByteArray &call : calls)
+        list.append(QString::fromUtf8(call));
+    QJsonObject o;
+    o.insert(QStringLiteral("v"), CallMessage::Version);
+    o.insert(QStringLiteral("installation"), installation);
+    o.insert(QStringLiteral("calls"), list);
+    o.insert(QStringLiteral("last"), last);
+    o.insert(QStringLiteral("more"), more);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<CatchUpAnswer> CatchUpAnswer::decode(const QByteArray &payload)
+{
+    const auto o = versionTwoObject(payload, MaxPayload);
+    if (!o)
+        return std::nullopt;
+    const QJsonValue calls = o->value(QStringLiteral("calls"));
+    if (!calls.isArray() || !o->value(QStringLiteral("last")).isBool()
+        || !o->value(QStringLiteral("more")).isBool())
+        return std::nullopt;
+    CatchUpAnswer answer;
+    answer.installation = o->value(QStringLiteral("installation")).toString();
+    answer.last = o->value(QStringLiteral("last")).toBool();
+    answer.more = o->value(QStringLiteral("more")).toBool();
+    for (const QJsonValue &call : calls.toArray()) {
+        // Each call is checked as a live one would be, by the desk.
+        if (!call.isString())
+            return std::nullopt;
+        answer.calls.append(call.toString().toUtf8());
+    }
+    return answer;
+}
