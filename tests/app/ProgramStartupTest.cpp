@@ -123,7 +123,8 @@ TEST(ProgramStartup, DeviceThatStopsAnsweringIsShownByItsPort)
     sim.command("mute");
     ASSERT_TRUE(waitUntil([&] { return !program.monitoring.recording(); }));
     EXPECT_EQ(program.monitoring.bannerText(), u"O aparelho não responde em Com1");
-    EXPECT_EQ(program.monitoring.trayTip(), AppMessages::TrayTip + u"\nO aparelho não responde em Com1");
+    EXPECT_EQ(program.monitoring.trayTip(),
+        AppMessages::TrayTip + QStringLiteral("\nO aparelho não responde em Com1"));
 
     sim.command("unmute");
     ASSERT_TRUE(waitUntil([&] { return program.monitoring.recording(); }));

@@ -290,7 +290,7 @@ TEST_F(Monitoring, DeviceThatStopsAnsweringRaisesTheBannerAndTipUntilItAnswers)
 
     ASSERT_TRUE(waitUntil([&] { return !banner()->isHidden(); }));
     EXPECT_EQ(banner()->accessibleName(), u"O aparelho não responde em Com1");
-    EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip + u"\nO aparelho não responde em Com1");
+    EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip + QStringLiteral("\nO aparelho não responde em Com1"));
     EXPECT_EQ(notice(), u"Relógio enviado ao aparelho: 05/12 14:07") << "never that it was set";
 
     state->device.setParamsAnswerMs(100);
