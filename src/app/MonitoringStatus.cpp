@@ -47,7 +47,9 @@ void MonitoringStatus::deviceSilent(const QString &port)
     if (m_silentPort == port)
         return;
     m_silentPort = port;
-    Q_EMIT changed(recording());
+    // While the port is lost the banner speaks of the port: nothing shown changes.
+    if (m_recording)
+        Q_EMIT changed(recording());
 }
 
 void MonitoringStatus::deviceAnswers()
@@ -55,5 +57,6 @@ void MonitoringStatus::deviceAnswers()
     if (m_silentPort.isEmpty())
         return;
     m_silentPort.clear();
-    Q_EMIT changed(recording());
+    if (m_recording)
+        Q_EMIT changed(recording());
 }

@@ -129,12 +129,13 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
             });
     }
 
+    // Polls that went to a closed port say nothing about the device behind it (first, so the
+    // port's return never shows their silence for a moment).
+    connect(&serial, &SerialLink::restored, &device, &DeviceController::restartSilenceWatch);
+    connect(&serial, &SerialLink::appeared, &device, &DeviceController::restartSilenceWatch);
     connect(&serial, &SerialLink::lost, &monitoring, &MonitoringStatus::portLost);
     connect(&serial, &SerialLink::restored, &monitoring, &MonitoringStatus::portWorks);
     connect(&serial, &SerialLink::appeared, &monitoring, &MonitoringStatus::portWorks);
-    // Polls that went to a closed port say nothing about the device behind it.
-    connect(&serial, &SerialLink::restored, &device, &DeviceController::restartSilenceWatch);
-    connect(&serial, &SerialLink::appeared, &device, &DeviceController::restartSilenceWatch);
     // The start's clock setting went nowhere: the device that came up late gets it now.
     connect(&serial, &SerialLink::appeared, &device, &DeviceController::setDeviceClock);
     connect(&device, &DeviceController::deviceSilentChanged, &monitoring, [this](bool silent) {

@@ -182,6 +182,14 @@ TEST(MonitoringStatus, SilentDeviceHasItsOwnTextAndALostPortComesFirst)
     EXPECT_TRUE(status.bannerText().isEmpty());
     EXPECT_EQ(status.trayTip(), AppMessages::TrayTip);
     EXPECT_EQ(changed, (QList<bool> {false, false, false, true}));
+
+    // Silence that comes and goes while the port is lost changes nothing shown.
+    status.portLost(QStringLiteral("Aparelho desconectado (/dev/ttyUSB0): removido"));
+    changed.clear();
+    status.deviceSilent(QStringLiteral("Com3"));
+    status.deviceAnswers();
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(status.bannerText().contains(u"/dev/ttyUSB0"));
 }
 
 // A desk loses the broker, not a device: the texts must not send the user to the device.
