@@ -45,7 +45,7 @@ public:
     static constexpr int DefaultFrameGapMs = 1000;
     // The poll "h" goes out after this much quiet on the line.
     static constexpr int PollMs = 2000;
-    // A device that polls this many in a row leave without a byte is not answering.
+    // A device that leaves this many polls in a row without a byte is not answering.
     static constexpr int UnansweredPollLimit = 3;
     // "Testar comunicação" waits this long for the parameters frame.
     static constexpr int ParamsAnswerMs = 5000;
@@ -76,6 +76,7 @@ public:
     bool deviceSilent() const { return m_silent; }
     // The port was (re)opened: the polls that went nowhere meanwhile say nothing about the device.
     void restartSilenceWatch();
+
     QTimer &Timer1() { return m_timer1; }
     QTimer &Timer3() { return m_timer3; }
     QTimer &TimerDown() { return m_download.watchdog(); }
