@@ -32,6 +32,11 @@ inline const QString DeskNotReceivingBanner = QStringLiteral(
 inline const QString DeskNotReceivingBannerWhy = QStringLiteral(
     "As chamadas da estação NÃO estão chegando: %1. "
     "A mesa volta a recebê-las sozinha, com as que ficaram guardadas, quando o broker voltar.");
+// The device on an open port lets its polls pass unanswered (%1: "Com1"): banner and tray tip.
+inline const QString DeviceSilent = QStringLiteral("O aparelho não responde em %1");
+// Each change of the monitoring, for the session's log (standard error): %1 the banner's text.
+inline const QString MonitoringStoppedLog = QStringLiteral("DuvCid: %1");
+inline const QString MonitoringResumedLog = QStringLiteral("DuvCid: as chamadas voltaram a ser registradas");
 inline const QString DeskTrayNotReceiving
     = QStringLiteral("Sem conexão com o broker: as chamadas da estação não estão chegando");
 
@@ -56,6 +61,8 @@ inline const QString DeskBrokerPanel = QStringLiteral("Broker %1:%2");
 inline const QString DeskStationPanel = QStringLiteral("Mesa da estação %1");
 
 // Device actions in the status bar.
+// The clock as sent; "acertado" only once the device has answered after it.
+inline const QString ClockSent = QStringLiteral("Relógio enviado ao aparelho: %1");
 inline const QString ClockSet = QStringLiteral("Relógio do aparelho acertado: %1");
 inline const QString DownloadSaved = QStringLiteral("Download concluído: %1 chamada(s) gravada(s) em %2");
 inline const QString DownloadCancel = QStringLiteral("Cancelar download");

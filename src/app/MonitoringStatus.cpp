@@ -5,7 +5,7 @@
 QString MonitoringStatus::bannerText() const
 {
     if (m_recording)
-        return {};
+        return m_silentPort.isEmpty() ? QString() : AppMessages::DeviceSilent.arg(m_silentPort);
     if (m_fromBroker)
         return m_reason.isEmpty() ? AppMessages::DeskNotReceivingBanner
                                   : AppMessages::DeskNotReceivingBannerWhy.arg(m_reason);
@@ -16,7 +16,9 @@ QString MonitoringStatus::bannerText() const
 QString MonitoringStatus::trayTip() const
 {
     if (m_recording)
-        return AppMessages::TrayTip;
+        return m_silentPort.isEmpty()
+            ? AppMessages::TrayTip
+            : AppMessages::TrayTip + QLatin1Char('\n') + AppMessages::DeviceSilent.arg(m_silentPort);
     return AppMessages::TrayTip + QLatin1Char('\n')
         + (m_fromBroker ? AppMessages::DeskTrayNotReceiving : AppMessages::TrayNotRecording);
 }
@@ -37,5 +39,24 @@ void MonitoringStatus::portWorks()
     if (m_recording)
         return;
     m_recording = true;
-    Q_EMIT changed(true);
+    Q_EMIT changed(recording());
+}
+
+void MonitoringStatus::deviceSilent(const QString &port)
+{
+    if (m_silentPort == port)
+        return;
+    m_silentPort = port;
+    // While the port is lost the banner speaks of the port: nothing shown changes.
+    if (m_recording)
+        Q_EMIT changed(recording());
+}
+
+void MonitoringStatus::deviceAnswers()
+{
+    if (m_silentPort.isEmpty())
+        return;
+    m_silentPort.clear();
+    if (m_recording)
+        Q_EMIT changed(recording());
 }

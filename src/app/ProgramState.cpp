@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -132,8 +133,29 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
             });
     }
 
+    // Polls that went to a closed port say nothing about the device behind it (first, so the
+    // port's return never shows their silence for a moment).
+    connect(&serial, &SerialLink::restored, &device, &DeviceController::restartSilenceWatch);
+    connect(&serial, &SerialLink::appeared, &device, &DeviceController::restartSilenceWatch);
     connect(&serial, &SerialLink::lost, &monitoring, &MonitoringStatus::portLost);
     connect(&serial, &SerialLink::restored, &monitoring, &MonitoringStatus::portWorks);
+    connect(&serial, &SerialLink::appeared, &monitoring, &MonitoringStatus::portWorks);
+    // The start's clock setting went nowhere: the device that came up late gets it now.
+    connect(&serial, &SerialLink::appeared, &device, &DeviceController::setDeviceClock);
+    connect(&device, &DeviceController::deviceSilentChanged, &monitoring, [this](bool silent) {
+        if (silent)
+            monitoring.deviceSilent(QStringLiteral("Com%1").arg(serial.commPort()));
+        else
+            monitoring.deviceAnswers();
+    });
+    // A program that runs all day from autostart: the session's log says when it stopped
+    // recording and why, and when it recorded again.
+    connect(&monitoring, &MonitoringStatus::changed, this, [this](bool recording) {
+        const QString line = recording ? AppMessages::MonitoringResumedLog
+                                       : AppMessages::MonitoringStoppedLog.arg(monitoring.bannerText());
+        std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+        std::fflush(stderr);
+    });
     m_backupCheck.setInterval(10 * 60 * 1000);
     connect(&m_backupCheck, &QTimer::timeout, this, [this] { backUpPhoneBook(); });
 }

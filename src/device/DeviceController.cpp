@@ -37,6 +37,10 @@ DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompte
     connect(&m_timer3, &QTimer::timeout, this, &DeviceController::onTimer3);
     m_frameGap.setSingleShot(true);
     connect(&m_frameGap, &QTimer::timeout, this, &DeviceController::onFrameGap);
+    m_paramsWatch.setObjectName(QStringLiteral("ParamsWatch"));
+    m_paramsWatch.setSingleShot(true);
+    m_paramsWatch.setInterval(ParamsAnswerMs);
+    connect(&m_paramsWatch, &QTimer::timeout, this, &DeviceController::ParamsWatch_Timer);
     // TimerREC has no tick of its own: its running state is the switch that turns the line panel off.
 
     connect(&m_download, &DownloadSession::busy, this, &DeviceController::setBusy);
@@ -67,8 +71,23 @@ void DeviceController::startTimers()
     if (m_settings.AuxCodeAtStart != NoAuxCode)
         m_timerREC.start();
     m_dispatcher.dropUnfinishedFrame();
+    restartSilenceWatch();
     if (!m_withoutDevice)
         m_timer3.start(m_pollMs);
+}
+
+void DeviceController::restartSilenceWatch()
+{
+    m_unansweredPolls = 0;
+    setSilent(false);
+}
+
+void DeviceController::setSilent(bool silent)
+{
+    if (m_silent == silent)
+        return;
+    m_silent = silent;
+    emit deviceSilentChanged(silent);
 }
 
 void DeviceController::receive(const QByteArray &bytes)
@@ -76,6 +95,11 @@ void DeviceController::receive(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     emit serialActivity();
+    // Any byte at all shows the device is there; what it means is the dispatcher's business.
+    m_unansweredPolls = 0;
+    setSilent(false);
+    if (!m_clockUnanswered.isEmpty())
+        emit clockAnswered(std::exchange(m_clockUnanswered, QString()));
     if (!m_settings.modelTalks()) {
         // These models report nothing the program reads.
         if (m_settings.deviceModel() == DeviceModel::GDuv1)
@@ -127,6 +151,7 @@ void DeviceController::handle(const DeviceEvent &event)
         DecodeGFrame(event.text);
         break;
     case Kind::Parameters:
+        m_paramsWatch.stop();
         emit listRow(ShowParams(event.text));
         break;
     case Kind::Version:
@@ -253,8 +278,23 @@ void DeviceController::Timer3_Timer()
         return;
     if (m_timer1.isActive())
         return;
-    if (m_settings.reportsLineStates())
-        send(QByteArrayLiteral("h"));
+    if (!m_settings.reportsLineStates()) {
+        // Only the polled model owes an answer; a model changed meanwhile owes none.
+        restartSilenceWatch();
+        return;
+    }
+    // Each poll had a whole period to be answered: this tick comes after the last one's.
+    if (m_unansweredPolls >= UnansweredPollLimit)
+        setSilent(true);
+    send(QByteArrayLiteral("h"));
+    if (!m_withoutDevice)
+        ++m_unansweredPolls;
+}
+
+void DeviceController::ParamsWatch_Timer()
+{
+    m_paramsWatch.stop();
+    m_prompter.notify(DeviceMessages::NoAnswer, Prompter::Icon::Exclamation);
 }
 
 void DeviceController::Timer1_Timer()
@@ -267,9 +307,11 @@ void DeviceController::Timer1_Timer()
         return;
     m_timer1.stop();
     const QString sent = std::exchange(m_clockSequence.SentTimeStamp, QString());
-    if (sent.size() == 8)
-        emit clockSet(sent.mid(0, 2) + QLatin1Char('/') + sent.mid(2, 2) + QLatin1Char(' ') + sent.mid(4, 2)
-            + QLatin1Char(':') + sent.mid(6, 2));
+    if (sent.size() == 8) {
+        m_clockUnanswered = sent.mid(0, 2) + QLatin1Char('/') + sent.mid(2, 2) + QLatin1Char(' ')
+            + sent.mid(4, 2) + QLatin1Char(':') + sent.mid(6, 2);
+        emit clockSet(m_clockUnanswered);
+    }
     if (DeviceModels::silent(m_settings.deviceModel()))
         return; // these models have no clock entry in the menu
     if (!m_settings.modelTalks())
@@ -317,6 +359,8 @@ void DeviceController::requestParameters()
     if (m_withoutDevice || m_timer1.isActive())
         return;
     send(QByteArrayLiteral("l"));
+    // A device that sends nothing must not look like one that has nothing to say.
+    m_paramsWatch.start();
 }
 
 void DeviceController::startDownload()

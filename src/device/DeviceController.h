@@ -45,6 +45,10 @@ public:
     static constexpr int DefaultFrameGapMs = 1000;
     // The poll "h" goes out after this much quiet on the line.
     static constexpr int PollMs = 2000;
+    // A device that leaves this many polls in a row without a byte is not answering.
+    static constexpr int UnansweredPollLimit = 3;
+    // "Testar comunicação" waits this long for the parameters frame.
+    static constexpr int ParamsAnswerMs = 5000;
 
     DeviceController(LiveSettings &settings, Clock &clock, Prompter &prompter, ContactLookup lookup,
         QString appDir, DeviceOutput &output, QObject *parent = nullptr);
@@ -65,11 +69,19 @@ public:
     // last read is no silence while the program was too busy to read: then nothing is dropped.
     void setUnreadInputCheck(std::function<bool()> check) { m_unreadInput = std::move(check); }
     void setPollMs(int ms) { m_pollMs = ms; }
+    void setParamsAnswerMs(int ms) { m_paramsWatch.setInterval(ms); }
+
+    // The device polled with "h" ("Norvi CID T") has let UnansweredPollLimit polls in a row
+    // pass without a byte; cleared by the next byte.
+    bool deviceSilent() const { return m_silent; }
+    // The port was (re)opened: the polls that went nowhere meanwhile say nothing about the device.
+    void restartSilenceWatch();
 
     QTimer &Timer1() { return m_timer1; }
     QTimer &Timer3() { return m_timer3; }
     QTimer &TimerDown() { return m_download.watchdog(); }
     QTimer &TimerREC() { return m_timerREC; }
+    QTimer &ParamsWatch() { return m_paramsWatch; }
 
     // Start-up: sets the timers as the window's start does (TimerREC on when the configuration
     // code at start is not "FFFFFFFFFF"), empties the buffer and starts the poll.
@@ -87,6 +99,8 @@ public:
     void Timer1_Timer();
     void Timer3_Timer();
     void TimerDown_Timer();
+    // The parameters frame asked for by requestParameters did not come in time.
+    void ParamsWatch_Timer();
 
     // The device menu: ask for the parameters ("l"), download the call memory ("b", after the
     // user's yes), erase it ("d", after the user's yes).
@@ -131,8 +145,13 @@ signals:
     void downloadCounted(const QString &path, int calls);
     // The user cancelled the download (cancelDownload).
     void downloadCancelled();
-    // The clock-setting sequence sent the device this date and time ("dd/MM hh:mm").
+    // The clock-setting sequence sent the device this date and time ("dd/MM hh:mm"); the
+    // device does not acknowledge it, so this says only what was sent.
     void clockSet(const QString &dayAndTime);
+    // The device sent bytes after the clock setting above: it is there and listening.
+    void clockAnswered(const QString &dayAndTime);
+    // The polled device stopped answering (true) or answers again (false).
+    void deviceSilentChanged(bool silent);
 
 private:
     void handle(const DeviceEvent &event);
@@ -147,6 +166,7 @@ private:
     void onDownloadTimedOut();
     void send(const QByteArray &bytes);
     void setBusy(bool on);
+    void setSilent(bool silent);
 
     LiveSettings &m_settings;
     Clock &m_clock;
@@ -176,4 +196,11 @@ private:
     QTimer m_timer1;
     QTimer m_timer3;
     QTimer m_timerREC;
+
+    // Polls sent since the last byte from the device.
+    int m_unansweredPolls = 0;
+    bool m_silent = false;
+    // The date and time of the last clock setting until the device sends something.
+    QString m_clockUnanswered;
+    QTimer m_paramsWatch;
 };

@@ -21,6 +21,11 @@ inline const QString PortOpenFailed = QStringLiteral("Não foi possível abrir %
 inline const QString PortPermissionHint = QStringLiteral(" (o usuário precisa pertencer ao grupo dialout)");
 inline const QString PortLost = QStringLiteral("Aparelho desconectado (%1): %2");
 inline const QString PortBack = QStringLiteral("Aparelho reconectado (%1)");
+// A port that could not be opened at start is open now.
+inline const QString PortFound = QStringLiteral("Aparelho conectado (%1)");
+
+// "Testar comunicação com o aparelho" without the parameters frame in time.
+inline const QString NoAnswer = QStringLiteral("O aparelho não respondeu");
 
 // The line panel's lamps and the link images, as a screen reader names them.
 inline const QString LineBusy = QStringLiteral("Linha %1 ocupada");

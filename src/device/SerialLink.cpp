@@ -117,7 +117,11 @@ SerialPortControl::OpenResult SerialLink::open()
     m_errorString = DeviceMessages::PortOpenFailed.arg(path, reason);
     if (permission && !busy)
         m_errorString += DeviceMessages::PortPermissionHint;
-    m_state = State::Closed;
+    // A device that is not there yet (an adapter that comes up after the program) or is held
+    // by another program for now is opened as soon as it can be.
+    m_path = path;
+    m_state = State::Lost;
+    m_reconnect.start();
     return busy ? OpenResult::Busy : OpenResult::Failed;
 }
 
@@ -138,6 +142,7 @@ bool SerialLink::openPort(const QString &path)
     m_port.clearError();
     m_path = path;
     m_state = State::Open;
+    m_everOpened = true;
     m_errorString.clear();
     return true;
 }
@@ -156,10 +161,14 @@ void SerialLink::tryReconnect()
         m_reconnect.stop();
         return;
     }
+    const bool first = !m_everOpened;
     if (!openPort(m_path))
         return;
     m_reconnect.stop();
-    emit restored(DeviceMessages::PortBack.arg(m_path));
+    if (first)
+        emit appeared(DeviceMessages::PortFound.arg(m_path));
+    else
+        emit restored(DeviceMessages::PortBack.arg(m_path));
 }
 
 void SerialLink::Output(const QByteArray &bytes)

@@ -15,11 +15,14 @@
 //
 // When the device goes away (pty closed, USB adapter pulled) Qt repeats ReadError/ResourceError
 // at full CPU while the port stays open; the link closes the port at the first such error,
-// reports the loss once, and reopens the same path by itself every few seconds.
+// reports the loss once, and reopens the same path by itself every few seconds. A port that
+// cannot be opened (a USB adapter that comes up after the program) is looked for the same way.
 class SerialLink final : public QObject, public SerialPortControl, public DeviceOutput
 {
     Q_OBJECT
 public:
+    // Lost: not open and tried again every few seconds, whether it went away during the run
+    // or was not there when it was opened.
     enum class State { Closed, Open, Lost };
     using PathResolver = std::function<QString(int port)>;
 
@@ -56,6 +59,8 @@ public:
     void setReconnectInterval(int ms) { m_reconnect.setInterval(ms); }
     // One reconnection attempt; the reconnect timer calls it while the port is lost.
     void tryReconnect();
+    // The port has been open at least once since the link was made.
+    bool everOpened() const { return m_everOpened; }
 
 signals:
     // Bytes as they came, in order; one character per byte.
@@ -64,6 +69,8 @@ signals:
     void lost(const QString &message);
     // The port is open again after a loss.
     void restored(const QString &message);
+    // The port that could not be opened before is open now (the first time in this run).
+    void appeared(const QString &message);
 
 private:
     bool openPort(const QString &path);
@@ -81,4 +88,5 @@ private:
     bool m_rts = true;
     QString m_path;
     QString m_errorString;
+    bool m_everOpened = false;
 };

@@ -154,6 +154,44 @@ TEST(MonitoringStatus, LostUntilThePortWorksWithTheReasonInTheBannerAndTheTip)
     EXPECT_EQ(changed, (QList<bool> {false, true}));
 }
 
+// A device that does not answer its poll stops the recording as surely as a lost port; the
+// lost port, the bigger problem, is what the banner names while both hold.
+TEST(MonitoringStatus, SilentDeviceHasItsOwnTextAndALostPortComesFirst)
+{
+    MonitoringStatus status;
+    QList<bool> changed;
+    QObject::connect(&status, &MonitoringStatus::changed, [&](bool recording) { changed.append(recording); });
+    const QString silent = QStringLiteral("O aparelho não responde em Com3");
+
+    status.deviceSilent(QStringLiteral("Com3"));
+    status.deviceSilent(QStringLiteral("Com3"));
+    EXPECT_FALSE(status.recording());
+    EXPECT_EQ(status.bannerText(), silent);
+    EXPECT_EQ(status.trayTip(), AppMessages::TrayTip + u'\n' + silent);
+
+    status.portLost(QStringLiteral("Aparelho desconectado (/dev/ttyUSB0): removido"));
+    EXPECT_TRUE(status.bannerText().contains(u"/dev/ttyUSB0"));
+    EXPECT_EQ(status.trayTip(), AppMessages::TrayTip + u'\n' + AppMessages::TrayNotRecording);
+    status.portWorks();
+    EXPECT_EQ(status.bannerText(), silent) << "the port is back, the device still says nothing";
+    EXPECT_FALSE(status.recording());
+
+    status.deviceAnswers();
+    status.deviceAnswers();
+    EXPECT_TRUE(status.recording());
+    EXPECT_TRUE(status.bannerText().isEmpty());
+    EXPECT_EQ(status.trayTip(), AppMessages::TrayTip);
+    EXPECT_EQ(changed, (QList<bool> {false, false, false, true}));
+
+    // Silence that comes and goes while the port is lost changes nothing shown.
+    status.portLost(QStringLiteral("Aparelho desconectado (/dev/ttyUSB0): removido"));
+    changed.clear();
+    status.deviceSilent(QStringLiteral("Com3"));
+    status.deviceAnswers();
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(status.bannerText().contains(u"/dev/ttyUSB0"));
+}
+
 // A desk loses the broker, not a device: the texts must not send the user to the device.
 TEST(MonitoringStatus, OnADeskTheBannerAndTheTipSpeakOfTheBroker)
 {

@@ -219,3 +219,34 @@ TEST_F(DeviceFixture, FloodOfCallsArrivesWholeAndInOrder)
     for (int i = 0; i < numbers.size(); ++i)
         ASSERT_EQ(numbers[i], QString::number(1100000000LL + i)) << i;
 }
+
+// A USB adapter that comes up after the program: the failed open is tried again until the
+// device is there, and then it is used as if it had been there from the start.
+TEST(SerialLinkOnSimulator, PortMissingAtOpenIsOpenedWhenItAppears)
+{
+    CidsimProcess sim;
+    SerialLink link(nullptr, [&](int) { return sim.linkPath(); });
+    link.setReconnectInterval(100);
+    QByteArray got;
+    QStringList appeared, restored, lost;
+    QObject::connect(&link, &SerialLink::received, [&](const QByteArray &b) { got += b; });
+    QObject::connect(&link, &SerialLink::appeared, [&](const QString &m) { appeared.append(m); });
+    QObject::connect(&link, &SerialLink::restored, [&](const QString &m) { restored.append(m); });
+    QObject::connect(&link, &SerialLink::lost, [&](const QString &m) { lost.append(m); });
+
+    EXPECT_EQ(link.open(), SerialPortControl::OpenResult::Failed);
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_TRUE(link.errorString().contains(sim.linkPath())) << link.errorString().toStdString();
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(appeared.isEmpty());
+
+    ASSERT_TRUE(sim.start({QStringLiteral("--fast")})) << sim.errorString().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return link.isOpen(); }, 5000));
+    EXPECT_EQ(appeared, QStringList {QStringLiteral("Aparelho conectado (%1)").arg(sim.linkPath())});
+    EXPECT_TRUE(restored.isEmpty());
+    EXPECT_TRUE(lost.isEmpty()) << "a port that never worked was not lost";
+    EXPECT_TRUE(link.everOpened());
+
+    sim.command("call 3 1133334444 1");
+    EXPECT_TRUE(waitUntil([&] { return got.endsWith("A031133334444E"); })) << got.toStdString();
+}

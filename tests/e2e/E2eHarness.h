@@ -107,6 +107,14 @@ public:
     }
 
     bool startApp() { return start(m_app); }
+    // The program's standard error is kept for appErrors() instead of passed on (set before startApp).
+    void captureAppErrors() { m_captureErrors = true; }
+    // What the program wrote to standard error so far (its monitoring log lines among it).
+    QString appErrors()
+    {
+        m_appErrors += m_app.readAllStandardError();
+        return QString::fromUtf8(m_appErrors);
+    }
     bool startSecondApp() { return start(m_app2); }
     QProcess &app() { return m_app; }
     QProcess &secondApp() { return m_app2; }
@@ -169,7 +177,8 @@ private:
     {
         p.setProgram(appFile(QStringLiteral("duvcid")));
         p.setProcessEnvironment(appEnvironment());
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.setProcessChannelMode(m_captureErrors && &p == &m_app ? QProcess::ForwardedOutputChannel
+                                                                : QProcess::ForwardedErrorChannel);
         p.start();
         return p.waitForStarted(5000);
     }
@@ -178,4 +187,6 @@ private:
     QProcess m_sim;
     QProcess m_app;
     QProcess m_app2;
+    bool m_captureErrors = false;
+    QByteArray m_appErrors;
 };

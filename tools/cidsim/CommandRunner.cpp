@@ -172,6 +172,8 @@ bool CommandRunner::run(const QString &text, QString *error)
         if (!ok || count < 0)
             return fail(QStringLiteral("bad count"));
         m_device.addRandomRecords(count, m_rng);
+    } else if (cmd == u"mute" || cmd == u"unmute") {
+        m_device.setMuted(cmd == u"mute");
     } else if (cmd == u"clear") {
         m_device.clearMemory();
     } else if (cmd == u"unplug") {

@@ -135,7 +135,7 @@ void SimDevice::command(char c)
     case 'd':
         m_memory.clear();
         m_log.note(QStringLiteral("memory erased"));
-        emit send("@@@");
+        transmit("@@@");
         break;
     case 'f':
     case 'j':
@@ -160,7 +160,7 @@ void SimDevice::sendLineStates()
                 bits |= 1 << k;
         frames += 'G' + QByteArray::number(g) + QByteArray::number(bits, 16).toUpper();
     }
-    emit send(frames);
+    transmit(frames);
 }
 
 void SimDevice::sendParameters()
@@ -168,7 +168,7 @@ void SimDevice::sendParameters()
     const QDateTime t = now();
     // H, day, month, hour, minute, unused, lines, flash size, unused, version (4), padding
     const QByteArray version = m_version.mid(1).left(4).leftJustified(4, '0');
-    emit send("H" + hexPair(t.date().day()) + hexPair(t.date().month()) + hexPair(t.time().hour())
+    transmit("H" + hexPair(t.date().day()) + hexPair(t.date().month()) + hexPair(t.time().hour())
         + hexPair(t.time().minute()) + "00" + hexPair(m_lineCount) + hexPair(0x20) + "00" + version + "000");
 }
 
@@ -185,7 +185,7 @@ void SimDevice::sendDownload()
         data += "***";
         m_log.note(QStringLiteral("download of %1 records").arg(count));
     }
-    emit send(data);
+    transmit(data);
 }
 
 void SimDevice::reportCall(char direction, int line, const QByteArray &number, int seconds)
@@ -193,7 +193,7 @@ void SimDevice::reportCall(char direction, int line, const QByteArray &number, i
     const int l = qBound(1, line, 40);
     MemoryRecord record {direction, l, number, now(), seconds, {}};
     m_memory.append(record);
-    emit send(QByteArray(1, direction) + lineCode(l) + number + 'E');
+    transmit(QByteArray(1, direction) + lineCode(l) + number + 'E');
     setLineBusy(l, true);
     QTimer::singleShot(qMax(0, seconds) * 1000, this, [this, l] { setLineBusy(l, false); });
 }
@@ -210,7 +210,7 @@ void SimDevice::flood(int count)
         frames += 'A' + lineCode(line) + number + 'E';
     }
     m_log.note(QStringLiteral("flood of %1 calls").arg(count));
-    emit send(frames);
+    transmit(frames);
 }
 
 void SimDevice::setLineBusy(int line, bool busy)
@@ -221,7 +221,7 @@ void SimDevice::setLineBusy(int line, bool busy)
 
 void SimDevice::sendVersion()
 {
-    emit send(m_version);
+    transmit(m_version);
 }
 
 void SimDevice::addRandomRecords(int count, QRandomGenerator &rng)
@@ -236,4 +236,17 @@ void SimDevice::addRandomRecords(int count, QRandomGenerator &rng)
         r.seconds = int(rng.bounded(1800));
         m_memory.append(r);
     }
+}
+
+void SimDevice::setMuted(bool muted)
+{
+    m_muted = muted;
+    m_log.note(muted ? QStringLiteral("muted") : QStringLiteral("answering again"));
+}
+
+void SimDevice::transmit(const QByteArray &bytes)
+{
+    // A hung device: it reads what it is sent and says nothing back.
+    if (!m_muted)
+        emit send(bytes);
 }

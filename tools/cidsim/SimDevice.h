@@ -60,6 +60,8 @@ public:
     void addToMemory(const MemoryRecord &record) { m_memory.append(record); }
     void addRandomRecords(int count, QRandomGenerator &rng);
     void clearMemory() { m_memory.clear(); }
+    // A muted device still takes commands and keeps calls in its memory, but sends nothing.
+    void setMuted(bool muted);
     qsizetype memorySize() const { return m_memory.size(); }
 
     // The device's own clock: the computer's until the program sets it.
@@ -70,6 +72,7 @@ signals:
     void send(const QByteArray &bytes);
 
 private:
+    void transmit(const QByteArray &bytes);
     void command(char c);
     void sendLineStates();
     void sendParameters();
@@ -84,6 +87,7 @@ private:
     char m_blockTime = '0';
     qint64 m_clockOffsetSecs = 0;
     int m_stallAfter = -1;
+    bool m_muted = false;
     // A command waiting for its argument bytes ("f" takes 4, "j" takes 2).
     char m_pending = 0;
     QByteArray m_args;

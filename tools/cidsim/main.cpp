@@ -42,6 +42,8 @@ Commands on standard input and in a --script file, one per line:
   random N                    adds N random calls to its memory
   clear                       empties its memory
   stall [N]                   the next download sends N records (1) and then stops
+  mute | unmute               stops answering (reads commands, sends nothing, calls
+                              only go to its memory) | answers again
   unplug                      closes the terminal (the program loses the line)
   replug                      opens a new terminal, moves --link to it, prints its path
   wait SECONDS                pauses the following lines

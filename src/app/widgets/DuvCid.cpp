@@ -410,6 +410,10 @@ void DuvCid::connectState()
         Rodape();
         showStatusProblem(AppMessages::DeviceBack.arg(what));
     });
+    connect(&m_state.serial, &SerialLink::appeared, this, [this](const QString &what) {
+        Rodape();
+        showStatusProblem(what);
+    });
 
     connect(m_cidcfg, &Cidcfg::appearanceChanged, this,
         [this] { m_listView->applyAppearance(m_state.settings); });
@@ -893,9 +897,15 @@ void DuvCid::buildMonitoring()
         showStatusNotice(AppMessages::DownloadSaved.arg(calls).arg(QDir::toNativeSeparators(path)), 30000);
     });
     connect(&device, &DeviceController::clockSet, this, [this](const QString &dayAndTime) {
-        // Bytes written to a closed port set nothing.
+        // Bytes written to a closed port set nothing; the device itself confirms nothing.
         if (m_state.serial.isOpen())
-            showStatusNotice(AppMessages::ClockSet.arg(dayAndTime), 15000);
+            showStatusNotice(AppMessages::ClockSent.arg(dayAndTime), 15000);
+    });
+    connect(&device, &DeviceController::clockAnswered, this, [this](const QString &dayAndTime) {
+        if (m_panelNotice->text() == AppMessages::ClockSent.arg(dayAndTime)) {
+            m_panelNotice->setText(AppMessages::ClockSet.arg(dayAndTime));
+            m_panelNotice->setToolTip(m_panelNotice->text());
+        }
     });
 
     connect(

@@ -60,6 +60,8 @@ protected:
             prompter.answers.enqueue(false);
         state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
         state->serial.setReconnectInterval(200);
+        if (pollMs > 0)
+            state->device.setPollMs(pollMs);
         window = std::make_unique<DuvCid>(*state);
         window->setTrayAvailableCheck([this] { return trayAvailable; });
         window->setCloseQuestion([this] {
@@ -92,6 +94,7 @@ protected:
     std::unique_ptr<ProgramState> state;
     std::unique_ptr<DuvCid> window;
     bool trayAvailable = true;
+    int pollMs = 0; // the device's poll period, when a test cannot wait for the real one
     int asked = 0;
     ClosePolicy::Reply reply;
 };
@@ -254,8 +257,11 @@ TEST_F(Monitoring, LostDeviceTurnsTheTrayAndBannerUntilItIsBack)
     EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip);
     const qint64 normalIcon = tray()->icon().cacheKey();
 
-    // The start's clock setting ends with the date and time the device was given.
+    // The start's clock setting ends with the date and time sent to the device, and says it
+    // was set once the device has answered (its poll, two seconds later).
     ASSERT_TRUE(waitUntil([&] { return !notice().isEmpty(); }));
+    EXPECT_EQ(notice(), u"Relógio enviado ao aparelho: 05/12 14:07");
+    ASSERT_TRUE(waitUntil([&] { return notice() != u"Relógio enviado ao aparelho: 05/12 14:07"; }, 5000));
     EXPECT_EQ(notice(), u"Relógio do aparelho acertado: 05/12 14:07");
 
     sim.command("unplug");
@@ -266,6 +272,36 @@ TEST_F(Monitoring, LostDeviceTurnsTheTrayAndBannerUntilItIsBack)
 
     sim.command("replug");
     ASSERT_TRUE(waitUntil([&] { return banner()->isHidden(); }, 5000));
+    EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip);
+}
+
+// A device that sends nothing (hung, or nothing behind the port) is no quiet day: the banner
+// and the tip name the port, the clock is only "sent", and "Testar comunicação" says so.
+TEST_F(Monitoring, DeviceThatStopsAnsweringRaisesTheBannerAndTipUntilItAnswers)
+{
+    CidsimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--fast")})) << sim.errorString().toStdString();
+    sim.command("mute");
+    pollMs = 80;
+    start(sim.linkPath());
+    ASSERT_TRUE(state->serial.isOpen());
+    ASSERT_TRUE(waitUntil([&] { return !notice().isEmpty(); }));
+    EXPECT_EQ(notice(), u"Relógio enviado ao aparelho: 05/12 14:07");
+
+    ASSERT_TRUE(waitUntil([&] { return !banner()->isHidden(); }));
+    EXPECT_EQ(banner()->accessibleName(), u"O aparelho não responde em Com1");
+    EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip + QStringLiteral("\nO aparelho não responde em Com1"));
+    EXPECT_EQ(notice(), u"Relógio enviado ao aparelho: 05/12 14:07") << "never that it was set";
+
+    state->device.setParamsAnswerMs(100);
+    const qsizetype shownBefore = prompter.shown.size();
+    window->action(QStringLiteral("GetPar1"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return prompter.shown.size() > shownBefore; }));
+    EXPECT_EQ(prompter.shown.last().kind, u"notify");
+    EXPECT_EQ(prompter.shown.last().text, u"O aparelho não respondeu");
+
+    sim.command("unmute");
+    ASSERT_TRUE(waitUntil([&] { return banner()->isHidden(); }));
     EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip);
 }
 

@@ -288,5 +288,6 @@ TEST_F(OfficeNetworkMenu, ADeskShowsTheBrokerInPlaceOfThePortAndSendsTheDeviceNo
     EXPECT_FALSE(window->action(QStringLiteral("Relogio"))->isVisible())
         << "not shown again by a clock sequence";
     EXPECT_FALSE(statusPanel("Notice")->text().startsWith(AppMessages::ClockSet.arg(QString())));
+    EXPECT_FALSE(statusPanel("Notice")->text().startsWith(AppMessages::ClockSent.arg(QString())));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'\n').toStdString();
 }
