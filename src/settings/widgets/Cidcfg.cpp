@@ -549,7 +549,6 @@ void Cidcfg::SenhaOK1_Click()
 
 void Cidcfg::cmdOK_Click()
 {
-    emit webTemplateSaveRequested();
     if (isVisible())
         copyAppearance();
     GetCor(m_settings);
@@ -568,6 +567,8 @@ void Cidcfg::cmdOK_Click()
         m_prompter.warn(SettingsMessages::SaveFailed.arg(m_config.errorString()));
         return;
     }
+    // The template is part of the same save: stored only once config.dvn is, never on its own.
+    emit webTemplateSaveRequested();
     emit saved();
     if (m_settings.modelTalks())
         emit clockSettingsRequested();
