@@ -48,6 +48,10 @@ inline const QString CloseToTray = QStringLiteral("Minimizar para a bandeja");
 inline const QString CloseQuit = QStringLiteral("Sair");
 inline const QString CloseCancel = QStringLiteral("Cancelar");
 inline const QString CloseDontAsk = QStringLiteral("Não perguntar novamente");
+// Closing the main window where no tray exists.
+inline const QString QuitQuestion
+    = QStringLiteral("Encerrar o DuvCid? As chamadas deixarão de ser registradas.");
+inline const QString QuitConfirm = QStringLiteral("Encerrar");
 inline const QString StillRunning
     = QStringLiteral("O programa continua identificando as chamadas. Clique no ícone para abrir a janela.");
 

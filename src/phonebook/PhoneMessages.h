@@ -33,6 +33,15 @@ inline const QString UnsavedQuestion = QStringLiteral(
 inline const QString AskName
     = QStringLiteral("Este contato não tem nome e não pode ser gravado sem ele.\n"
                      "Digite o nome do contato (ou Cancelar para continuar editando):");
+// Characters the phone book cannot keep (outside Windows-1252), asked before a save: %1 is one
+// line per field, its caption and the characters ("Nome: Ż ł ć").
+inline const QString UnstorableQuestion = QStringLiteral(
+    "A agenda não consegue guardar estes caracteres; se o contato for salvo assim, cada um deles será "
+    "gravado como \"?\":\n\n%1\n\nSalvar assim mesmo, ou corrigir antes?");
+inline const QString UnstorableLine = QStringLiteral("%1 %2");
+inline const QString SaveAnywayButton = QStringLiteral("Salvar assim");
+inline const QString CorrectButton = QStringLiteral("Corrigir");
+inline const QString NotesCaption = QStringLiteral("Observações:");
 
 // Backup, restore, export, import
 inline const QString RestoreQuestion

@@ -74,7 +74,7 @@ TEST(AutostartEntry, WrittenWhereTheSessionLooksAndRemovedWhenOff)
     EXPECT_TRUE(AutostartEntry::apply(false, QString(), &error)) << "already off";
 }
 
-TEST(ClosePolicy, AsksOnlyWhereATrayExistsAndRemembersOnlyWhenTold)
+TEST(ClosePolicy, NeverQuitsUnaskedAndRemembersOnlyWhenTold)
 {
     using A = DeskSettings::CloseAction;
     using Answer = ClosePolicy::Answer;
@@ -84,29 +84,35 @@ TEST(ClosePolicy, AsksOnlyWhereATrayExistsAndRemembersOnlyWhenTold)
         A stored;
         bool tray;
         bool sessionEnding;
-        std::optional<ClosePolicy::Reply> reply; // nullopt: the question must not be asked
+        std::optional<ClosePolicy::Reply> reply; // nullopt: the tray question must not be asked
+        std::optional<bool> confirm; // nullopt: the quit question must not be asked
         Outcome outcome;
         A storedAfter;
     } cases[] = {
-        {"no tray: quits as always", A::Ask, false, false, {}, Outcome::Quit, A::Ask},
-        {"no tray, remembered tray: a hidden window could not come back", A::MinimizeToTray, false, false, {},
-            Outcome::Quit, A::MinimizeToTray},
-        {"session ending never asks", A::Ask, true, true, {}, Outcome::Quit, A::Ask},
-        {"session ending with tray remembered still quits", A::MinimizeToTray, true, true, {}, Outcome::Quit,
-            A::MinimizeToTray},
-        {"asked: to the tray", A::Ask, true, false, ClosePolicy::Reply {Answer::MinimizeToTray, false},
-            Outcome::HideToTray, A::Ask},
-        {"asked: quit", A::Ask, true, false, ClosePolicy::Reply {Answer::Quit, false}, Outcome::Quit, A::Ask},
-        {"asked: cancel", A::Ask, true, false, ClosePolicy::Reply {Answer::Cancel, false}, Outcome::StayOpen,
-            A::Ask},
-        {"cancel is never remembered", A::Ask, true, false, ClosePolicy::Reply {Answer::Cancel, true},
-            Outcome::StayOpen, A::Ask},
-        {"tray, remembered", A::Ask, true, false, ClosePolicy::Reply {Answer::MinimizeToTray, true},
-            Outcome::HideToTray, A::MinimizeToTray},
-        {"quit, remembered", A::Ask, true, false, ClosePolicy::Reply {Answer::Quit, true}, Outcome::Quit,
+        {"no tray: the quit is confirmed", A::Ask, false, false, {}, true, Outcome::Quit, A::Ask},
+        {"no tray: cancel keeps monitoring", A::Ask, false, false, {}, false, Outcome::StayOpen, A::Ask},
+        {"no tray, remembered quit: still confirmed", A::Quit, false, false, {}, false, Outcome::StayOpen,
             A::Quit},
-        {"remembered tray", A::MinimizeToTray, true, false, {}, Outcome::HideToTray, A::MinimizeToTray},
-        {"remembered quit", A::Quit, true, false, {}, Outcome::Quit, A::Quit},
+        {"no tray, remembered tray: minimised, a hidden window could not come back", A::MinimizeToTray, false,
+            false, {}, {}, Outcome::Minimize, A::MinimizeToTray},
+        {"session ending never asks", A::Ask, true, true, {}, {}, Outcome::Quit, A::Ask},
+        {"session ending without a tray never asks", A::Ask, false, true, {}, {}, Outcome::Quit, A::Ask},
+        {"session ending with tray remembered still quits", A::MinimizeToTray, true, true, {}, {},
+            Outcome::Quit, A::MinimizeToTray},
+        {"asked: to the tray", A::Ask, true, false, ClosePolicy::Reply {Answer::MinimizeToTray, false}, {},
+            Outcome::HideToTray, A::Ask},
+        {"asked: quit", A::Ask, true, false, ClosePolicy::Reply {Answer::Quit, false}, {}, Outcome::Quit,
+            A::Ask},
+        {"asked: cancel", A::Ask, true, false, ClosePolicy::Reply {Answer::Cancel, false}, {},
+            Outcome::StayOpen, A::Ask},
+        {"cancel is never remembered", A::Ask, true, false, ClosePolicy::Reply {Answer::Cancel, true}, {},
+            Outcome::StayOpen, A::Ask},
+        {"tray, remembered", A::Ask, true, false, ClosePolicy::Reply {Answer::MinimizeToTray, true}, {},
+            Outcome::HideToTray, A::MinimizeToTray},
+        {"quit, remembered", A::Ask, true, false, ClosePolicy::Reply {Answer::Quit, true}, {}, Outcome::Quit,
+            A::Quit},
+        {"remembered tray", A::MinimizeToTray, true, false, {}, {}, Outcome::HideToTray, A::MinimizeToTray},
+        {"remembered quit", A::Quit, true, false, {}, {}, Outcome::Quit, A::Quit},
     };
     for (const auto &c : cases) {
         freshSettingsStore();
@@ -114,12 +120,20 @@ TEST(ClosePolicy, AsksOnlyWhereATrayExistsAndRemembersOnlyWhenTold)
         desk.closeAction = c.stored;
         ClosePolicy policy(desk);
         int asked = 0;
-        const Outcome outcome = policy.decide(c.tray, c.sessionEnding, [&] {
-            ++asked;
-            return c.reply.value_or(ClosePolicy::Reply {});
-        });
+        int confirmAsked = 0;
+        const Outcome outcome = policy.decide(
+            c.tray, c.sessionEnding,
+            [&] {
+                ++asked;
+                return c.reply.value_or(ClosePolicy::Reply {});
+            },
+            [&] {
+                ++confirmAsked;
+                return c.confirm.value_or(false);
+            });
         EXPECT_EQ(outcome, c.outcome) << c.why;
         EXPECT_EQ(asked, c.reply ? 1 : 0) << c.why;
+        EXPECT_EQ(confirmAsked, c.confirm ? 1 : 0) << c.why;
         EXPECT_EQ(desk.closeAction, c.storedAfter) << c.why;
         // What is remembered is in DuvCid.conf for the next start.
         EXPECT_EQ(DeskSettings::load().closeAction, c.storedAfter != c.stored ? c.storedAfter : A::Ask)

@@ -78,6 +78,29 @@ protected:
     }
 };
 
+// Calls back when the application is asked to quit from outside the window (the session's end,
+// the platform): the close events that follow must not wait for an answer.
+class QuitRequestWatcher final : public QObject
+{
+public:
+    QuitRequestWatcher(std::function<void()> onQuit, QObject *parent)
+        : QObject(parent)
+        , m_onQuit(std::move(onQuit))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit && watched == qApp)
+            m_onQuit();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onQuit;
+};
+
 } // namespace
 
 DuvCid::DuvCid(ProgramState &state, QWidget *parent)
@@ -568,9 +591,20 @@ void DuvCid::closeEvent(QCloseEvent *event)
     if (!m_shutDown && !quitChosen) {
         const ClosePolicy::Outcome outcome = m_closePolicy.decide(
             trayAvailable(), m_sessionEnding,
-            m_closeQuestion ? m_closeQuestion : [this] { return askCloseQuestion(this); });
+            m_closeQuestion ? m_closeQuestion : [this] { return askCloseQuestion(this); },
+            [this] {
+                return m_state.prompter.choose(AppMessages::QuitQuestion,
+                           {AppMessages::QuitConfirm, AppMessages::CloseCancel}, 1, 1,
+                           Prompter::Icon::Exclamation)
+                    == 0;
+            });
         if (outcome == ClosePolicy::Outcome::StayOpen) {
             event->ignore();
+            return;
+        }
+        if (outcome == ClosePolicy::Outcome::Minimize) {
+            event->ignore();
+            showMinimized();
             return;
         }
         if (outcome == ClosePolicy::Outcome::HideToTray) {
@@ -921,6 +955,7 @@ void DuvCid::buildMonitoring()
         QTimer::singleShot(30000, this, [this] { m_sessionEnding = false; });
     });
 #endif
+    qApp->installEventFilter(new QuitRequestWatcher([this] { m_sessionEnding = true; }, this));
 }
 
 void DuvCid::showStatusNotice(const QString &text, int ms)

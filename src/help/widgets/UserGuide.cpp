@@ -157,8 +157,10 @@ pergunta o que fazer, porque com o programa fechado as chamadas deixam de ser id
 <i>Sair</i> (encerra o programa) ou <i>Cancelar</i> (nada muda). Marcando <i>Não perguntar novamente</i>, a
 resposta fica guardada e passa a valer sem pergunta (nas preferências, a opção de fechar a janela volta a
 perguntar). <b>Arquivos &rarr; Sair</b> e o <i>Sair</i> da bandeja encerram sem perguntar, e o fim da sessão
-(desligar, sair do usuário) também encerra sem perguntar. Sem bandeja, fechar a janela encerra o programa,
-como sempre.</li>
+(desligar, sair do usuário) também encerra sem perguntar. Sem bandeja, fechar a
+janela pergunta &quot;Encerrar o DuvCid? As chamadas deixarão de ser registradas.&quot; (<i>Encerrar</i> ou
+<i>Cancelar</i>, o padrão); com <i>Minimizar para a bandeja</i> escolhido nas preferências, a janela é
+minimizada na barra de tarefas e o programa continua identificando as chamadas.</li>
 <li><b>Ícone da bandeja</b>: um clique mostra a janela. O menu do ícone (botão direito) tem <i>Mostrar</i>,
 <i>Agenda</i> (mostra a janela e abre a agenda) e <i>Sair</i>.</li>
 <li><b>Aparelho desconectado</b>: enquanto a porta serial está perdida (cabo ou adaptador USB retirado) ou
@@ -273,6 +275,11 @@ digitados e o nome está vazio, ao ir para outra ficha, criar um registro novo, 
 pede o nome. Com <b>Cancelar</b> a ficha continua na tela, com o que foi digitado; para desistir dela, use
 <b>Descartar</b>. Uma ficha aberta pelo clique numa chamada, com o número já preenchido e sem nada digitado,
 não pergunta nada.</li>
+<li><b>Caracteres que a agenda não guarda</b>: a agenda grava os textos em Windows-1252, como os programas
+antigos. Letras de outros alfabetos (&quot;Ż&quot;, &quot;Ω&quot;), emojis e sinais fora dessa tabela
+seriam gravados como &quot;?&quot;; antes de salvar, o programa diz quais são e em que campo, e só grava com
+<b>Salvar assim</b>. <b>Corrigir</b> (o padrão) volta à ficha com o cursor no primeiro deles. Depois de
+salvar, a ficha mostra o contato como ficou gravado, como as outras mesas o veem.</li>
 <li><b>Apagar registro</b> pergunta nomeando o contato e o número do registro; o botão padrão é <b>Não</b>,
 e só <b>Sim</b> apaga.</li>
 <li><b>Pesquisa enquanto digita</b>: ao digitar no campo <b>Nome</b> ou <b>Fone</b> da pesquisa, a lista de

@@ -5,6 +5,7 @@
 #include "common/widgets/WindowPlacement.h"
 #include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneMessages.h"
+#include "phonebook/StorableText.h"
 #include "phonebook/exchange/ContactTransfer.h"
 #include "phonebook/exchange/ExchangeMessages.h"
 #include "phonebook/widgets/Funcoes.h"
@@ -60,6 +61,19 @@ const BoxInfo Boxes[] = {
 bool isPhone(F f)
 {
     return f >= F::LFone1 && f <= F::LFone6;
+}
+
+// The caption beside a field's box, as the user reads it on the card.
+QString fieldCaption(F f)
+{
+    if (f == F::Obs)
+        return Msg::NotesCaption;
+    if (isPhone(f))
+        return QStringLiteral("Fones:");
+    for (const BoxInfo &info : Boxes)
+        if (info.field == f)
+            return QString::fromUtf8(info.label);
+    return PhoneRecord::fieldName(f);
 }
 
 // Keeps only digits in what an edit (typing or pasting) put into a phone box; text that was
@@ -471,7 +485,7 @@ void Cidcadastro::CommitCurrentRecord()
     if (trimSpaces(m_boxes[F::Nome]->text()).isEmpty())
         return;
     if (SaveCurrentRecord())
-        markShownAsSaved();
+        showStored();
     m_book.recount();
 }
 
@@ -492,11 +506,63 @@ bool Cidcadastro::commitAsking(NameQuestion when)
         }
         m_boxes[F::Nome]->setText(trimSpaces(*name));
     }
+    if (!acceptsUnstorableText())
+        return false;
     const bool saved = SaveCurrentRecord();
     m_book.recount();
     if (saved)
-        markShownAsSaved();
+        showStored();
     return saved;
+}
+
+bool Cidcadastro::acceptsUnstorableText()
+{
+    const QList<StorableText::Unstorable> found = StorableText::check(shownRecord());
+    if (found.isEmpty())
+        return true;
+    QStringList lines;
+    for (const StorableText::Unstorable &u : found)
+        lines.append(Msg::UnstorableLine.arg(fieldCaption(u.field), u.characters.join(u' ')));
+    // "Corrigir" is what Enter and Esc give: nothing typed turns into "?" unasked.
+    if (m_prompter.choose(Msg::UnstorableQuestion.arg(lines.join(u'\n')),
+            {Msg::SaveAnywayButton, Msg::CorrectButton}, 1, 1, Prompter::Icon::Exclamation)
+        == 0)
+        return true;
+    // The cursor goes to the first character to correct.
+    const F field = found.first().field;
+    if (field == F::Obs) {
+        const qsizetype at = StorableText::firstUnstorable(m_obs->toPlainText());
+        QTextCursor cursor = m_obs->textCursor();
+        cursor.setPosition(int(qMax<qsizetype>(at, 0)));
+        m_obs->setTextCursor(cursor);
+        m_obs->setFocus();
+    } else {
+        QLineEdit *box = m_boxes[field];
+        const qsizetype at = StorableText::firstUnstorable(box->text());
+        box->setFocus();
+        if (at >= 0)
+            box->setSelection(int(at), box->text().at(at).isHighSurrogate() ? 2 : 1);
+    }
+    return false;
+}
+
+void Cidcadastro::showStored()
+{
+    // Read back, so the card shows what every desk will see, not what was typed. A server out
+    // of reach right after the save has nothing to read: the record as it was sent stands.
+    const PhoneRecord stored = m_book.storeAvailable() ? m_book.readRecord(m_shownRecord) : shownAsStored();
+    const PhoneRecord typed = shownRecord();
+    m_filling = true;
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f)
+        if (typed.fields[f] != stored.fields[f])
+            setFieldText(F(f), stored.fields[f]);
+    m_filling = false;
+    markShownAsSaved();
+}
+
+bool Cidcadastro::holdsUnstorableText() const
+{
+    return !StorableText::check(shownRecord()).isEmpty();
 }
 
 PhoneRecord Cidcadastro::shownAsStored() const
@@ -513,7 +579,8 @@ void Cidcadastro::markShownAsSaved()
 
 bool Cidcadastro::hasUnsavedEdits() const
 {
-    return shownAsStored() != m_shown;
+    // Characters no store keeps were typed: the card always shows a contact as stored.
+    return shownAsStored() != m_shown || holdsUnstorableText();
 }
 
 void Cidcadastro::updateModified()
@@ -534,7 +601,7 @@ bool Cidcadastro::showsUnsavedEdits() const
     // the save overwrite another desk's change. Its notices keep the shown contact current.
     if (m_book.store().filePath().isEmpty())
         return hasUnsavedEdits();
-    return shownAsStored() != m_book.readRecord(m_book.state.CurrentRecord);
+    return holdsUnstorableText() || shownAsStored() != m_book.readRecord(m_book.state.CurrentRecord);
 }
 
 bool Cidcadastro::commitShownEdits()

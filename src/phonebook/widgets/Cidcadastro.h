@@ -135,6 +135,12 @@ private:
     void showResults(const PhoneSearch::Result &result);
     // The shown boxes as they would be stored, the base of the unsaved-edits mark.
     PhoneRecord shownAsStored() const;
+    // Before a save by the user: characters no store keeps are named, and the save goes on
+    // only when the user agrees; otherwise the cursor is put on the first one.
+    bool acceptsUnstorableText();
+    bool holdsUnstorableText() const;
+    // After a save: the boxes show the contact read back from the store.
+    void showStored();
     void markShownAsSaved();
     void updateModified();
     // Phone boxes and the phone search box take digits only.

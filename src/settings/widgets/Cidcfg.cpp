@@ -1,5 +1,6 @@
 #include "settings/widgets/Cidcfg.h"
 
+#include "common/ProgramStore.h"
 #include "common/Prompter.h"
 #include "common/widgets/WindowPlacement.h"
 #include "settings/FontStyles.h"
@@ -17,6 +18,7 @@ using namespace SettingsLists;
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -549,7 +551,6 @@ void Cidcfg::SenhaOK1_Click()
 
 void Cidcfg::cmdOK_Click()
 {
-    emit webTemplateSaveRequested();
     if (isVisible())
         copyAppearance();
     GetCor(m_settings);
@@ -562,12 +563,20 @@ void Cidcfg::cmdOK_Click()
     if (m_settings.PortFailed == 9)
         m_prompter.warn(SettingsMessages::MustRestart);
 
+    // The same save writes DuvCid.conf after config.dvn: one that cannot take it stops the save
+    // before anything is written.
+    if (const QSettings store = ProgramStore::open(); !store.isWritable()) {
+        m_prompter.warn(SettingsMessages::StoreSaveFailed.arg(QDir::toNativeSeparators(store.fileName())));
+        return;
+    }
     if (!m_config.SaveCFG(m_settings)) {
         // Nothing else is stored either and the window stays open, so Save can be tried again
         // once the cause is mended; the choices act until the program ends.
         m_prompter.warn(SettingsMessages::SaveFailed.arg(m_config.errorString()));
         return;
     }
+    // The template is part of the same save: stored only once config.dvn is, never on its own.
+    emit webTemplateSaveRequested();
     emit saved();
     if (m_settings.modelTalks())
         emit clockSettingsRequested();

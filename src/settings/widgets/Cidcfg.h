@@ -79,7 +79,7 @@ signals:
     void liveSettingChanged(LiveSetting which);
     // The template mode or address was edited (acts at once, like the other web-page fields).
     void webTemplateChanged(bool on, const QString &addressTemplate);
-    // Save was pressed: store the template settings.
+    // Save stored config.dvn: store the template settings with it.
     void webTemplateSaveRequested();
     // Save step 2: apply BackColorValue, ForeColorValue and the font to the call list.
     void appearanceChanged();

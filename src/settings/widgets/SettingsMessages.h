@@ -12,6 +12,14 @@ inline const QString SaveFailed = QStringLiteral(
     "Nada foi gravado: senha, nível de usuário, linhas, página da internet, tempo de bloqueio, cores, "
     "fonte e porta serial ficam como estavam no arquivo; as escolhas valem só até o programa ser fechado.\n"
     "Corrija o problema e clique em Salvar novamente.");
+// The port and the web-address template of the same save go to DuvCid.conf (%1, its path).
+inline const QString StoreSaveFailed = QStringLiteral(
+    "Não foi possível salvar as configurações em %1.\n\n"
+    "Nada foi gravado: senha, nível de usuário, linhas, página da internet, modelo do endereço, tempo de "
+    "bloqueio, cores, fonte e porta serial ficam como estavam nos arquivos; as escolhas valem só até o "
+    "programa "
+    "ser fechado.\n"
+    "Corrija o problema e clique em Salvar novamente.");
 inline const QString Preview = QStringLiteral("KORVANE");
 
 // The web address template: a mode of the list kept in DuvCid.conf, stored as "Nao" in config.dvn.

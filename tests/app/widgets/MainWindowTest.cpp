@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,9 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSettings>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +307,63 @@ TEST_F(MainWindow, PortProblemLeavesTheStatusBarWhenTheNewPortOpens)
     settings->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     EXPECT_TRUE(state->serial.isOpen());
     EXPECT_EQ(problemPanel(), QString());
+}
+
+// A Save that cannot write config.dvn writes nothing else either: the web-template settings of
+// [Avisos] used to reach DuvCid.conf while the message said nothing was written.
+TEST_F(MainWindow, AFailedSettingsSaveWritesNeitherConfigDvnNorDuvCidConf)
+{
+    start();
+    // config.dvn cannot be written (here: a folder of that name).
+    QFile::remove(dir.file(QStringLiteral("config.dvn")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("config.dvn")));
+    const auto filesOfTheProgramDir = [this] {
+        QStringList out;
+        QDirIterator it(
+            dir.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out.append(it.next());
+        out.sort();
+        return out;
+    };
+    const QString storePath = QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid")).fileName();
+    const auto storeText = [&storePath] {
+        QFile file(storePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QStringList filesBefore = filesOfTheProgramDir();
+    const QByteArray storeBefore = storeText();
+
+    Cidcfg *settings = window->settingsWindow();
+    settings->mnu_Par_Click();
+    auto *mode = settings->findChild<QComboBox *>(QStringLiteral("CbURL"));
+    auto *address = settings->findChild<QLineEdit *>(QStringLiteral("TemplateBox"));
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(address, nullptr);
+    mode->setCurrentIndex(mode->findText(QStringLiteral("Modelo")));
+    address->clear();
+    QTest::keyClicks(address, QStringLiteral("https://crm.example/?n={numero}"));
+    ASSERT_TRUE(state->alerts.templateMode) << "the choice acts at once";
+    prompter.shown.clear();
+    settings->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith(u"Não foi possível salvar as configurações em config.dvn:"));
+    EXPECT_EQ(filesOfTheProgramDir(), filesBefore) << "config.dvn, nor a file beside it";
+    EXPECT_EQ(storeText(), storeBefore);
+    QSettings store(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
+    EXPECT_FALSE(store.contains(QStringLiteral("Avisos/ModeloAtivo")));
+    EXPECT_FALSE(store.contains(QStringLiteral("Avisos/ModeloEndereco")));
+    EXPECT_TRUE(settings->isVisible()) << "open to try again";
+
+    // Once config.dvn can be written, the same Save stores both.
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("config.dvn")));
+    settings->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(ConfigRecord::UrlMode.read(dir.read(QStringLiteral("config.dvn"))), u"Nao");
+    store.sync();
+    EXPECT_TRUE(store.value(QStringLiteral("Avisos/ModeloAtivo")).toBool());
+    EXPECT_EQ(
+        store.value(QStringLiteral("Avisos/ModeloEndereco")).toString(), u"https://crm.example/?n={numero}");
 }
 
 // "Imprimir" replaces the call list only when a report really starts: refused or cancelled,

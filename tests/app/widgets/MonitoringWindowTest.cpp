@@ -1,4 +1,4 @@
-// Monitoring never stops unnoticed: the close box asks where a tray exists, the tray's menu
+// Monitoring never stops unnoticed: the close box asks (or minimises) before quitting, the tray's menu
 // and click bring the window back, a lost device turns the tray icon and a banner red until
 // it is back, and the device actions end with a word in the status bar.
 #include "app/AppMessages.h"
@@ -181,7 +181,7 @@ TEST_F(Monitoring, TrayMenuHasItsThreeEntriesAndAgendaOpensTheEditor)
     EXPECT_TRUE(editorShown);
 }
 
-TEST_F(Monitoring, RememberedAnswerIsUsedAndNoTrayOrMenuSairQuitsAsBefore)
+TEST_F(Monitoring, RememberedAnswerIsUsedAndWithoutATrayTheWindowIsMinimisedInstead)
 {
     start();
     reply = {ClosePolicy::Answer::MinimizeToTray, true};
@@ -193,11 +193,89 @@ TEST_F(Monitoring, RememberedAnswerIsUsedAndNoTrayOrMenuSairQuitsAsBefore)
     EXPECT_EQ(asked, 1) << "not asked again";
     EXPECT_FALSE(window->isShutDown());
 
-    // Without a tray the window could not come back: closing quits.
+    // Without a tray a hidden window could not come back: it is minimised, still monitoring.
     trayAvailable = false;
     window->showFromTray();
-    window->close();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(window->isShutDown());
+    EXPECT_TRUE(prompter.texts().filter(AppMessages::QuitQuestion).isEmpty());
+}
+
+// A desktop without a notification area (stock GNOME): one click on the close box used to end
+// monitoring for the rest of the day. The quit is confirmed; the session's end still quits unasked.
+TEST_F(Monitoring, WithoutATrayTheCloseBoxConfirmsTheQuitAndTheSessionEndDoesNot)
+{
+    trayAvailable = false;
+    start();
+    const auto quitQuestions = [this] {
+        QList<ScriptedPrompter::Shown> out;
+        for (const ScriptedPrompter::Shown &s : prompter.shown)
+            if (s.text == AppMessages::QuitQuestion)
+                out.append(s);
+        return out;
+    };
+
+    // Enter or Esc keeps the program running.
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(quitQuestions().size(), 1);
+    const ScriptedPrompter::Shown question = quitQuestions().first();
+    EXPECT_EQ(question.text, u"Encerrar o DuvCid? As chamadas deixarão de ser registradas.");
+    EXPECT_EQ(question.kind, u"choice");
+    EXPECT_EQ(question.buttons, (QStringList {"Encerrar", "Cancelar"}));
+    EXPECT_EQ(question.defaultButton, 1);
+    EXPECT_EQ(question.escapeButton, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isShutDown());
+
+    // A remembered "Sair" still asks where no tray would keep the program running.
+    state->desk.closeAction = DeskSettings::CloseAction::Quit;
+    prompter.choices.enqueue(1);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(quitQuestions().size(), 2);
+    EXPECT_FALSE(window->isShutDown());
+
+    prompter.choices.enqueue(0); // Encerrar
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(quitQuestions().size(), 3);
     EXPECT_TRUE(window->isShutDown());
+    EXPECT_EQ(asked, 0) << "the tray's question is not the one asked";
+}
+
+// Stands in for the application's own handling of a quit request: it closes the windows, but
+// does not leave the test's application in its closing state.
+class QuitHandledHere final : public QObject
+{
+public:
+    std::function<void()> closeWindows;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Quit || watched != qApp)
+            return false;
+        closeWindows();
+        return true;
+    }
+};
+
+TEST_F(Monitoring, TheApplicationAskedToQuitClosesWithoutAQuestion)
+{
+    // Installed first, so it runs after the window's own filter.
+    QuitHandledHere handler;
+    handler.closeWindows = [this] { window->close(); };
+    qApp->installEventFilter(&handler);
+    trayAvailable = false;
+    start();
+    window->show();
+    // What the platform sends at the end of the session, after commitDataRequest or without it.
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    qApp->removeEventFilter(&handler);
+    EXPECT_TRUE(window->isShutDown());
+    EXPECT_TRUE(prompter.texts().filter(AppMessages::QuitQuestion).isEmpty());
+    EXPECT_EQ(asked, 0);
 }
 
 TEST_F(Monitoring, MenuSairQuitsWithoutAsking)

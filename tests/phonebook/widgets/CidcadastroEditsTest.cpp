@@ -262,6 +262,65 @@ TEST_F(EditorEdits, ClosingWithUnsavedEditsAsksSaveDiscardOrCancel)
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
 
+// Text outside Windows-1252 used to be stored as "?" while the boxes went on showing what was
+// typed, so the user never knew other desks read question marks.
+TEST_F(EditorEdits, CharactersThePhoneBookCannotKeepAreNamedBeforeSavingAndTheStoredTextIsShown)
+{
+    open({contact("ANA", "1111")});
+    const QByteArray before = dir.read("phone.dat");
+    editor->box(F::Nome)->selectAll();
+    type(editor->box(F::Nome), QStringLiteral("Żółć Ωμέγα"));
+    type(editor->box(F::Cidade), QStringLiteral("São Paulo"));
+    editor->obs()->setPlainText(QStringLiteral("ligar 😀"));
+    const QString question
+        = Msg::UnstorableQuestion.arg(QStringLiteral("Nome: Ż ł ć Ω μ έ γ α\nObservações: 😀"));
+
+    // Enter or Esc: "Corrigir"; nothing is written and the first one is selected.
+    editor->Salvar()->click();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].kind, "choice");
+    EXPECT_EQ(prompter.shown[0].text, question);
+    EXPECT_EQ(prompter.shown[0].buttons, (QStringList {"Salvar assim", "Corrigir"}));
+    EXPECT_EQ(prompter.shown[0].defaultButton, 1);
+    EXPECT_EQ(prompter.shown[0].escapeButton, 1);
+    EXPECT_EQ(dir.read("phone.dat"), before);
+    EXPECT_EQ(editor->box(F::Nome)->text(), QStringLiteral("Żółć Ωμέγα"));
+    EXPECT_EQ(editor->box(F::Nome)->selectedText(), QStringLiteral("Ż"));
+    EXPECT_TRUE(editor->isWindowModified());
+
+    // Closing asks about the edits, and "Salvar" there asks about the characters too.
+    prompter.shown.clear();
+    prompter.choices.enqueue(0); // Salvar
+    press(editor->box(F::Cidade), Qt::Key_Escape, "\x1b");
+    EXPECT_EQ(prompter.texts(), (QStringList {Msg::UnsavedQuestion, question}));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(dir.read("phone.dat"), before);
+
+    // Agreed: saved, and the card shows what was stored, as every desk will read it.
+    prompter.shown.clear();
+    prompter.choices.enqueue(0); // Salvar assim
+    editor->Salvar()->click();
+    EXPECT_EQ(prompter.texts(), QStringList {question});
+    EXPECT_EQ(book.readRecord(1)[F::Nome], QStringLiteral("?ó?? ?????"));
+    EXPECT_EQ(editor->box(F::Nome)->text(), QStringLiteral("?ó?? ?????"));
+    EXPECT_EQ(editor->box(F::Cidade)->text(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(editor->obs()->toPlainText(), QStringLiteral("ligar ??"));
+    EXPECT_FALSE(editor->isWindowModified());
+
+    // Typing the same letters over the question marks is an edit, though it would store the same.
+    editor->box(F::Nome)->selectAll();
+    type(editor->box(F::Nome), QStringLiteral("Żółć Ωμέγα"));
+    EXPECT_TRUE(editor->isWindowModified());
+    // Corrected: saved without a question.
+    prompter.shown.clear();
+    editor->box(F::Nome)->selectAll();
+    type(editor->box(F::Nome), QStringLiteral("Zolc Omega"));
+    editor->obs()->setPlainText(QStringLiteral("ligar"));
+    editor->Salvar()->click();
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(book.readRecord(1)[F::Nome], QStringLiteral("Zolc Omega"));
+}
+
 TEST_F(EditorEdits, SearchFollowsTheTypingWithoutAccentsOrCase)
 {
     open({contact("JOÃO DA SILVA", "1133334444"), contact("Joana Araújo", "5555"),

@@ -4,6 +4,7 @@
 #include "settings/PortPaths.h"
 #include "settings/UserLevel.h"
 #include "settings/widgets/Senha.h"
+#include "settings/widgets/SettingsMessages.h"
 
 #include "settings/SettingsStore.h"
 #include "support/FakeSerialPort.h"
@@ -22,6 +23,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -254,6 +257,48 @@ TEST_F(SettingsWindow, AFailedSaveKeepsTheWindowOpenAndSaysWhatWasNotStored)
     EXPECT_EQ(readStore(QStringLiteral("CommPort")), u"4");
     EXPECT_EQ(saved, 1);
     EXPECT_FALSE(w.isVisible());
+}
+
+// DuvCid.conf takes the port and the template of the same save: when it cannot be written,
+// config.dvn must not be written alone while the port and the template are lost.
+TEST_F(SettingsWindow, ADuvCidConfThatCannotBeWrittenStopsTheSaveBeforeConfigDvn)
+{
+    Cidcfg &w = window(prompter);
+    EXPECT_EQ(w.Serial1(), PortSetup::Serial1Outcome::Opened);
+    int saved = 0;
+    int templateSaves = 0;
+    QObject::connect(&w, &Cidcfg::saved, [&saved] { ++saved; });
+    QObject::connect(&w, &Cidcfg::webTemplateSaveRequested, [&templateSaves] { ++templateSaves; });
+    w.mnu_Par_Click();
+    port.events.clear();
+    const QByteArray before = record();
+    choose(child<QComboBox>("CbUser"), QStringLiteral("Senior"));
+    child<QComboBox>("cboPort")->setCurrentIndex(3);
+
+    // Here: a folder where the file should be.
+    const QString store = QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid")).fileName();
+    QFile::remove(store);
+    ASSERT_TRUE(QDir().mkpath(store));
+    auto removeFolder = qScopeGuard([&store] { QDir().rmdir(store); });
+    child<QPushButton>("cmdOK")->click();
+
+    EXPECT_EQ(prompter.texts(), QStringList {SettingsMessages::StoreSaveFailed.arg(store)});
+    EXPECT_EQ(prompter.shown.value(0).icon, Prompter::Icon::Exclamation);
+    EXPECT_EQ(record(), before) << "config.dvn as it was";
+    EXPECT_TRUE(QFileInfo(store).isDir()) << "nor anything in DuvCid.conf's place";
+    EXPECT_TRUE(QDir(store).isEmpty());
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(templateSaves, 0);
+    EXPECT_TRUE(port.events.isEmpty()) << "the port is left as it was";
+    EXPECT_TRUE(w.isVisible());
+
+    removeFolder.dismiss();
+    ASSERT_TRUE(QDir().rmdir(store));
+    child<QPushButton>("cmdOK")->click();
+    EXPECT_EQ(ConfigRecord::UserLevel.read(record()), u"Senior");
+    EXPECT_EQ(readStore(QStringLiteral("CommPort")), u"4");
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(templateSaves, 1);
 }
 
 TEST_F(SettingsWindow, ChangedPortIsStoredAndReopened)
