@@ -16,6 +16,11 @@ inline const QString CommFailure = QStringLiteral("FALHA de Comunicação");
 inline const QString DownloadNotSaved = QStringLiteral("Não foi possível gravar o arquivo %1: %2\n"
                                                        "As chamadas continuam na memória do aparelho.");
 
+// A call whose number holds what no device sends (one from the office broker, say): the web page
+// and the command get nothing of it.
+inline const QString NumberRefused
+    = QStringLiteral("número recusado: contém caracteres que um identificador de chamadas não envia");
+
 // Port states, for the status bar.
 inline const QString PortOpenFailed = QStringLiteral("Não foi possível abrir %1: %2");
 inline const QString PortPermissionHint = QStringLiteral(" (o usuário precisa pertencer ao grupo dialout)");

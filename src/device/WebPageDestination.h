@@ -18,10 +18,14 @@ public:
     QString name() const override { return QStringLiteral("página web"); }
     // A received frame without a number comes here too (it is no call for the other
     // destinations): "Sim1" and "Sim3" open their page for it, "Sim2" opens nothing.
+    // A number with anything but digits and the device's symbols opens nothing in the modes that
+    // append it, and fails with its reason.
     bool deliver(const CallEvent &call) override;
+    QString errorString() const override { return m_error; }
     QUrl lastAddress() const { return m_web.lastAddress(); }
 
 private:
     const LiveSettings &m_settings;
     WebPageLauncher m_web;
+    QString m_error;
 };

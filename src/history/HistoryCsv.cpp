@@ -1,5 +1,6 @@
 #include "history/HistoryCsv.h"
 
+#include "common/CsvField.h"
 #include "history/HistoryMessages.h"
 
 namespace {
@@ -10,19 +11,7 @@ const QByteArray Bom("\xEF\xBB\xBF");
 
 QByteArray HistoryCsv::field(const QString &input)
 {
-    // A name from the device or the phone book that starts like a formula would run as one in a
-    // spreadsheet: an apostrophe before it keeps it text.
-    const bool formula = !input.isEmpty()
-        && (input.front() == u'=' || input.front() == u'+' || input.front() == u'@' || input.front() == u'\t'
-            || input.front() == u'\r' || (input.front() == u'-' && input.size() > 1));
-    const QString text = formula ? u'\'' + input : input;
-    const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\n')
-        || text.contains(u'\r') || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
-    if (!quote)
-        return text.toUtf8();
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return '"' + quoted.toUtf8() + '"';
+    return CsvField::encode(input);
 }
 
 QByteArray HistoryCsv::line(const QStringList &fields)

@@ -12,7 +12,8 @@
 
 // CSV (RFC 4180) of the history and of the statistics: UTF-8 with a byte-order mark (so that
 // spreadsheets take the accents right), comma separated, CR LF line ends, a field in double
-// quotes when it holds a comma, a quote, a line break or blanks at its ends, quotes doubled.
+// quotes when it holds a comma, a quote, a line break or blanks at its ends, quotes doubled, and
+// text that would run as a formula kept text (CsvField).
 namespace HistoryCsv {
 
 QByteArray field(const QString &text);

@@ -1,5 +1,6 @@
 #include "notify/CallerPage.h"
 
+#include "device/CallFrame.h"
 #include "device/WebPageLauncher.h"
 #include "notify/CallPlaceholders.h"
 #include "notify/CallerCardInfo.h"
@@ -8,6 +9,9 @@
 
 QUrl callerPageAddress(const NotifySettings &alerts, const QString &siteBox, const CallerCardInfo &info)
 {
+    // The same check as for a call: a number from the broker may hold anything.
+    if (!CallFrame::isDeviceNumber(info.number))
+        return {};
     if (alerts.templateMode) {
         // The newest call of the number fills the call's placeholders; none: today, no line.
         CallEvent call;

@@ -20,7 +20,9 @@ public:
     {
     }
     QString name() const override { return QStringLiteral("Comando"); }
+    // A number with anything but digits and the device's symbols runs nothing and fails.
     bool deliver(const CallEvent &call) override;
+    QString errorString() const override { return m_error; }
 
     // The program and its arguments for one call; empty when no command is set.
     static QStringList commandFor(const QString &commandLine, const CallEvent &call);
@@ -28,4 +30,5 @@ public:
 private:
     const NotifySettings &m_settings;
     CommandRunner &m_runner;
+    QString m_error;
 };

@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
+#include <unistd.h>
+
 struct CommandRunner::Run {
     Job job;
     QProcess process;
@@ -26,12 +29,26 @@ CommandRunner::CommandRunner(QString appDir, const Clock &clock, QObject *parent
 {
 }
 
+namespace {
+
+// Ends the run's whole process group: a script's own children (a sleep, a pipeline) go with it.
+// The group is the child's own, made before it ran anything; until then only the child exists.
+void killGroup(QProcess &process)
+{
+    const qint64 pid = process.processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    process.kill();
+}
+
+} // namespace
+
 CommandRunner::~CommandRunner()
 {
     // Nothing waits on a command at the end of the program: the ones still running are stopped.
     for (auto &run : m_running) {
         run->process.disconnect();
-        run->process.kill();
+        killGroup(run->process);
         run->process.waitForFinished(1000);
     }
 }
@@ -89,6 +106,8 @@ void CommandRunner::startNext()
         r->process.setProgram(r->job.program);
         r->process.setArguments(r->job.arguments);
         r->process.setWorkingDirectory(m_appDir);
+        // A group of its own, so the time limit can end everything the command started.
+        r->process.setChildProcessModifier([] { ::setpgid(0, 0); });
         connect(&r->process, &QProcess::readyRead, this, [r] {
             const QByteArray chunk = r->process.readAll();
             r->output += chunk.left(qMax<qsizetype>(0, MaxOutputBytes - r->output.size()));
@@ -112,7 +131,7 @@ void CommandRunner::startNext()
         r->limit.setSingleShot(true);
         connect(&r->limit, &QTimer::timeout, this, [r] {
             r->killed = true;
-            r->process.kill();
+            killGroup(r->process);
         });
         m_running.push_back(std::move(run));
         r->limit.start(m_timeLimitMs);

@@ -14,9 +14,10 @@ class QProcess;
 class QTimer;
 
 // Runs the command of each call: the program with its arguments, never through a shell, at
-// most MaxRunning at once; later ones wait in order and none is dropped. A run that passes its
-// time limit is killed. Each run's output and exit status are appended to comandos.log in the
-// program folder; a program that cannot be started leaves one line there and is announced.
+// most MaxRunning at once; later ones wait in order and none is dropped. Each run is a process
+// group of its own; a run that passes its time limit is killed with the whole group. Each run's output and
+// exit status are appended to comandos.log in the program folder; a program that cannot be started leaves one
+// line there and is announced.
 class CommandRunner final : public QObject
 {
     Q_OBJECT

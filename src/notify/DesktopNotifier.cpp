@@ -71,6 +71,11 @@ QString DesktopNotifier::bodyOf(const CallEvent &call, bool formatted)
         call.received() ? NotifyMessages::Received : NotifyMessages::Made);
 }
 
+QString DesktopNotifier::bodyMarkupOf(const CallEvent &call, bool formatted)
+{
+    return bodyOf(call, formatted).toHtmlEscaped();
+}
+
 bool DesktopNotifier::deliver(const CallEvent &call)
 {
     if (!wanted(m_settings, call))
@@ -87,7 +92,7 @@ bool DesktopNotifier::deliver(const CallEvent &call)
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("duvcid"));
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
-    message << QStringLiteral("DuvCid") << uint(0) << m_iconPath << title << body
+    message << QStringLiteral("DuvCid") << uint(0) << m_iconPath << title << bodyMarkupOf(call, formatted)
             << QStringList {ActionKey, NotifyMessages::OpenCardAction} << hints
             << int(m_settings.notifySecs * 1000);
     // Asynchronous: a service that is busy or slow never holds the call back.

@@ -37,6 +37,10 @@ public:
     // the number as people write it.
     static QString titleOf(const CallEvent &call, bool formatted = true);
     static QString bodyOf(const CallEvent &call, bool formatted = true);
+    // The body as the notification service takes it: the service may read a small markup subset
+    // there, so the caller's data is escaped and shows as the text it is. The title (summary) is
+    // plain text for the service and goes as it is.
+    static QString bodyMarkupOf(const CallEvent &call, bool formatted = true);
     // Number display follows desk->formatNumbers at each call; formatted without it.
     void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }
 

@@ -1,6 +1,8 @@
 #include "notify/WebTemplateDestination.h"
 
 #include "common/UrlOpener.h"
+#include "device/CallFrame.h"
+#include "device/DeviceMessages.h"
 #include "notify/CallPlaceholders.h"
 #include "notify/NotifyMessages.h"
 #include "notify/NotifySettings.h"
@@ -23,6 +25,12 @@ bool WebTemplateDestination::deliver(const CallEvent &call)
     // The web page belongs to received calls, as in the other modes.
     if (!m_settings.templateMode || !call.received() || call.record.number.isEmpty())
         return true;
+    // Calls from the broker never passed the frame check: a number is digits and the device's
+    // symbols, or it opens nothing.
+    if (!CallFrame::isDeviceNumber(call.record.number)) {
+        m_error = DeviceMessages::NumberRefused;
+        return false;
+    }
     const QUrl url = address(m_settings.addressTemplate, CallPlaceholders(call));
     if (!url.isValid() || url.isEmpty()) {
         m_error = NotifyMessages::InvalidAddress.arg(m_settings.addressTemplate);

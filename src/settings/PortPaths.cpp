@@ -1,5 +1,7 @@
 #include "settings/PortPaths.h"
 
+#include "common/ProgramStore.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -14,7 +16,7 @@ QString keyFor(int port)
 
 QString PortPaths::devicePath(int port)
 {
-    QSettings store(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
+    QSettings store = ProgramStore::open();
     const QString mapped = store.value(keyFor(port)).toString().trimmed();
     if (!mapped.isEmpty())
         return mapped;
@@ -23,7 +25,7 @@ QString PortPaths::devicePath(int port)
 
 void PortPaths::setDevicePath(int port, const QString &path)
 {
-    QSettings store(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
+    QSettings store = ProgramStore::open();
     if (path.trimmed().isEmpty())
         store.remove(keyFor(port));
     else
@@ -32,7 +34,7 @@ void PortPaths::setDevicePath(int port, const QString &path)
 
 bool PortPaths::isMapped(int port)
 {
-    QSettings store(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
+    QSettings store = ProgramStore::open();
     return !store.value(keyFor(port)).toString().trimmed().isEmpty();
 }
 

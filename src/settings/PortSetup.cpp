@@ -1,5 +1,6 @@
 #include "settings/PortSetup.h"
 
+#include "common/ProgramStore.h"
 #include "common/Prompter.h"
 #include "settings/LiveSettings.h"
 #include "settings/SerialPortControl.h"
@@ -10,7 +11,7 @@ namespace {
 
 QSettings store()
 {
-    return QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
+    return ProgramStore::open();
 }
 
 QString key(const char *name)

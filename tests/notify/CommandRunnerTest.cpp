@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
 
 namespace {
 
@@ -100,6 +103,40 @@ TEST(CommandPerCall, ACommandThatHangsIsKilledAtItsTimeLimit)
     EXPECT_LT(elapsed.elapsed(), 5000);
     EXPECT_TRUE(f.log().contains(QStringLiteral(" -> encerrado após 0.5 s sem terminar\n    esperando\n")))
         << f.log().toStdString();
+}
+
+// Whether a process still runs: gone, or a zombie waiting for its reaper, counts as ended.
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
+}
+
+// A script whose own child (here a sleep in the background) outlives it unless the whole group
+// is ended: the time limit ends both, and no stray process stays behind.
+TEST(CommandPerCall, TheTimeLimitEndsTheCommandsChildrenToo)
+{
+    CommandFixture f;
+    const QString pidFile = f.dir.file(QStringLiteral("filho.pid"));
+    const QString program = f.script(QStringLiteral("filho.sh"), "sleep 30 &\necho $! > \"$1\"\nwait\n");
+    f.runner.setTimeLimitMs(500);
+    f.runner.run(program, {pidFile});
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" -> encerrado após 0.5 s sem terminar")))
+        << f.log().toStdString();
+    const qint64 child = f.dir.read(QStringLiteral("filho.pid")).trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    QDeadlineTimer deadline(3000);
+    while (processRuns(child) && !deadline.hasExpired())
+        QThread::msleep(20);
+    const bool stray = processRuns(child);
+    if (stray)
+        ::kill(pid_t(child), SIGKILL);
+    EXPECT_FALSE(stray) << "the script's sleep outlived the time limit";
 }
 
 TEST(CommandPerCall, AHundredCallsInOneSecondRunEveryCommandInOrderAtMostFourAtOnce)

@@ -33,6 +33,45 @@ template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
     return true;
 }
 
+// A method of the daemon's own interface (dunst's), as its control tool calls it.
+QDBusMessage dunstCall(NotificationSession &session, const QString &method, const QVariantList &args = {})
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.dunstproject.cmd0"), method);
+    m.setArguments(args);
+    return session.bus().call(m, QDBus::Block, 5000);
+}
+
+// What the daemon was given for notification id (its history keeps closed ones): summary, body,
+// appname. Empty until it is there.
+QVariantMap shownEntry(NotificationSession &session, uint id)
+{
+    QVariantMap shown;
+    const QDBusMessage history = dunstCall(session, QStringLiteral("NotificationListHistory"));
+    if (history.type() == QDBusMessage::ErrorMessage || history.arguments().isEmpty())
+        return shown;
+    const QDBusArgument list = history.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QVariantMap entry;
+        list >> entry;
+        const auto text = [&](const char *key) {
+            const QVariant v = entry.value(QString::fromLatin1(key));
+            return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant().toString() : v.toString();
+        };
+        const QVariant entryId = entry.value(QStringLiteral("id"));
+        const uint value = entryId.canConvert<QDBusVariant>()
+            ? entryId.value<QDBusVariant>().variant().toUInt()
+            : entryId.toUInt();
+        if (value == id) {
+            for (const char *key : {"summary", "body", "appname"})
+                shown.insert(QString::fromLatin1(key), text(key));
+        }
+    }
+    list.endArray();
+    return shown;
+}
+
 TEST(LineSet, ReadsNumbersAndRanges)
 {
     const LineSet some = LineSet::parse(QStringLiteral("1-4, 9,x,7-,12-10"));
@@ -70,6 +109,25 @@ TEST(DesktopNotifier, TitleBodyAndWhichCallsAreShown)
     EXPECT_FALSE(DesktopNotifier::wanted(s, call("1", "-", "R", "2")));
 }
 
+// Caller data is text: the body, where the service may read markup, carries it escaped; the title
+// is plain text for the service and goes unchanged, as does the tray's fallback message.
+TEST(DesktopNotifier, CallerDataWithMarkupGoesAsText)
+{
+    const CallEvent named = call("1133334444", "<font color=red size=6>PAGUE O BOLETO</font> Padaria");
+    EXPECT_EQ(DesktopNotifier::titleOf(named),
+        QStringLiteral("<font color=red size=6>PAGUE O BOLETO</font> Padaria"));
+    EXPECT_EQ(DesktopNotifier::bodyMarkupOf(named), QStringLiteral("(11) 3333-4444\nLinha 3 · Recebida"));
+
+    const CallEvent number = call("<h1>1133334444</h1> & <b>", "-");
+    EXPECT_EQ(DesktopNotifier::titleOf(number, false), QStringLiteral("<h1>1133334444</h1> & <b>"));
+    EXPECT_EQ(DesktopNotifier::bodyMarkupOf(number, false),
+        QStringLiteral("&lt;h1&gt;1133334444&lt;/h1&gt; &amp; &lt;b&gt;\nLinha 3 · Recebida"));
+    EXPECT_EQ(DesktopNotifier::bodyOf(number, false),
+        QStringLiteral("<h1>1133334444</h1> & <b>\nLinha 3 · Recebida"));
+    // Formatting leaves such a number as it came; the escape still holds.
+    EXPECT_FALSE(DesktopNotifier::bodyMarkupOf(number).contains(u'<'));
+}
+
 TEST(DesktopNotifier, WithoutASessionBusTheTrayMessageIsAskedForAtOnce)
 {
     NotifySettings s;
@@ -89,8 +147,7 @@ TEST(DesktopNotifier, WithoutASessionBusTheTrayMessageIsAskedForAtOnce)
 TEST(DesktopNotifier, NoServiceOnTheBusNeverHoldsTheCallBack)
 {
     NotificationSession session;
-    if (session.bus().isConnected() == false)
-        GTEST_SKIP() << "sem barramento de sessão: " << session.why().toStdString();
+    DESKTOP_REQUIRED(session.bus().isConnected(), session.why());
     // A session with a daemon: end the daemon to leave the bus without the service.
     NotifySettings s;
     DesktopNotifier notifier(s, session.bus());
@@ -114,8 +171,7 @@ TEST(DesktopNotifier, NoServiceOnTheBusNeverHoldsTheCallBack)
 TEST(DesktopNotifier, TheDaemonShowsTheCallAndItsActionAsksForTheCard)
 {
     NotificationSession session;
-    if (!session.ready())
-        GTEST_SKIP() << "servidor de notificações indisponível: " << session.why().toStdString();
+    DESKTOP_REQUIRED(session.ready(), session.why());
     NotifySettings s;
     DesktopNotifier notifier(s, session.bus());
     QList<uint> shown;
@@ -129,52 +185,44 @@ TEST(DesktopNotifier, TheDaemonShowsTheCallAndItsActionAsksForTheCard)
     ASSERT_TRUE(waitFor([&] { return !shown.isEmpty() || fallbacks > 0; }));
     ASSERT_EQ(shown.size(), 1);
 
-    // What the daemon shows: its own list of displayed notifications, read back over the bus.
-    const auto dunst = [&](const QString &method, const QVariantList &args = {}) {
-        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-            QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.dunstproject.cmd0"),
-            method);
-        m.setArguments(args);
-        return session.bus().call(m, QDBus::Block, 5000);
-    };
     // The daemon's action on the newest notification: what a click on "Abrir ficha" does.
-    const QDBusMessage action = dunst(QStringLiteral("NotificationAction"), {QVariant::fromValue(uint(0))});
+    const QDBusMessage action
+        = dunstCall(session, QStringLiteral("NotificationAction"), {QVariant::fromValue(uint(0))});
     ASSERT_NE(action.type(), QDBusMessage::ErrorMessage) << action.errorMessage().toStdString();
     ASSERT_TRUE(waitFor([&] { return !cards.isEmpty(); }));
     EXPECT_EQ(cards, QStringList {QStringLiteral("1133334444")});
 
     // Closed, the notification goes to the daemon's history with what it showed.
-    ASSERT_NE(dunst(QStringLiteral("NotificationCloseAll")).type(), QDBusMessage::ErrorMessage);
-    QVariantMap shownEntry;
-    ASSERT_TRUE(waitFor([&] {
-        const QDBusMessage history = dunst(QStringLiteral("NotificationListHistory"));
-        if (history.type() == QDBusMessage::ErrorMessage || history.arguments().isEmpty())
-            return false;
-        const QDBusArgument list = history.arguments().first().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            QVariantMap entry;
-            list >> entry;
-            const auto text = [&](const char *key) {
-                const QVariant v = entry.value(QString::fromLatin1(key));
-                return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant().toString()
-                                                    : v.toString();
-            };
-            if (entry.value(QStringLiteral("id")).toUInt() == shown.first()
-                || text("summary") == u"Ana Souza") {
-                shownEntry.insert(QStringLiteral("summary"), text("summary"));
-                shownEntry.insert(QStringLiteral("body"), text("body"));
-                shownEntry.insert(QStringLiteral("appname"), text("appname"));
-            }
-        }
-        list.endArray();
-        return !shownEntry.isEmpty();
-    }));
-    EXPECT_EQ(shownEntry.value(QStringLiteral("summary")).toString(), QStringLiteral("Ana Souza"));
-    EXPECT_EQ(shownEntry.value(QStringLiteral("body")).toString(),
+    ASSERT_NE(dunstCall(session, QStringLiteral("NotificationCloseAll")).type(), QDBusMessage::ErrorMessage);
+    QVariantMap shown0;
+    ASSERT_TRUE(waitFor([&] { return !(shown0 = shownEntry(session, shown.first())).isEmpty(); }));
+    EXPECT_EQ(shown0.value(QStringLiteral("summary")).toString(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(shown0.value(QStringLiteral("body")).toString(),
         QStringLiteral("(11) 3333-4444\nLinha 3 · Recebida"));
-    EXPECT_EQ(shownEntry.value(QStringLiteral("appname")).toString(), QStringLiteral("DuvCid"));
+    EXPECT_EQ(shown0.value(QStringLiteral("appname")).toString(), QStringLiteral("DuvCid"));
     EXPECT_EQ(fallbacks, 0);
+}
+
+// What the daemon receives from a caller whose name and number hold markup: the summary as the
+// caller's text, the body escaped.
+TEST(DesktopNotifier, TheDaemonGetsCallerMarkupAsText)
+{
+    NotificationSession session;
+    DESKTOP_REQUIRED(session.ready(), session.why());
+    NotifySettings s;
+    DesktopNotifier notifier(s, session.bus());
+    QList<uint> shown;
+    QObject::connect(&notifier, &DesktopNotifier::shown, [&](uint id) { shown << id; });
+    CallEvent c = call("<h1>1133334444</h1>", "<font color=red size=6>PAGUE O BOLETO</font> Padaria");
+    EXPECT_TRUE(notifier.deliver(c));
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
+    ASSERT_NE(dunstCall(session, QStringLiteral("NotificationCloseAll")).type(), QDBusMessage::ErrorMessage);
+    QVariantMap entry;
+    ASSERT_TRUE(waitFor([&] { return !(entry = shownEntry(session, shown.first())).isEmpty(); }));
+    EXPECT_EQ(entry.value(QStringLiteral("summary")).toString(),
+        QStringLiteral("<font color=red size=6>PAGUE O BOLETO</font> Padaria"));
+    EXPECT_EQ(entry.value(QStringLiteral("body")).toString(),
+        QStringLiteral("&lt;h1&gt;1133334444&lt;/h1&gt;\nLinha 3 · Recebida"));
 }
 
 } // namespace

@@ -8,6 +8,19 @@
 
 #include <csignal>
 
+#include <gtest/gtest.h>
+
+// A test that needs the private desktop skips where its programs are missing, except under CI
+// (the variable CI set), where the programs belong to the machine and their absence is a failure.
+#define DESKTOP_REQUIRED(ready, why)                                                                         \
+    do {                                                                                                     \
+        if (!(ready)) {                                                                                      \
+            if (qEnvironmentVariableIsSet("CI"))                                                             \
+                FAIL() << "CI sem área de trabalho de teste: " << (why).toStdString();                       \
+            GTEST_SKIP() << "servidor de notificações indisponível: " << (why).toStdString();                \
+        }                                                                                                    \
+    } while (false)
+
 // A private desktop for one test: a session bus started by dbus-run-session, an X server
 // (Xvfb) and the dunst notification daemon showing on it. ready() is false, with the reason in
 // why(), when any of them cannot start here.

@@ -129,8 +129,14 @@ a chave de fechamento fica como foi escrito. O modo <i>Modelo</i> fica em <tt>Du
 automação da casa. Ele é executado diretamente, sem interpretador de comandos: cada palavra é um argumento,
 aspas duplas juntam palavras num argumento só, e os mesmos campos <tt>{numero}</tt>, <tt>{nome}</tt>... são
 trocados dentro do argumento em que estão (um nome com espaços ou aspas continua um único argumento). O
-caminho do programa não aceita campos. Cada execução tem um tempo limite (10 segundos, se nada for
-configurado); passado o limite, o programa é encerrado. A saída e o resultado de cada execução vão para
+caminho do programa não aceita campos. Ponha <tt>--</tt> antes dos campos, como no exemplo abaixo: quase
+todo programa entende <tt>--</tt> como o fim das opções, e assim um nome que comece com hífen (um contato
+chamado <tt>-v</tt> ou <tt>-osaida.txt</tt>) chega ao programa como texto e nunca como uma opção dele. O
+número só chega ao comando (e à página da internet) se tiver apenas algarismos e os símbolos que o aparelho
+envia (<tt>* # + - ( ) .</tt> e espaço); um número com qualquer outro caractere, como um vindo da rede do
+escritório, não executa o comando e deixa o motivo na barra de status. Cada execução tem um tempo limite
+(10 segundos, se nada for configurado); passado o limite, o programa é encerrado junto com tudo o que ele
+iniciou (um script e os programas que ele chamou). A saída e o resultado de cada execução vão para
 <tt>comandos.log</tt> na pasta do programa. No máximo 4 comandos rodam ao mesmo tempo; os seguintes esperam
 a vez, na ordem das chamadas, e nenhum é perdido. Se o programa não existe ou não pode ser executado, uma
 linha vai para <tt>comandos.log</tt> e outra para a barra de status; a chamada é listada e gravada
@@ -143,7 +149,7 @@ SoRecebidas=true          ; false: também as chamadas efetuadas
 Linhas="1-4,9"            ; vazio: todas as linhas
 Duracao=10                ; segundos que o aviso fica na tela
 FichaCadaChamada=false    ; true: abrir a ficha a cada chamada recebida
-Comando="/usr/local/bin/avisa --numero {numero} \"{nome}\""
+Comando="/usr/local/bin/avisa -- {numero} \"{nome}\" {linha}"
 ComandoLimite=10          ; segundos até encerrar o comando
 ModeloAtivo=false         ; o modo Modelo da página da internet
 ModeloEndereco="https://crm.exemplo.com.br/busca?tel={numero}"</pre></li>

@@ -1,6 +1,7 @@
 #include "phonebook/exchange/CsvReader.h"
 
 #include "common/Cp1252.h"
+#include "common/CsvField.h"
 #include "phonebook/exchange/CsvColumns.h"
 #include "phonebook/exchange/ExchangeMessages.h"
 #include "phonebook/exchange/LineReader.h"
@@ -125,7 +126,8 @@ RawContact contactFrom(const QStringList &cells, const QList<CsvColumns::Column>
     QHash<QString, Address> addresses;
     QStringList notes;
     for (qsizetype i = 0; i < qMin(cells.size(), columns.size()); ++i) {
-        const QString cell = cells[i].trimmed();
+        // The apostrophe the export puts before a formula-like field is not part of it.
+        const QString cell = CsvField::unguarded(cells[i].trimmed());
         const CsvColumns::Column &col = columns[i];
         if (cell.isEmpty() || col.role == Role::Ignored)
             continue;

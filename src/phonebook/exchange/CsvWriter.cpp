@@ -1,5 +1,6 @@
 #include "phonebook/exchange/CsvWriter.h"
 
+#include "common/CsvField.h"
 #include "phonebook/exchange/CsvColumns.h"
 
 namespace {
@@ -8,15 +9,7 @@ void appendField(QByteArray &out, QString text)
 {
     // A NUL (a damaged record) would make the file binary for every reader: written as a blank.
     text.replace(QChar(0), u' ');
-    const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\n')
-        || text.contains(u'\r') || text.startsWith(u' ') || text.endsWith(u' ');
-    if (!quote) {
-        out.append(text.toUtf8());
-        return;
-    }
-    out.append('"');
-    out.append(text.replace(QLatin1String("\""), QLatin1String("\"\"")).toUtf8());
-    out.append('"');
+    out.append(CsvField::encode(text));
 }
 
 } // namespace

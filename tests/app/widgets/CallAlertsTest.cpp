@@ -112,8 +112,7 @@ protected:
 TEST_F(CallAlerts, ACallShowsTheContactsNameOnTheDesktopAndTheActionOpensTheCard)
 {
     NotificationSession session;
-    if (!session.ready())
-        GTEST_SKIP() << "servidor de notificações indisponível: " << session.why().toStdString();
+    DESKTOP_REQUIRED(session.ready(), session.why());
     start();
     state->notifier->setBus(session.bus());
     QList<uint> shown;

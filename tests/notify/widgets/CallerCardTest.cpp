@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -177,6 +178,44 @@ TEST_F(CallerCardWindow, UncertainNameMarkedAndNumberDisplayFollowsTheSetting)
     EXPECT_TRUE(details(other).startsWith(QStringLiteral("4133334444\n")));
     EXPECT_EQ(cards.open(QStringLiteral("1177778888"))->findChild<QLabel *>(QStringLiteral("title"))->text(),
         QStringLiteral("1177778888"));
+}
+
+// What a label puts on the screen, as a screen reader reads it: a label that takes its text as
+// markup shows (and reads) the rendered text without the tags.
+QString shownText(QLabel *label)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// Caller data is text: a name, a field or a number holding markup shows its tags as written.
+TEST(CallerCardText, MarkupInCallerDataShowsAsWritten)
+{
+    const QString name = QStringLiteral("<font color=red size=6>PAGUE O BOLETO</font> Padaria");
+    const QString number = QStringLiteral("<h1>1133334444</h1>");
+
+    CallerCardInfo known;
+    known.number = QStringLiteral("1133334444");
+    known.contact.record = 7;
+    known.contact.fields[PhoneRecord::Nome] = name;
+    known.contact.fields[PhoneRecord::Contato] = QStringLiteral("<b>Sr. Zé</b> & <i>filhos</i>");
+    known.contact.fields[PhoneRecord::Cidade] = QStringLiteral("<a href=\"http://x.example\">Campinas</a>");
+    CallerCard card;
+    card.show(known);
+    auto *title = card.findChild<QLabel *>(QStringLiteral("title"));
+    auto *details = card.findChild<QLabel *>(QStringLiteral("details"));
+    EXPECT_EQ(shownText(title).toStdString(), name.toStdString());
+    EXPECT_EQ(card.windowTitle(), QStringLiteral("Ficha de ") + name);
+    EXPECT_TRUE(shownText(details).contains(QStringLiteral("<b>Sr. Zé</b> & <i>filhos</i>")))
+        << shownText(details).toStdString();
+    EXPECT_TRUE(shownText(details).contains(QStringLiteral("<a href=\"http://x.example\">Campinas</a>")));
+
+    CallerCardInfo unknown;
+    unknown.number = number; // from the broker, unchecked
+    unknown.formatNumbers = false;
+    card.show(unknown);
+    EXPECT_EQ(shownText(title).toStdString(), number.toStdString());
+    EXPECT_TRUE(shownText(details).startsWith(number + u'\n')) << shownText(details).toStdString();
 }
 
 } // namespace

@@ -131,3 +131,31 @@ TEST(ExchangeRoundTrip, AFailedExportKeepsTheFileThatWasThere)
         << r.error.toStdString();
     EXPECT_EQ(source.read(QStringLiteral("c.vcf")), QByteArray("anterior"));
 }
+
+// A field a spreadsheet would run as a formula is written as text (an apostrophe before it, as in
+// the history's export), and the import takes the apostrophe off: the record comes back the same.
+TEST(ExchangeRoundTrip, CsvFieldsThatLookLikeFormulasStayText)
+{
+    PhoneRecord r
+        = contact(QStringLiteral("=HYPERLINK(\"http://x.example\",\"Pague\")"), QStringLiteral("1133334444"));
+    r[F::Contato] = QStringLiteral("-2+3");
+    r[F::Divers] = QStringLiteral("+55 ramal 12");
+    r[F::Obs] = QStringLiteral("@SUM(A1)");
+    r[F::Cidade] = QStringLiteral("'=já com apóstrofo"); // kept as written, apostrophe and all
+    r[F::Bairro] = QStringLiteral("-"); // a lone hyphen is no formula
+    TempAppDir source;
+    source.write(QStringLiteral("phone.dat"), r.toBytes());
+    PhoneBook from(source.path());
+    ASSERT_TRUE(from.open());
+    ASSERT_TRUE(ContactExport::exportTo(from.store(), 1, source.file("c.csv"), ContactFormat::Csv).ok);
+    const QByteArray row = source.read("c.csv").split('\n').value(1);
+    EXPECT_EQ(row.toStdString(),
+        std::string(
+            "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pague\"\")\",'-2+3,,-,''=já com apóstrofo,,,,,'+55 "
+            "ramal 12,,,,1133334444,,,,,,'@SUM(A1)\r"));
+
+    ImportedBook b;
+    const ImportSummary s = ContactImport::importFile(b.book, source.file("c.csv"), ContactFormat::Csv);
+    ASSERT_TRUE(s.ok) << s.text().toStdString();
+    EXPECT_EQ(b.dir.read("phone.dat"), source.read("phone.dat"));
+}
