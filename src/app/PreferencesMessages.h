@@ -47,7 +47,8 @@ inline const QString OpenCard = QStringLiteral("Abrir a ficha do contato a cada 
 inline const QString Command = QStringLiteral("Comando a cada chamada:");
 inline const QString CommandTip = QStringLiteral(
     "Programa e argumentos, sem shell; {numero} {nome} {linha} {tipo} {data} {hora} {registro} são "
-    "trocados pelos dados da chamada. Vazio: nenhum comando");
+    "trocados pelos dados da chamada. Ponha -- antes deles (ex.: avisa -- {numero} \"{nome}\"), para que "
+    "nenhum dado seja lido como opção. Vazio: nenhum comando");
 inline const QString CommandTimeout = QStringLiteral("Tempo limite:");
 
 inline const QString Save = QStringLiteral("Salvar");

@@ -12,6 +12,12 @@
 
 namespace {
 
+// A question may name a contact or a number: its text is shown as written, never as markup.
+void plainText(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
 QMessageBox::Icon boxIcon(Prompter::Icon icon)
 {
     switch (icon) {
@@ -46,6 +52,7 @@ QWidget *DialogPrompter::raisingWindow() const
 void DialogPrompter::message(const QString &text, Icon icon)
 {
     QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok, raisingWindow());
+    plainText(box);
     box.exec();
 }
 
@@ -59,6 +66,7 @@ void DialogPrompter::notify(const QString &text, Icon icon)
         }
     }
     auto *box = new QMessageBox(boxIcon(icon), ProgramTitle, text, QMessageBox::Ok, m_parent);
+    plainText(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->open();
@@ -69,6 +77,7 @@ bool DialogPrompter::askOkCancel(const QString &text, Icon icon)
 {
     QMessageBox box(
         boxIcon(icon), ProgramTitle, text, QMessageBox::Ok | QMessageBox::Cancel, raisingWindow());
+    plainText(box);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
@@ -77,6 +86,7 @@ bool DialogPrompter::askOkCancel(const QString &text, Icon icon)
 bool DialogPrompter::askYesNo(const QString &text, Icon icon)
 {
     QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::Yes | QMessageBox::No, raisingWindow());
+    plainText(box);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
     box.setEscapeButton(QMessageBox::No);
@@ -87,6 +97,7 @@ int DialogPrompter::choose(
     const QString &text, const QStringList &buttons, int defaultButton, int escapeButton, Icon icon)
 {
     QMessageBox box(boxIcon(icon), ProgramTitle, text, QMessageBox::NoButton, m_parent);
+    plainText(box);
     QList<QPushButton *> added;
     for (const QString &caption : buttons)
         added.append(box.addButton(caption, QMessageBox::ActionRole));

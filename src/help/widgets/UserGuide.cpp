@@ -174,8 +174,12 @@ não pôde ser aberta, uma faixa vermelha acima da lista de chamadas avisa que a
 sendo identificadas nem registradas, o ícone da bandeja fica cinza com um triângulo vermelho e a dica do
 ícone diz o mesmo. O programa tenta reconectar sozinho; quando o aparelho volta, a faixa some e o ícone
 volta ao normal.</li>
-<li><b>Relógio e download na barra de status</b>: depois de acertar o relógio, a barra de status mostra
-<i>Relógio do aparelho acertado: dd/MM hh:mm</i> com a data e a hora enviadas. Depois de um download, ela diz
+<li><b>Aparelho que não responde</b>: com o modelo Norvi CID T, que responde às consultas do programa,
+três consultas seguidas sem nenhum byte do aparelho (6 segundos) mostram a faixa e a dica
+<i>O aparelho não responde em ComN</i> até que ele volte a enviar algo.</li>
+<li><b>Relógio e download na barra de status</b>: depois de enviar o relógio, a barra de status mostra
+<i>Relógio enviado ao aparelho: dd/MM hh:mm</i> com a data e a hora enviadas, e
+<i>Relógio do aparelho acertado: dd/MM hh:mm</i> quando o aparelho responde depois dele. Depois de um download, ela diz
 quantas chamadas foram gravadas e em qual arquivo, e a barra de progresso some. Durante o download há o
 botão <b>Cancelar download</b> ao lado da barra de progresso: ele encerra na hora um download parado (sem
 esperar o tempo limite), nenhum arquivo é gravado e as chamadas continuam na memória do aparelho.</li>

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class Placement : public ::testing::Test
@@ -125,4 +127,35 @@ TEST_F(Placement, MessageBoxesBelongToTheWindowThatRaisedThem)
     auto *notice = main.findChild<QMessageBox *>();
     ASSERT_NE(notice, nullptr);
     notice->close();
+}
+
+// A question that names a contact shows the name as written: markup in caller data is text.
+TEST(DialogPrompterText, EveryBoxShowsItsTextAsWritten)
+{
+    DialogPrompter prompter;
+    const QString name = QStringLiteral("Apagar <font color=red size=6>PAGUE O BOLETO</font> Padaria?");
+    struct Case {
+        const char *what;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"message", [&] { prompter.message(name, Prompter::Icon::Exclamation); }},
+        {"askOkCancel", [&] { prompter.askOkCancel(name, Prompter::Icon::Exclamation); }},
+        {"askYesNo", [&] { prompter.askYesNo(name, Prompter::Icon::Exclamation); }},
+        {"choose",
+            [&] {
+                prompter.choose(name, {"Sim", "Não"}, 0, 1, Prompter::Icon::Exclamation);
+            }},
+    };
+    for (const Case &c : cases) {
+        Qt::TextFormat format = Qt::RichText;
+        QTimer::singleShot(0, [&format] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                format = box->textFormat();
+                box->reject();
+            }
+        });
+        c.ask();
+        EXPECT_EQ(format, Qt::PlainText) << c.what;
+    }
 }
