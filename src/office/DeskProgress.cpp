@@ -122,7 +122,7 @@ void DeskProgress::save(const QString &series, const Series &s)
 {
     if (m_path.isEmpty())
         return;
-    if (m_fileLines > 64 + 4 * m_series.size())
+    if (m_fileLines > 4096 + m_series.size())
         rewrite();
     else
         appendLine(seriesLine(series, s));
