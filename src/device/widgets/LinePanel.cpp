@@ -156,6 +156,7 @@ void LinePanel::ClearLineIcons()
 {
     for (QLabel *image : std::as_const(m_lines))
         image->hide();
+    m_shown.fill(false);
     for (int line = 1; line <= LineCount; ++line)
         updateLamp(line);
 }

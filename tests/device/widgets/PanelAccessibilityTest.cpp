@@ -47,6 +47,33 @@ TEST(PanelAccessibility, EachMonitoredLampIsNamedWithItsLineAndState)
     EXPECT_EQ(nameOf(panel.lamp(14)), u"Linha 14 livre");
 }
 
+// A desk whose station is away knows no line's state: no lamp says busy or free meanwhile, and
+// the states come back as they were, cleared ones included.
+TEST(PanelAccessibility, UnknownStatesNameNoLineBusyOrFreeUntilTheyAreKnownAgain)
+{
+    LinePanel panel;
+    panel.setSlotCount(4);
+    panel.show();
+    panel.setLineShown(2, true);
+    panel.setLineShown(3, true);
+    panel.setStatesUnknown(true);
+    for (int line = 1; line <= 4; ++line) {
+        EXPECT_EQ(nameOf(panel.lamp(line)),
+            QStringLiteral("Linha %1: estado desconhecido (estação fora do ar)").arg(line));
+        EXPECT_TRUE(panel.lineImage(line)->isHidden()) << line;
+    }
+    panel.setLineShown(3, false); // a state that comes meanwhile is kept, not shown
+    EXPECT_EQ(nameOf(panel.lamp(3)), u"Linha 3: estado desconhecido (estação fora do ar)");
+    panel.setStatesUnknown(false);
+    EXPECT_EQ(nameOf(panel.lamp(2)), u"Linha 2 ocupada");
+    EXPECT_FALSE(panel.lineImage(2)->isHidden());
+    EXPECT_EQ(nameOf(panel.lamp(3)), u"Linha 3 livre");
+    panel.ClearLineIcons();
+    panel.setStatesUnknown(true);
+    panel.setStatesUnknown(false);
+    EXPECT_EQ(nameOf(panel.lamp(2)), u"Linha 2 livre");
+}
+
 TEST(PanelAccessibility, BusyLampDiffersFromAFreeOneWithoutColour)
 {
     LinePanel panel;
