@@ -1,11 +1,7 @@
 #include "office/CallJournal.h"
 
 #include "common/ProgramDir.h"
-#include "office/OfficeMessages.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "office/LineFile.h"
 
 namespace {
 
@@ -27,22 +23,11 @@ bool CallJournal::load(qint64 nowMs)
 {
     m_entries.clear();
     m_error.clear();
-    QFile file(m_path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = OfficeMessages::OutboxReadFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
+    const auto contents = LineFile::read(m_path, &m_error);
+    if (!contents)
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const qsizetype end = bytes.lastIndexOf('\n') + 1;
     const qint64 oldest = nowMs - m_days * DayMs;
-    qsizetype lines = 0;
-    for (const QByteArray &line : QByteArrayView(bytes).first(end).toByteArray().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        ++lines;
+    for (const QByteArray &line : contents->lines) {
         const QList<QByteArray> f = line.split('\t');
         bool seqOk = false, msOk = false;
         Entry e {QString::fromUtf8(f.value(0)), f.value(1).toULongLong(&seqOk), f.value(2).toLongLong(&msOk),
@@ -52,7 +37,7 @@ bool CallJournal::load(qint64 nowMs)
         m_entries.push_back(std::move(e));
     }
     // Cut back at once when it holds old calls or a torn line, so it never grows past the kept days.
-    if (end < bytes.size() || qsizetype(m_entries.size()) < lines)
+    if (contents->torn || qsizetype(m_entries.size()) < contents->lines.size())
         return rewrite();
     return true;
 }
@@ -67,15 +52,9 @@ bool CallJournal::append(const Entry &entry)
         return rewrite();
     }
     m_entries.push_back(entry);
-    QFile file(m_path);
-    const QByteArray line = lineOf(entry);
     // Not synced: the outbox holds the call until the broker has it; this copy only serves desks
     // that missed it later.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
-        && file.write(line) == line.size())
-        return true;
-    m_error = OfficeMessages::OutboxWriteFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
-    return false;
+    return LineFile::append(m_path, lineOf(entry), false, &m_error);
 }
 
 void CallJournal::dropOlderThan(qint64 msecs)
@@ -89,12 +68,7 @@ bool CallJournal::rewrite()
     QByteArray bytes;
     for (const Entry &e : m_entries)
         bytes += lineOf(e);
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
-        return true;
-    m_error = OfficeMessages::OutboxWriteFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
-    file.cancelWriting();
-    return false;
+    return LineFile::replace(m_path, bytes, &m_error);
 }
 
 CallJournal::Selection CallJournal::select(

@@ -2,11 +2,7 @@
 
 #include "common/ProgramDir.h"
 #include "office/CallMessage.h"
-#include "office/OfficeMessages.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "office/LineFile.h"
 
 namespace {
 
@@ -31,18 +27,11 @@ bool DeskProgress::load(qint64 nowMs)
     m_fileLines = 0;
     if (m_path.isEmpty())
         return true;
-    QFile file(m_path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = OfficeMessages::OutboxReadFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
+    const auto contents = LineFile::read(m_path, &m_error);
+    if (!contents)
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const qsizetype end = bytes.lastIndexOf('\n') + 1;
     const qint64 oldest = nowMs - qint64(RetainDays) * 24 * 60 * 60 * 1000;
-    for (const QByteArray &line : bytes.first(end).split('\n')) {
+    for (const QByteArray &line : contents->lines) {
         const QList<QByteArray> f = line.split('\t');
         if (f.size() == 2 && f[0] == "I" && CallMessage::validToken(QString::fromUtf8(f[1]))) {
             m_installation = QString::fromUtf8(f[1]);
@@ -132,16 +121,12 @@ bool DeskProgress::appendLine(const QByteArray &line)
 {
     if (m_path.isEmpty())
         return true;
-    QFile file(m_path);
     // Not synced: a mark lost to a power cut only asks the station again, and the ids in seen.txt
     // drop what comes twice.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
-        && file.write(line) == line.size()) {
-        ++m_fileLines;
-        return true;
-    }
-    m_error = OfficeMessages::OutboxWriteFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
-    return false;
+    if (!LineFile::append(m_path, line, false, &m_error))
+        return false;
+    ++m_fileLines;
+    return true;
 }
 
 bool DeskProgress::rewrite()
@@ -153,13 +138,8 @@ bool DeskProgress::rewrite()
         bytes += "I\t" + m_installation.toUtf8() + '\n';
     for (auto it = m_series.cbegin(); it != m_series.cend(); ++it)
         bytes += seriesLine(it.key(), *it);
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-        && file.commit()) {
-        m_fileLines = m_series.size() + 1;
-        return true;
-    }
-    m_error = OfficeMessages::OutboxWriteFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
-    file.cancelWriting();
-    return false;
+    if (!LineFile::replace(m_path, bytes, &m_error))
+        return false;
+    m_fileLines = m_series.size() + 1;
+    return true;
 }

@@ -1,11 +1,7 @@
 #include "office/EventDedup.h"
 
 #include "common/ProgramDir.h"
-#include "office/OfficeMessages.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "office/LineFile.h"
 
 namespace {
 
@@ -32,23 +28,14 @@ bool EventDedup::load()
     m_error.clear();
     if (m_path.isEmpty())
         return true;
-    QFile file(m_path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = OfficeMessages::OutboxReadFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
+    const auto contents = LineFile::read(m_path, &m_error);
+    if (!contents)
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const qsizetype end = bytes.lastIndexOf('\n') + 1;
-    for (const QByteArray &line : bytes.first(end).split('\n')) {
-        if (!line.isEmpty())
-            remember(QString::fromUtf8(line));
-    }
+    for (const QByteArray &line : contents->lines)
+        remember(QString::fromUtf8(line));
     // Rewritten at once when it holds a torn last line (the next id would be glued to it) or ids
     // beyond the limit.
-    if (end < bytes.size() || m_ids.size() < bytes.count('\n'))
+    if (contents->torn || m_ids.size() < contents->lines.size())
         return rewrite();
     m_fileLines = m_ids.size();
     return true;
@@ -85,13 +72,8 @@ bool EventDedup::accept(const QString &eventId)
         rewrite();
         return true;
     }
-    QFile file(m_path);
-    const QByteArray line = eventId.toUtf8() + '\n';
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
-        && file.write(line) == line.size())
+    if (LineFile::append(m_path, eventId.toUtf8() + '\n', false, &m_error))
         ++m_fileLines;
-    else
-        m_error = OfficeMessages::OutboxWriteFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
     // Taken even when it could not be kept on disk: the desk still shows the call once in this run.
     return true;
 }
@@ -103,13 +85,8 @@ bool EventDedup::rewrite()
         for (const QString &id : it.value())
             bytes += id.toUtf8() + '\n';
     }
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-        && file.commit()) {
-        m_fileLines = m_ids.size();
-        return true;
-    }
-    m_error = OfficeMessages::OutboxWriteFailed.arg(QFileInfo(m_path).fileName(), file.errorString());
-    file.cancelWriting();
-    return false;
+    if (!LineFile::replace(m_path, bytes, &m_error))
+        return false;
+    m_fileLines = m_ids.size();
+    return true;
 }

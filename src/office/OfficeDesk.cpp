@@ -114,6 +114,8 @@ void OfficeDesk::onMessage(const QString &topic, const QByteArray &payload, bool
         return takeAnswer(payload);
     if (topic == m_topics.status()) {
         m_stationOnline = payload == OfficeTopics::Online.toUtf8();
+        if (!m_stationOnline && !m_standingBy.isEmpty())
+            takeIdentity(std::exchange(m_standingBy, {}));
         // While the station is away nobody knows whether its lines are busy.
         Q_EMIT lineStatesUnknown(!m_stationOnline);
         if (m_stationOnline)
@@ -167,9 +169,12 @@ void OfficeDesk::takeIdentity(const QByteArray &payload)
     if (identity->station != m_topics.station())
         return dropForeign();
     if (identity->installation != m_progress.installation()) {
-        // Another installation under the name while the followed one is online is not the station.
-        if (m_identityConfirmed && m_stationOnline)
+        // Another installation under the name while the followed one is online is not the station;
+        // it is followed if the followed one goes away (a station replaced while this desk watched).
+        if (m_identityConfirmed && m_stationOnline) {
+            m_standingBy = payload;
             return dropForeign();
+        }
         if (!m_progress.setInstallation(identity->installation))
             m_error = m_progress.errorString();
     }

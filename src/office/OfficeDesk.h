@@ -103,6 +103,8 @@ private:
     // The identity was seen on this connection: calls of another installation are foreign.
     bool m_identityConfirmed = false;
     bool m_stationOnline = false;
+    // The identity of another installation seen while the followed one was online.
+    QByteArray m_standingBy;
     QList<CallMessage> m_held;
     // Calls after a gap, by series and sequence, until the gap is filled or GapWaitMs passed.
     QMap<std::pair<QString, quint64>, CallMessage> m_waiting;

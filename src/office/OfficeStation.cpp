@@ -65,7 +65,11 @@ void OfficeStation::stop()
 {
     // A clean disconnect does not fire the last will: "offline" is published here, and the
     // disconnect waits a moment for the broker to take it.
-    if (m_client.state() == MqttClient::State::Connected && m_standing == Standing::Publishing) {
+    // From here on its own "offline" coming back is no reason to say "online" again.
+    const bool publishing = m_standing == Standing::Publishing;
+    m_standing = Standing::Waiting;
+    m_settle.stop();
+    if (m_client.state() == MqttClient::State::Connected && publishing) {
         const int id = m_client.publish(m_topics.status(), OfficeTopics::Offline.toUtf8(), 1, true);
         if (id >= 0) {
             QEventLoop wait;

@@ -1,13 +1,11 @@
 #include "office/Outbox.h"
 
 #include "common/ProgramDir.h"
+#include "office/LineFile.h"
 #include "office/OfficeMessages.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -73,15 +71,7 @@ bool Outbox::load()
 
 bool Outbox::appendLine(const QByteArray &line, bool sync)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return fail(OfficeMessages::OutboxWriteFailed, file.errorString());
-    const qint64 before = file.size();
-    if (file.write(line) == line.size() && (!sync || ::fsync(file.handle()) == 0))
-        return true;
-    fail(OfficeMessages::OutboxWriteFailed, file.errorString());
-    file.resize(before);
-    return false;
+    return LineFile::append(m_path, line, sync, &m_error);
 }
 
 bool Outbox::append(const Entry &entry)
@@ -121,14 +111,8 @@ bool Outbox::compact()
     QByteArray bytes = "S\t" + QByteArray::number(m_lastSequence) + '\n';
     for (const Entry &e : std::as_const(m_pending))
         bytes += "P\t" + QByteArray::number(e.sequence) + '\t' + e.eventId.toUtf8() + '\t' + e.payload + '\n';
-    QSaveFile file(m_path);
-    // flush() checked: commit() alone would not see a failed flush. commit() syncs the new file.
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-        && file.commit()) {
-        m_acknowledgedLines = 0;
-        return true;
-    }
-    fail(OfficeMessages::OutboxWriteFailed, file.errorString());
-    file.cancelWriting();
-    return false;
+    if (!LineFile::replace(m_path, bytes, &m_error))
+        return false;
+    m_acknowledgedLines = 0;
+    return true;
 }
