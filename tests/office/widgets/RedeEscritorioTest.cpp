@@ -3,6 +3,7 @@
 #include "office/widgets/RedeEscritorio.h"
 #include "mqtt/MqttMessages.h"
 #include "office/OfficeSettings.h"
+#include "office/OfficeStation.h"
 #include "office/OfficeWindowMessages.h"
 #include "settings/SettingsStore.h"
 #include "support/MosquittoBroker.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -242,4 +244,40 @@ TEST_F(RedeEscritorioTest, TestConnectionTellsABrokerCertificateFromAnotherAutho
         ASSERT_TRUE(runTest(w, worked)) << ca.toStdString();
         EXPECT_EQ(field<QLabel>(w, "testResult")->text(), expected);
     }
+}
+
+// A station's test also says when another installation of its name already publishes there.
+TEST_F(RedeEscritorioTest, TestConnectionOfAStationNamesAnotherOneOnlineUnderItsName)
+{
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    OfficeSettings other;
+    other.role = OfficeSettings::Role::Station;
+    other.broker.host = QStringLiteral("127.0.0.1");
+    other.broker.port = broker.port();
+    other.stationName = QStringLiteral("caixa");
+    other.installation = QStringLiteral("0123456789abcdef");
+    QTemporaryDir otherDir;
+
+    OfficeSettings mine;
+    mine.installation = QStringLiteral("fedcba9876543210");
+    RedeEscritorio w(mine, prompter);
+    w.show();
+    setRole(w, OfficeSettings::Role::Station);
+    setText(w, "host", QStringLiteral("127.0.0.1"));
+    field<QSpinBox>(w, "port")->setValue(broker.port());
+    setText(w, "stationName", QStringLiteral("caixa"));
+    bool worked = false;
+    ASSERT_TRUE(runTest(w, worked));
+    EXPECT_TRUE(worked) << "nobody else there yet";
+
+    OfficeStation running(otherDir.path(), other, {1}, QStringLiteral("0.1"));
+    running.start();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return running.standing() == OfficeStation::Standing::Publishing; }, 10000));
+    ASSERT_TRUE(runTest(w, worked));
+    EXPECT_FALSE(worked);
+    EXPECT_EQ(field<QLabel>(w, "testResult")->text(),
+        M::TestOtherStation.arg(QStringLiteral("caixa"), QStringLiteral("0123456789abcdef")));
+    running.stop();
 }
