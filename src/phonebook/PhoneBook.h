@@ -68,7 +68,15 @@ public:
     // and CurrentRecord is kept within it. On failure nothing changes.
     bool deleteRecord(int n);
     // Replaces phone.dat with a backup's bytes, taken as they are; CurrentRecord 1; GeraRef.
-    bool restore(const QByteArray &content);
+    // An empty content, or one that is not whole records, is refused with its reason: an
+    // empty phone book is made by deleting. With a mark (the store's contentMark() when the
+    // user was asked), refused when the contacts changed since.
+    bool restore(const QByteArray &content, const QByteArray &mark = {});
+    // Why restore() would refuse this content; empty when it would take it.
+    static QString restoreRefusal(const QByteArray &content);
+    // The records holding anything, as the store has them now; -1 (errorString()) when they
+    // cannot be read.
+    int contactCount();
     // Replaces phone.dat with the contacts of a text file; CurrentRecord 1; GeraRef.
     PhoneText::ImportResult importText(const QString &path, const QString &separator);
     // Writes export.txt in the program directory.

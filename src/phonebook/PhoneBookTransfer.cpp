@@ -95,17 +95,43 @@ void PhoneBookTransfer::restoreBackup()
         m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
         return;
     }
+    QByteArray content;
+    {
+        BusyScope scope(busy);
+        content = source.readAll();
+    }
+    if (source.error() != QFileDevice::NoError) {
+        source.close();
+        m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
+        return;
+    }
+    source.close();
+    if (const QString refusal = PhoneBook::restoreRefusal(content); !refusal.isEmpty()) {
+        m_prompter.warn(Msg::RestoreFailed.arg(refusal));
+        return;
+    }
+    // On the server every desk loses what is there: the question says how much, and what it
+    // counted must still be there when the replacement starts.
+    QByteArray mark;
+    if (m_book.store().filePath().isEmpty()) {
+        mark = m_book.store().contentMark();
+        const int contacts = m_book.contactCount();
+        if (contacts < 0 || mark.isEmpty()) {
+            m_prompter.warn(Msg::RestoreCannotCount.arg(
+                contacts < 0 ? m_book.errorString() : m_book.store().errorString()));
+            return;
+        }
+        if (contacts > 0
+            && m_prompter.choose(
+                   Msg::RestoreSharedQuestion.arg(contacts).arg(content.size() / PhoneRecord::Size),
+                   {Msg::Yes, Msg::No}, 1, 1, Prompter::Icon::Exclamation)
+                != 0)
+            return;
+    }
     bool restored = false;
     {
         BusyScope scope(busy);
-        const QByteArray content = source.readAll();
-        if (source.error() != QFileDevice::NoError) {
-            source.close();
-            m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
-            return;
-        }
-        source.close();
-        restored = m_book.restore(content);
+        restored = m_book.restore(content, mark);
     }
     if (!restored) {
         m_prompter.warn(Msg::RestoreFailed.arg(m_book.errorString()));
