@@ -129,18 +129,11 @@ QString PhoneBook::restoreRefusal(const QByteArray &content)
     return {};
 }
 
-int PhoneBook::contactCount()
+int PhoneBook::contactCount(QByteArray *mark)
 {
-    int contacts = 0;
-    const bool read = m_store->forEachRecord(m_store->recordCount(), [&](int, QByteArrayView bytes) {
-        contacts += bytes.size() > 0
-            && std::any_of(bytes.begin(), bytes.end(), [](char c) { return c != ' ' && c != '\0'; });
-        return true;
-    });
-    if (!read) {
+    const int contacts = m_store->contactCount(mark);
+    if (contacts < 0)
         m_error = m_store->errorString();
-        return -1;
-    }
     return contacts;
 }
 

@@ -74,9 +74,9 @@ public:
     bool restore(const QByteArray &content, const QByteArray &mark = {});
     // Why restore() would refuse this content; empty when it would take it.
     static QString restoreRefusal(const QByteArray &content);
-    // The records holding anything, as the store has them now; -1 (errorString()) when they
-    // cannot be read.
-    int contactCount();
+    // The records holding anything, as the store has them now, and the store's contentMark()
+    // at that count; -1 (errorString()) when they cannot be read.
+    int contactCount(QByteArray *mark = nullptr);
     // Replaces phone.dat with the contacts of a text file; CurrentRecord 1; GeraRef.
     PhoneText::ImportResult importText(const QString &path, const QString &separator);
     // Writes export.txt in the program directory.

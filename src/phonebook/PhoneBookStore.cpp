@@ -1,5 +1,7 @@
 #include "phonebook/PhoneBookStore.h"
 
+#include <algorithm>
+
 bool PhoneBookStore::appendWith(const std::function<bool(const Reader &, const Sink &)> &produce)
 {
     // A store of this program alone (phone.dat under the folder's lock): rewritten whole, the
@@ -28,4 +30,16 @@ bool PhoneBookStore::appendWith(const std::function<bool(const Reader &, const S
         };
         return produce(reader, sink);
     });
+}
+
+int PhoneBookStore::contactCount(QByteArray *mark)
+{
+    if (mark)
+        *mark = contentMark();
+    int contacts = 0;
+    const bool read = forEachRecord(recordCount(), [&](int, QByteArrayView bytes) {
+        contacts += std::any_of(bytes.begin(), bytes.end(), [](char c) { return c != ' ' && c != '\0'; });
+        return true;
+    });
+    return read ? contacts : -1;
 }

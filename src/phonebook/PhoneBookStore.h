@@ -74,6 +74,9 @@ public:
         (void)mark;
         return replace(content);
     }
+    // The records holding anything, and the contentMark() they were counted at (when mark is
+    // given); -1 (errorString()) when they cannot be read.
+    virtual int contactCount(QByteArray *mark);
     // Calls visit(n, bytes) for records 1..count in order; stops when visit returns false.
     virtual bool forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit) = 0;
     // Every record's bytes; nothing (and errorString()) when they cannot all be read.

@@ -114,11 +114,9 @@ void PhoneBookTransfer::restoreBackup()
     // counted must still be there when the replacement starts.
     QByteArray mark;
     if (m_book.store().filePath().isEmpty()) {
-        mark = m_book.store().contentMark();
-        const int contacts = m_book.contactCount();
-        if (contacts < 0 || mark.isEmpty()) {
-            m_prompter.warn(Msg::RestoreCannotCount.arg(
-                contacts < 0 ? m_book.errorString() : m_book.store().errorString()));
+        const int contacts = m_book.contactCount(&mark);
+        if (contacts < 0) {
+            m_prompter.warn(Msg::RestoreCannotCount.arg(m_book.errorString()));
             return;
         }
         if (contacts > 0

@@ -300,6 +300,34 @@ QByteArray DatabasePhoneBookStore::contentMark()
     return mark;
 }
 
+int DatabasePhoneBookStore::contactCount(QByteArray *mark)
+{
+    int contacts = -1;
+    const bool read = perform([&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        // One snapshot: the mark names the very rows counted.
+        if (!q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")))
+            return failed(q.lastError().text());
+        const QByteArray now = markOf(db);
+        QSqlQuery count(db);
+        const bool counted = !now.isEmpty()
+            && count.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE concat(%2) <> ''")
+                              .arg(PhoneBookSchema::ContactsTable, PhoneBookSchema::columnList()))
+            && count.next();
+        const QString error = now.isEmpty() ? m_serverError : count.lastError().text();
+        if (!counted) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return failed(error);
+        }
+        contacts = count.value(0).toInt();
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        if (mark)
+            *mark = now;
+        return Outcome::Done;
+    });
+    return read ? contacts : -1;
+}
+
 qint64 DatabasePhoneBookStore::changeMark(QSqlDatabase &db)
 {
     QSqlQuery q(db);

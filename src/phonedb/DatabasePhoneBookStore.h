@@ -76,6 +76,8 @@ public:
     int badRecordCount() const override { return m_badRecords; }
     // The server and database, the table's identity and the change counter.
     QByteArray contentMark() override;
+    // Counted by the server, in one snapshot with the mark.
+    int contactCount(QByteArray *mark) override;
 
     // The values a record's bytes are kept as: each field's text as phone.dat would read it
     // back, without the trailing blanks, cleaned (see above).

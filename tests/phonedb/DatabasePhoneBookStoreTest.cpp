@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,64 @@ TEST(DatabaseStore, EveryContactStaysNamedThroughAnOutageAndAStartDuringIt)
     EXPECT_EQ(book->state.RecordCount, 3);
     EXPECT_EQ(book->findContact("993333").name, "CAIO");
     EXPECT_EQ(book->lookupName("992222"), "BIA");
+}
+
+// Another client's transaction left open on a contact (an uncommitted UPDATE): saving or
+// deleting that contact waits for the server's lock timeout away from this thread, and a call
+// that comes meanwhile is named at once.
+TEST(DatabaseStore, ARowHeldByAnotherClientNeverHoldsACall)
+{
+    TwoDesks desks(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")}));
+    desks.b.reset();
+    PhoneBook &a = *desks.a;
+    a.startIndex();
+    ASSERT_TRUE(a.indexUpdater().finish());
+    PhoneRecord bia = a.readRecord(2);
+    bia[PhoneRecord::Contato] = "de A";
+
+    const QString holderName = DatabaseConnection::uniqueName(QStringLiteral("holder"));
+    {
+        QSqlDatabase holder = DatabaseConnection::open(desks.params, holderName);
+        ASSERT_TRUE(holder.isOpen());
+        QSqlQuery q(holder);
+        // Should the wait have no limit, the server ends this session and the test ends too.
+        ASSERT_TRUE(q.exec("SET idle_in_transaction_session_timeout = '8s'"));
+        ASSERT_TRUE(holder.transaction());
+        ASSERT_TRUE(q.exec("UPDATE contacts SET contato = 'preso' WHERE nome = 'BIA'"));
+
+        for (const char *change : {"save", "delete"}) {
+            SCOPED_TRACE(change);
+            // A call 300 ms into the change: it is taken on time and named at once.
+            QElapsedTimer sinceStart;
+            qint64 callLate = -1;
+            qint64 lookupTook = -1;
+            QString named;
+            QTimer::singleShot(300, [&] {
+                callLate = sinceStart.elapsed() - 300;
+                QElapsedTimer lookup;
+                lookup.start();
+                named = a.findContact("991111").name;
+                lookupTook = lookup.elapsed();
+            });
+            sinceStart.start();
+            const bool done = std::string(change) == "save" ? a.saveRecord(2, bia) : a.deleteRecord(2);
+            const qint64 took = sinceStart.elapsed();
+            EXPECT_FALSE(done);
+            EXPECT_EQ(a.lastFailure(), Failure::Storage);
+            EXPECT_EQ(a.errorString(),
+                DatabaseStoreMessages::HeldElsewhere.arg(DatabaseConnection::LockTimeoutSeconds));
+            EXPECT_GE(took, DatabaseConnection::LockTimeoutSeconds * 1000 - 100);
+            EXPECT_LT(took, DatabaseConnection::LockTimeoutSeconds * 1000 + 2000);
+            ASSERT_GE(callLate, 0) << "the call came during the change";
+            EXPECT_LT(callLate + lookupTook, 100);
+            EXPECT_EQ(named, "ANA");
+        }
+        holder.rollback();
+    }
+    DatabaseConnection::remove(holderName);
+    EXPECT_TRUE(a.saveRecord(2, bia)) << qPrintable(a.errorString());
+    EXPECT_EQ(psqlValue(desks.params, "SELECT contato FROM contacts WHERE nome = 'BIA'"), "de A");
+    EXPECT_EQ(a.state.RecordCount, 2);
 }
 
 TEST(DatabaseStore, AtStartIndexTmpAnswersOnlyWhileTheTableIsAsItWasBuiltFrom)
