@@ -284,6 +284,11 @@ TEST(BookToolDatabase, EveryCommandWorksOnTheServersPhoneBook)
         f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Caio\r\nTEL:1144445555\r\nEND:VCARD\r\n");
     }
     const QString backupOut = files.filePath(QStringLiteral("out.dat"));
+    const QString empty = files.filePath(QStringLiteral("vazio.dat"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     const QString csv = files.filePath(QStringLiteral("out.csv"));
 
     struct Step {
@@ -304,6 +309,15 @@ TEST(BookToolDatabase, EveryCommandWorksOnTheServersPhoneBook)
         {{QStringLiteral("backup"), backupOut}, 0, {}, BookMessages::BackupDone.arg(3).arg(backupOut)},
         {{QStringLiteral("restore"), vcard}, 1, {},
             BookMessages::NotABackup.arg(vcard).arg(QFileInfo(vcard).size())},
+        // Nothing restored is never an empty phone book, and three contacts are not replaced
+        // unasked.
+        {{QStringLiteral("restore"), empty}, 1, {}, BookMessages::EmptyBackup.arg(empty)},
+        {{QStringLiteral("restore"), backupIn}, 1, {}, BookMessages::RestoreNeedsReplaceShared.arg(3)},
+        {{QStringLiteral("list")}, 0,
+            QStringLiteral("1\tAna\t1133334444\n2\tBia\t2122223333\n3\tCaio\t1144445555\n"), {}},
+        {{QStringLiteral("restore"), backupIn, QStringLiteral("--replace")}, 0, {},
+            BookMessages::Restored.arg(backupIn).arg(2)},
+        {{QStringLiteral("list")}, 0, QStringLiteral("1\tAna\t1133334444\n2\tBia\t2122223333\n"), {}},
     };
     for (const Step &s : steps) {
         const BookRun r = book(QStringList {QStringLiteral("--dir"), app.path(), QStringLiteral("--database"),
