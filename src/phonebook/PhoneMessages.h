@@ -11,6 +11,10 @@ inline const QString NothingFound = QStringLiteral("Nenhum Registro Encontrado")
 inline const QString DeleteFailed
     = QStringLiteral("Não foi possível apagar o registro: %1\nA agenda não foi alterada.");
 inline const QString SaveFailed = QStringLiteral("Não foi possível gravar o registro: %1");
+// The status bar while a save or delete is under way (on the server it may wait for another
+// desk's lock): calls go on being taken meanwhile.
+inline const QString Saving = QStringLiteral("Gravando o contato...");
+inline const QString Deleting = QStringLiteral("Apagando o contato...");
 // The delete question names the contact: %1 its name, %2 its record number.
 inline const QString DeleteQuestionNamed = DeleteQuestion + QStringLiteral("\n\n%1 (registro %2)");
 inline const QString NoName = QStringLiteral("(sem nome)");
