@@ -153,9 +153,10 @@ bool PhoneBook::restore(const QByteArray &content, const QByteArray &mark)
     return true;
 }
 
-PhoneText::ImportResult PhoneBook::importText(const QString &path, const QString &separator)
+PhoneText::ImportResult PhoneBook::importText(
+    const QString &path, const QString &separator, const QByteArray &mark)
 {
-    PhoneText::ImportResult result = PhoneText::importFrom(path, separator, *m_store);
+    PhoneText::ImportResult result = PhoneText::importFrom(path, separator, *m_store, mark);
     if (result.ok) {
         recount();
         state.CurrentRecord = 1;

@@ -78,7 +78,9 @@ public:
     // at that count; -1 (errorString()) when they cannot be read.
     int contactCount(QByteArray *mark = nullptr);
     // Replaces phone.dat with the contacts of a text file; CurrentRecord 1; GeraRef.
-    PhoneText::ImportResult importText(const QString &path, const QString &separator);
+    // With a mark, as restore().
+    PhoneText::ImportResult importText(
+        const QString &path, const QString &separator, const QByteArray &mark = {});
     // Writes export.txt in the program directory.
     bool exportText();
 

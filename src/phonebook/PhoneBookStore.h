@@ -67,6 +67,14 @@ public:
     // store no other addition of this kind runs beside it, and the reader sees what other
     // desks added before, so a record it finds missing is not added twice.
     virtual bool appendWith(const std::function<bool(const Reader &, const Sink &)> &produce);
+    // replaceWith(), refused (Failure::ChangedElsewhere) when the contents changed since
+    // contentMark() gave mark; without a mark, as replaceWith().
+    virtual bool replaceWithIfUnchanged(
+        const std::function<bool(const Sink &)> &produce, const QByteArray &mark)
+    {
+        (void)mark;
+        return replaceWith(produce);
+    }
     // replace(), refused (Failure::ChangedElsewhere) when the contents changed since
     // contentMark() gave mark; without a mark, as replace().
     virtual bool replaceIfUnchanged(const QByteArray &content, const QByteArray &mark)

@@ -112,6 +112,11 @@ inline const QString RestoreSharedQuestion = QStringLiteral(
     "A agenda do servidor tem %1 contatos, usados por todos os computadores do escritório.\n\n"
     "Todos eles serão APAGADOS em todos os computadores e substituídos pelos %2 registros do backup.\n\n"
     "Deseja continuar?");
+// %1 the contacts there now.
+inline const QString ImportSharedQuestion = QStringLiteral(
+    "A agenda do servidor tem %1 contatos, usados por todos os computadores do escritório.\n\n"
+    "Todos eles serão APAGADOS em todos os computadores e substituídos pelos contatos do arquivo.\n\n"
+    "Deseja continuar?");
 inline const QString RestoreCannotCount
     = QStringLiteral("Não foi possível ler a agenda do servidor (%1).\nA agenda não foi alterada.");
 

@@ -770,6 +770,12 @@ bool DatabasePhoneBookStore::replace(const QByteArray &content)
 
 bool DatabasePhoneBookStore::replaceWith(const std::function<bool(const Sink &)> &produce)
 {
+    return replaceWithIfUnchanged(produce, {});
+}
+
+bool DatabasePhoneBookStore::replaceWithIfUnchanged(
+    const std::function<bool(const Sink &)> &produce, const QByteArray &mark)
+{
     m_failure = Failure::None;
     m_error.clear();
     // The producer often reads the records it replaces (an import keeps them), and the server
@@ -790,7 +796,7 @@ bool DatabasePhoneBookStore::replaceWith(const std::function<bool(const Sink &)>
         }
         return false;
     }
-    return replaceSpooled(spool, {});
+    return replaceSpooled(spool, mark);
 }
 
 bool DatabasePhoneBookStore::replaceIfUnchanged(const QByteArray &content, const QByteArray &mark)

@@ -65,6 +65,8 @@ public:
     // The whole table, locked against every other change, compared with mark before anything
     // is deleted.
     bool replaceIfUnchanged(const QByteArray &content, const QByteArray &mark) override;
+    bool replaceWithIfUnchanged(
+        const std::function<bool(const Sink &)> &produce, const QByteArray &mark) override;
     bool forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit) override;
     std::optional<QByteArray> readAll() override;
     QString errorString() const override { return m_error; }

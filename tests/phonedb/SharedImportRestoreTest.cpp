@@ -175,4 +175,44 @@ TEST(SharedRestore, AskedWithTheCountAndRefusedWhenTheTableChangedSince)
     EXPECT_EQ(psqlValue(params, "SELECT string_agg(nome, ',' ORDER BY id) FROM contacts"), "VELHO");
 }
 
+// The editor's "Importar" replaces the whole phone book: on the server it follows the rule of a
+// restore.
+TEST(SharedRestore, TheTextImportReplacesOnlyWhatTheQuestionCounted)
+{
+    TempAppDir dir, files;
+    const DatabaseParams params = freshDatabase();
+    PhoneBook desk(dir.path(), std::make_unique<DatabasePhoneBookStore>(params));
+    ASSERT_TRUE(desk.open());
+    ASSERT_TRUE(desk.store().replace(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")})));
+    desk.recount();
+    files.write("novos.txt", "ZECA;;;;;;;;;;;;;4444\r\n");
+    ScriptedPrompter prompter;
+    FileDialogState dialogs;
+    PhoneBookTransfer transfer(desk, prompter, dialogs);
+    const auto importAnswering = [&](int choice) {
+        prompter.answers.enqueue(true);
+        prompter.files.enqueue(files.file("novos.txt"));
+        prompter.inputs.enqueue(QStringLiteral(";"));
+        prompter.choices.enqueue(choice);
+        transfer.importText();
+    };
+
+    importAnswering(1); // "Não"
+    EXPECT_EQ(prompter.shown.last().text, PhoneBookMessages::ImportSharedQuestion.arg(2));
+    EXPECT_EQ(psqlValue(params, "SELECT string_agg(nome, ',' ORDER BY id) FROM contacts"), "ANA,BIA");
+
+    QByteArray asked;
+    ASSERT_EQ(desk.contactCount(&asked), 2);
+    psqlValue(params, "INSERT INTO contacts (nome, lfone1) VALUES ('CAIO', '3333')");
+    const PhoneText::ImportResult refused = desk.importText(files.file("novos.txt"), ";", asked);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(desk.lastFailure(), Failure::ChangedElsewhere);
+    EXPECT_EQ(psqlValue(params, "SELECT string_agg(nome, ',' ORDER BY id) FROM contacts"), "ANA,BIA,CAIO");
+
+    importAnswering(0); // "Sim"
+    EXPECT_EQ(prompter.shown[prompter.shown.size() - 2].text, PhoneBookMessages::ImportSharedQuestion.arg(3));
+    EXPECT_EQ(prompter.shown.last().text, PhoneBookMessages::ImportDone);
+    EXPECT_EQ(psqlValue(params, "SELECT string_agg(nome, ',' ORDER BY id) FROM contacts"), "ZECA");
+}
+
 } // namespace
