@@ -13,20 +13,25 @@ bool PhoneBookStore::appendWith(const std::function<bool(const Reader &, const S
         const Reader reader = [&](const Visit &visit) {
             if (!hadRecords)
                 return true;
+            // Copied in large blocks: a write per record would cost a call each.
+            QByteArray block;
             bool written = true;
             bool visiting = true;
             const bool read = forEachRecord(count, [&](int n, QByteArrayView bytes) {
                 if (bytes.isEmpty())
                     return true;
+                block.append(bytes);
                 // A cut last record is padded to its width.
-                written = sink(bytes)
-                    && (bytes.size() == PhoneRecord::Size
-                        || sink(QByteArray(PhoneRecord::Size - bytes.size(), ' ')));
+                block.append(QByteArray(PhoneRecord::Size - bytes.size(), ' '));
                 // Every record is kept, whether or not the reader wants to see more.
                 visiting = visiting && visit(n, bytes);
+                if (block.size() >= BlockBytes) {
+                    written = sink(block);
+                    block.resize(0);
+                }
                 return written;
             });
-            return read && written;
+            return read && written && (block.isEmpty() || sink(block));
         };
         return produce(reader, sink);
     });
