@@ -967,7 +967,7 @@ bool DatabasePhoneBookStore::appendWith(const std::function<bool(const Reader &,
         ++m_changes;
         if (m_rowsLoaded && !loadRows(db))
             m_rowsLoaded = false;
-        m_knownCount = qMax(m_knownCount, int(records));
+        m_knownCount += int(records);
         return Outcome::Done;
     });
     (void)produced;

@@ -8,13 +8,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-class QFile;
-
 #include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QFile;
 
 class DatabaseListener;
 
@@ -29,8 +29,13 @@ class DatabaseListener;
 // value read as empty; rows found with such values by hand are counted (badRecordCount()).
 //
 // When the server cannot be reached every operation fails at once with Unreachable (reads
-// give nothing), and the connection is made again at the next operation (at most once a
-// second) or by the listener's beat.
+// give nothing, the record count stays the last one read), and the connection is made again at
+// the next operation (at most once a second) or by the listener's beat.
+//
+// Saves and deletes run on a connection of their own away from the calling thread, which goes
+// on with its events meanwhile; every statement carries the connection's lock and statement
+// timeouts (DatabaseConnection), so a row another client keeps locked fails the change after
+// the lock timeout instead of holding it.
 class DatabasePhoneBookStore final : public PhoneBookStore
 {
 public:

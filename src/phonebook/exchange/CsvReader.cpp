@@ -1,5 +1,7 @@
 #include "phonebook/exchange/CsvReader.h"
 
+#include "phonebook/exchange/CsvWriter.h"
+
 #include "common/Cp1252.h"
 #include "phonebook/exchange/CsvColumns.h"
 #include "phonebook/exchange/ExchangeMessages.h"
@@ -125,7 +127,8 @@ RawContact contactFrom(const QStringList &cells, const QList<CsvColumns::Column>
     QHash<QString, Address> addresses;
     QStringList notes;
     for (qsizetype i = 0; i < qMin(cells.size(), columns.size()); ++i) {
-        const QString cell = cells[i].trimmed();
+        // Our own export's formula guard comes off.
+        const QString cell = CsvWriter::unguarded(cells[i].trimmed());
         const CsvColumns::Column &col = columns[i];
         if (cell.isEmpty() || col.role == Role::Ignored)
             continue;

@@ -19,7 +19,25 @@ void appendField(QByteArray &out, QString text)
     out.append('"');
 }
 
+bool startsAsFormula(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == u'=' || c == u'+' || c == u'@' || c == u'\t' || c == u'\r' || (c == u'-' && text.size() > 1);
+}
+
 } // namespace
+
+QString CsvWriter::guarded(const QString &text)
+{
+    return startsAsFormula(text) ? u'\'' + text : text;
+}
+
+QString CsvWriter::unguarded(const QString &text)
+{
+    return text.startsWith(u'\'') && startsAsFormula(QStringView(text).mid(1)) ? text.mid(1) : text;
+}
 
 QByteArray CsvWriter::header()
 {
@@ -41,7 +59,7 @@ QByteArray CsvWriter::row(const PhoneRecord &record)
     for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
         if (f > 0)
             out.append(',');
-        appendField(out, record.fields[f]);
+        appendField(out, guarded(record.fields[f]));
     }
     out.append("\r\n");
     return out;
