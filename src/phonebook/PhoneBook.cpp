@@ -5,6 +5,7 @@
 #include "common/ProgramDir.h"
 #include "phonebook/IndexRecord.h"
 #include "phonebook/PhoneBookFile.h"
+#include "phonebook/PhoneMessages.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,11 @@ PhoneBook::PhoneBook(const QString &appDir, std::unique_ptr<PhoneBookStore> stor
     , m_indexUpdater(m_index, *m_store)
 {
     m_store->setChangeNotice([this] { storeChanged(); });
+    // The last run's index, taken while the server is out of reach, brings its own count.
+    QObject::connect(&m_indexUpdater, &PhoneIndexUpdater::updated, [this] {
+        if (!m_store->isAvailable())
+            recount();
+    });
 }
 
 QString PhoneBook::phoneDatPath() const
@@ -70,7 +76,15 @@ bool PhoneBook::open()
 
 void PhoneBook::recount()
 {
-    state.RecordCount = m_store->recordCount();
+    const int count = m_store->recordCount();
+    // A server out of reach has no say in the count: the one the index in use was made for
+    // stands (at a start during an outage, that of the last run's index), so calls from every
+    // contact it holds stay named until the server answers again.
+    if (!m_store->isAvailable()) {
+        state.RecordCount = std::max({count, state.RecordCount, m_index.recordCount()});
+        return;
+    }
+    state.RecordCount = count;
 }
 
 bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
@@ -80,9 +94,11 @@ bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
         m_error = m_store->errorString();
     recount();
     m_changesSeen = m_store->changeCount();
-    // Also after a failure of the storage: a full disk may have left part of the record. A
-    // save refused by the server changed nothing, and the index in use stays.
-    if (ok || m_store->lastFailure() == PhoneBookStore::Failure::Storage) {
+    // Also after a failure of phone.dat: a full disk may have left part of the record. A save
+    // refused by the server (or timed out on a row held there) changed nothing, and the index
+    // in use stays.
+    if (ok
+        || (m_store->lastFailure() == PhoneBookStore::Failure::Storage && !m_store->filePath().isEmpty())) {
         m_areaCodes.invalidate();
         m_indexUpdater.rebuild();
     }
@@ -104,9 +120,30 @@ bool PhoneBook::deleteRecord(int n)
     return true;
 }
 
-bool PhoneBook::restore(const QByteArray &content)
+QString PhoneBook::restoreRefusal(const QByteArray &content)
 {
-    if (!m_store->replace(content)) {
+    if (content.isEmpty())
+        return PhoneBookMessages::RestoreEmptyFile;
+    if (content.size() % PhoneRecord::Size != 0)
+        return PhoneBookMessages::RestoreCutFile.arg(content.size());
+    return {};
+}
+
+int PhoneBook::contactCount(QByteArray *mark)
+{
+    const int contacts = m_store->contactCount(mark);
+    if (contacts < 0)
+        m_error = m_store->errorString();
+    return contacts;
+}
+
+bool PhoneBook::restore(const QByteArray &content, const QByteArray &mark)
+{
+    if (const QString refusal = restoreRefusal(content); !refusal.isEmpty()) {
+        m_error = refusal;
+        return false;
+    }
+    if (!m_store->replaceIfUnchanged(content, mark)) {
         m_error = m_store->errorString();
         return false;
     }
@@ -116,9 +153,10 @@ bool PhoneBook::restore(const QByteArray &content)
     return true;
 }
 
-PhoneText::ImportResult PhoneBook::importText(const QString &path, const QString &separator)
+PhoneText::ImportResult PhoneBook::importText(
+    const QString &path, const QString &separator, const QByteArray &mark)
 {
-    PhoneText::ImportResult result = PhoneText::importFrom(path, separator, *m_store);
+    PhoneText::ImportResult result = PhoneText::importFrom(path, separator, *m_store, mark);
     if (result.ok) {
         recount();
         state.CurrentRecord = 1;

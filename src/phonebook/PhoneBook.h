@@ -68,9 +68,19 @@ public:
     // and CurrentRecord is kept within it. On failure nothing changes.
     bool deleteRecord(int n);
     // Replaces phone.dat with a backup's bytes, taken as they are; CurrentRecord 1; GeraRef.
-    bool restore(const QByteArray &content);
+    // An empty content, or one that is not whole records, is refused with its reason: an
+    // empty phone book is made by deleting. With a mark (the store's contentMark() when the
+    // user was asked), refused when the contacts changed since.
+    bool restore(const QByteArray &content, const QByteArray &mark = {});
+    // Why restore() would refuse this content; empty when it would take it.
+    static QString restoreRefusal(const QByteArray &content);
+    // The records holding anything, as the store has them now, and the store's contentMark()
+    // at that count; -1 (errorString()) when they cannot be read.
+    int contactCount(QByteArray *mark = nullptr);
     // Replaces phone.dat with the contacts of a text file; CurrentRecord 1; GeraRef.
-    PhoneText::ImportResult importText(const QString &path, const QString &separator);
+    // With a mark, as restore().
+    PhoneText::ImportResult importText(
+        const QString &path, const QString &separator, const QByteArray &mark = {});
     // Writes export.txt in the program directory.
     bool exportText();
 

@@ -58,6 +58,33 @@ public:
     // produce returns false to abandon the replacement. produce may read the records being
     // replaced: they stay as they were until it is done.
     virtual bool replaceWith(const std::function<bool(const Sink &)> &produce) = 0;
+    // Calls visit(n, bytes) for every record there is, in order; stops when visit returns false.
+    using Visit = std::function<bool(int, QByteArrayView)>;
+    using Reader = std::function<bool(const Visit &)>;
+    // Adds what produce() writes through the sink after the records there, all or nothing,
+    // leaving those records as they are; produce returns false to add nothing. produce reads
+    // the records there (once, before it writes) through the reader it is given. On a shared
+    // store no other addition of this kind runs beside it, and the reader sees what other
+    // desks added before, so a record it finds missing is not added twice.
+    virtual bool appendWith(const std::function<bool(const Reader &, const Sink &)> &produce);
+    // replaceWith(), refused (Failure::ChangedElsewhere) when the contents changed since
+    // contentMark() gave mark; without a mark, as replaceWith().
+    virtual bool replaceWithIfUnchanged(
+        const std::function<bool(const Sink &)> &produce, const QByteArray &mark)
+    {
+        (void)mark;
+        return replaceWith(produce);
+    }
+    // replace(), refused (Failure::ChangedElsewhere) when the contents changed since
+    // contentMark() gave mark; without a mark, as replace().
+    virtual bool replaceIfUnchanged(const QByteArray &content, const QByteArray &mark)
+    {
+        (void)mark;
+        return replace(content);
+    }
+    // The records holding anything, and the contentMark() they were counted at (when mark is
+    // given); -1 (errorString()) when they cannot be read.
+    virtual int contactCount(QByteArray *mark);
     // Calls visit(n, bytes) for records 1..count in order; stops when visit returns false.
     virtual bool forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit) = 0;
     // Every record's bytes; nothing (and errorString()) when they cannot all be read.

@@ -47,6 +47,21 @@ private:
 };
 } // namespace
 
+bool PhoneBookTransfer::askSharedReplace(const std::function<QString(int)> &question, QByteArray *mark)
+{
+    // On the server every desk loses what is there: the question says how much, and what it
+    // counted must still be there when the replacement starts.
+    if (!m_book.store().filePath().isEmpty())
+        return true;
+    const int contacts = m_book.contactCount(mark);
+    if (contacts < 0) {
+        m_prompter.warn(Msg::RestoreCannotCount.arg(m_book.errorString()));
+        return false;
+    }
+    return contacts == 0
+        || m_prompter.choose(question(contacts), {Msg::Yes, Msg::No}, 1, 1, Prompter::Icon::Exclamation) == 0;
+}
+
 void PhoneBookTransfer::raise()
 {
     if (raiseWindow)
@@ -95,17 +110,30 @@ void PhoneBookTransfer::restoreBackup()
         m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
         return;
     }
+    QByteArray content;
+    {
+        BusyScope scope(busy);
+        content = source.readAll();
+    }
+    if (source.error() != QFileDevice::NoError) {
+        source.close();
+        m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
+        return;
+    }
+    source.close();
+    if (const QString refusal = PhoneBook::restoreRefusal(content); !refusal.isEmpty()) {
+        m_prompter.warn(Msg::RestoreFailed.arg(refusal));
+        return;
+    }
+    QByteArray mark;
+    const int records = int(content.size() / PhoneRecord::Size);
+    if (!askSharedReplace(
+            [records](int contacts) { return Msg::RestoreSharedQuestion.arg(contacts).arg(records); }, &mark))
+        return;
     bool restored = false;
     {
         BusyScope scope(busy);
-        const QByteArray content = source.readAll();
-        if (source.error() != QFileDevice::NoError) {
-            source.close();
-            m_prompter.warn(Msg::RestoreCannotRead.arg(m_dialogs.ChosenFile, source.errorString()));
-            return;
-        }
-        source.close();
-        restored = m_book.restore(content);
+        restored = m_book.restore(content, mark);
     }
     if (!restored) {
         m_prompter.warn(Msg::RestoreFailed.arg(m_book.errorString()));
@@ -142,10 +170,15 @@ void PhoneBookTransfer::importText()
     const std::optional<QString> separator = m_prompter.input(Msg::ImportSeparatorPrompt, QString());
     if (!separator)
         return;
+    // It replaces the whole phone book, as a restore does: on the server, only after the
+    // question that says how many contacts every desk loses.
+    QByteArray mark;
+    if (!askSharedReplace([](int contacts) { return Msg::ImportSharedQuestion.arg(contacts); }, &mark))
+        return;
     PhoneText::ImportResult result;
     {
         BusyScope scope(busy);
-        result = m_book.importText(path, *separator);
+        result = m_book.importText(path, *separator, mark);
     }
     if (!result.ok) {
         m_prompter.warn(result.error);

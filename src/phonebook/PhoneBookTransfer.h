@@ -32,6 +32,10 @@ public:
 private:
     void show();
     void raise();
+    // Before a whole replacement on the server: asks question(the contacts there now, every
+    // desk's) when there are any; false when the user said no or they cannot be counted.
+    // *mark: the contents the count was made at.
+    bool askSharedReplace(const std::function<QString(int)> &question, QByteArray *mark);
 
     PhoneBook &m_book;
     Prompter &m_prompter;

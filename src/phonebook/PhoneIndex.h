@@ -57,6 +57,8 @@ public:
     {
         return record >= 1 && record <= m_records && m_named[std::size_t(record - 1)];
     }
+    // The records the table in use was made from (0 before it is read).
+    int recordCount() const { return m_records; }
     // The names of the table in use by record (record r at r - 1), shared: a copy stays as it
     // is when the table is read again.
     const QList<QString> &names() const { return m_names; }

@@ -11,6 +11,10 @@ inline const QString NothingFound = QStringLiteral("Nenhum Registro Encontrado")
 inline const QString DeleteFailed
     = QStringLiteral("Não foi possível apagar o registro: %1\nA agenda não foi alterada.");
 inline const QString SaveFailed = QStringLiteral("Não foi possível gravar o registro: %1");
+// The status bar while a save or delete is under way (on the server it may wait for another
+// desk's lock): calls go on being taken meanwhile.
+inline const QString Saving = QStringLiteral("Gravando o contato...");
+inline const QString Deleting = QStringLiteral("Apagando o contato...");
 // The delete question names the contact: %1 its name, %2 its record number.
 inline const QString DeleteQuestionNamed = DeleteQuestion + QStringLiteral("\n\n%1 (registro %2)");
 inline const QString NoName = QStringLiteral("(sem nome)");
@@ -104,6 +108,26 @@ inline const QString RestoreCannotRead
     = QStringLiteral("Não foi possível ler o arquivo %1 (%2).\nA agenda não foi alterada.");
 inline const QString RestoreFailed
     = QStringLiteral("Não foi possível substituir a agenda (%1).\nA agenda não foi alterada.");
+// A restore never empties the phone book: an empty or cut file is refused with its reason.
+inline const QString RestoreEmptyFile = QStringLiteral(
+    "o arquivo está vazio (0 bytes) e não é um backup da agenda; para esvaziar a agenda, apague os contatos");
+// %1 the file's size in bytes.
+inline const QString RestoreCutFile = QStringLiteral(
+    "o arquivo tem %1 bytes, que não são um número inteiro de registros de 1064 bytes: está cortado ou não é "
+    "um backup da agenda");
+// On the server the replaced contacts are every desk's: the question says how many. %1 the
+// contacts there now, %2 the records of the backup.
+inline const QString RestoreSharedQuestion = QStringLiteral(
+    "A agenda do servidor tem %1 contatos, usados por todos os computadores do escritório.\n\n"
+    "Todos eles serão APAGADOS em todos os computadores e substituídos pelos %2 registros do backup.\n\n"
+    "Deseja continuar?");
+// %1 the contacts there now.
+inline const QString ImportSharedQuestion = QStringLiteral(
+    "A agenda do servidor tem %1 contatos, usados por todos os computadores do escritório.\n\n"
+    "Todos eles serão APAGADOS em todos os computadores e substituídos pelos contatos do arquivo.\n\n"
+    "Deseja continuar?");
+inline const QString RestoreCannotCount
+    = QStringLiteral("Não foi possível ler a agenda do servidor (%1).\nA agenda não foi alterada.");
 
 // Shared open and save dialogs
 inline const QString OpenDialogTitle = QStringLiteral("Selecione o arquivo para Processamento");

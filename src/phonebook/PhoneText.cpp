@@ -84,7 +84,7 @@ bool PhoneText::exportTo(PhoneBookStore &phones, int recordCount, const QString 
 }
 
 PhoneText::ImportResult PhoneText::importFrom(
-    const QString &sourcePath, const QString &separator, PhoneBookStore &phones)
+    const QString &sourcePath, const QString &separator, PhoneBookStore &phones, const QByteArray &mark)
 {
     ImportResult result;
     auto fail = [&result](const QString &message) {
@@ -120,66 +120,68 @@ PhoneText::ImportResult PhoneText::importFrom(
     bool leadingSeparator = false;
     bool anyName = false;
     QString message;
-    const bool written = phones.replaceWith([&](const PhoneBookStore::Sink &sink) {
-        QByteArray block;
-        while (!source.atEnd()) {
-            QByteArray bytes = source.readLine(MaxLineBytes + 1);
-            ++lineNumber;
-            if (bytes.size() > MaxLineBytes || (!bytes.endsWith('\n') && !source.atEnd())) {
-                message = PhoneBookMessages::ImportLineTooLong.arg(lineNumber).arg(MaxLineBytes / 1024);
-                return false;
-            }
-            if (bytes.endsWith('\n'))
-                bytes.chop(1);
-            if (bytes.endsWith('\r'))
-                bytes.chop(1);
-            if (bytes.contains('\0')) {
-                message = PhoneBookMessages::ImportNotText.arg(lineNumber);
-                return false;
-            }
-            if (trimSpaces(QString::fromLatin1(bytes)).isEmpty())
-                continue;
-            QString line = utf8 ? utf8Decoder.decode(bytes) : Cp1252::decode(bytes);
-            if (firstLine) {
-                firstLine = false;
-                // Only the program's own header says that every line starts with a separator;
-                // any other first line is a contact, whose first field may well be empty.
-                const bool startsWithSep = line.startsWith(sep);
-                if (isHeader((startsWithSep ? line.mid(1) : line).split(sep))) {
-                    leadingSeparator = startsWithSep;
+    const bool written = phones.replaceWithIfUnchanged(
+        [&](const PhoneBookStore::Sink &sink) {
+            QByteArray block;
+            while (!source.atEnd()) {
+                QByteArray bytes = source.readLine(MaxLineBytes + 1);
+                ++lineNumber;
+                if (bytes.size() > MaxLineBytes || (!bytes.endsWith('\n') && !source.atEnd())) {
+                    message = PhoneBookMessages::ImportLineTooLong.arg(lineNumber).arg(MaxLineBytes / 1024);
+                    return false;
+                }
+                if (bytes.endsWith('\n'))
+                    bytes.chop(1);
+                if (bytes.endsWith('\r'))
+                    bytes.chop(1);
+                if (bytes.contains('\0')) {
+                    message = PhoneBookMessages::ImportNotText.arg(lineNumber);
+                    return false;
+                }
+                if (trimSpaces(QString::fromLatin1(bytes)).isEmpty())
                     continue;
+                QString line = utf8 ? utf8Decoder.decode(bytes) : Cp1252::decode(bytes);
+                if (firstLine) {
+                    firstLine = false;
+                    // Only the program's own header says that every line starts with a separator;
+                    // any other first line is a contact, whose first field may well be empty.
+                    const bool startsWithSep = line.startsWith(sep);
+                    if (isHeader((startsWithSep ? line.mid(1) : line).split(sep))) {
+                        leadingSeparator = startsWithSep;
+                        continue;
+                    }
+                }
+                if (leadingSeparator && line.startsWith(sep))
+                    line.remove(0, 1);
+                const QStringList fields = line.split(sep);
+                if (fields.size() > PhoneRecord::FieldCount) {
+                    message = PhoneBookMessages::ImportTooManyFields.arg(lineNumber).arg(fields.size());
+                    return false;
+                }
+                PhoneRecord record;
+                for (qsizetype f = 0; f < fields.size(); ++f)
+                    record.fields[f] = trimSpaces(fields[f]);
+                if (!record[PhoneRecord::Nome].isEmpty())
+                    anyName = true;
+                block += record.toBytes();
+                ++result.contacts;
+                if (block.size() >= PhoneBookStore::BlockBytes) {
+                    if (!sink(block))
+                        return false;
+                    block.clear();
                 }
             }
-            if (leadingSeparator && line.startsWith(sep))
-                line.remove(0, 1);
-            const QStringList fields = line.split(sep);
-            if (fields.size() > PhoneRecord::FieldCount) {
-                message = PhoneBookMessages::ImportTooManyFields.arg(lineNumber).arg(fields.size());
+            if (source.error() != QFileDevice::NoError) {
+                message = PhoneBookMessages::ImportCannotRead.arg(sourcePath, source.errorString());
                 return false;
             }
-            PhoneRecord record;
-            for (qsizetype f = 0; f < fields.size(); ++f)
-                record.fields[f] = trimSpaces(fields[f]);
-            if (!record[PhoneRecord::Nome].isEmpty())
-                anyName = true;
-            block += record.toBytes();
-            ++result.contacts;
-            if (block.size() >= PhoneBookStore::BlockBytes) {
-                if (!sink(block))
-                    return false;
-                block.clear();
+            if (!anyName) {
+                message = PhoneBookMessages::ImportNoContacts;
+                return false;
             }
-        }
-        if (source.error() != QFileDevice::NoError) {
-            message = PhoneBookMessages::ImportCannotRead.arg(sourcePath, source.errorString());
-            return false;
-        }
-        if (!anyName) {
-            message = PhoneBookMessages::ImportNoContacts;
-            return false;
-        }
-        return sink(block);
-    });
+            return sink(block);
+        },
+        mark);
     if (!written) {
         result.contacts = 0;
         return fail(

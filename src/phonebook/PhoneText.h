@@ -35,6 +35,9 @@ struct ImportResult {
 // as it was written: its header is skipped, and when the header starts with the separator the
 // leading separator of every line is dropped. phone.dat is only replaced when the whole file
 // was read without error.
-ImportResult importFrom(const QString &sourcePath, const QString &separator, PhoneBookStore &phones);
+// With a mark (the store's contentMark() when the user was asked), refused when the contacts
+// changed since.
+ImportResult importFrom(
+    const QString &sourcePath, const QString &separator, PhoneBookStore &phones, const QByteArray &mark = {});
 
 } // namespace PhoneText

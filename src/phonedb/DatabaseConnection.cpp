@@ -27,7 +27,11 @@ QSqlDatabase open(const DatabaseParams &params, const QString &connectionName)
         // not after the system's TCP timeout of many minutes.
         QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=5"),
         QStringLiteral("keepalives_interval=2"), QStringLiteral("keepalives_count=2"),
-        QStringLiteral("tcp_user_timeout=%1").arg(ConnectTimeoutSeconds * 1000)}
+        QStringLiteral("tcp_user_timeout=%1").arg(ConnectTimeoutSeconds * 1000),
+        // Set by the server for the session before the first statement, so none goes without.
+        QStringLiteral("options='-c statement_timeout=%1s -c lock_timeout=%2s'")
+            .arg(StatementTimeoutSeconds)
+            .arg(LockTimeoutSeconds)}
                              .join(QLatin1Char(';')));
     db.open();
     return db;

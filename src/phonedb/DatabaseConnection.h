@@ -10,6 +10,11 @@ namespace DatabaseConnection {
 
 // Seconds a connection attempt may take before it counts as "server unreachable".
 constexpr int ConnectTimeoutSeconds = 5;
+// Every statement of every connection gives up after these: a row or table another client
+// keeps locked (an uncommitted UPDATE) fails a change after LockTimeoutSeconds, and no
+// statement runs on for ever.
+constexpr int LockTimeoutSeconds = 3;
+constexpr int StatementTimeoutSeconds = 30;
 
 // Adds (or replaces) the named connection with these parameters and opens it; check
 // isOpen() and lastError() on the answer.

@@ -6,10 +6,14 @@
 #include "phonedb/DatabaseStoreMessages.h"
 #include "phonedb/PhoneBookSchema.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -239,6 +243,12 @@ void DatabasePhoneBookStore::changedElsewhere()
 {
     if (!m_connected)
         return;
+    // While a change of this store's own runs away, its own notice comes as any other desk's:
+    // judged once the change is counted here.
+    if (m_awayRunning) {
+        m_heldBackNotice = true;
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     const bool read = m_rowsLoaded ? loadRows(db) : (m_changeMark = changeMark(db)) >= 0;
     if (!read) {
@@ -249,9 +259,20 @@ void DatabasePhoneBookStore::changedElsewhere()
     notify();
 }
 
+void DatabasePhoneBookStore::takeHeldBackNotice()
+{
+    if (!m_heldBackNotice || !m_connected)
+        return;
+    m_heldBackNotice = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const qint64 mark = changeMark(db);
+    if (mark < 0 || mark != m_changeMark)
+        changedElsewhere();
+}
+
 void DatabasePhoneBookStore::tick()
 {
-    if (!m_open)
+    if (!m_open || m_awayRunning)
         return;
     if (m_connected) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -273,18 +294,38 @@ QByteArray DatabasePhoneBookStore::contentMark()
 {
     QByteArray mark;
     perform([&](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        // A table made again (by hand) has another oid, whatever its counter says.
-        if (!q.exec(QStringLiteral("SELECT '%1'::regclass::oid, last_value FROM %2")
-                        .arg(PhoneBookSchema::ContactsTable, PhoneBookSchema::ChangeCounter))
-            || !q.next())
-            return failed(q.lastError().text());
-        mark = (location() + QLatin1Char('|') + q.value(0).toString() + QLatin1Char('|')
-            + q.value(1).toString())
-                   .toUtf8();
-        return Outcome::Done;
+        mark = markOf(db);
+        return mark.isEmpty() ? Outcome::Failed : Outcome::Done;
     });
     return mark;
+}
+
+int DatabasePhoneBookStore::contactCount(QByteArray *mark)
+{
+    int contacts = -1;
+    const bool read = perform([&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        // One snapshot: the mark names the very rows counted.
+        if (!q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")))
+            return failed(q.lastError().text());
+        const QByteArray now = markOf(db);
+        QSqlQuery count(db);
+        const bool counted = !now.isEmpty()
+            && count.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE concat(%2) <> ''")
+                              .arg(PhoneBookSchema::ContactsTable, PhoneBookSchema::columnList()))
+            && count.next();
+        const QString error = now.isEmpty() ? m_serverError : count.lastError().text();
+        if (!counted) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return failed(error);
+        }
+        contacts = count.value(0).toInt();
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        if (mark)
+            *mark = now;
+        return Outcome::Done;
+    });
+    return read ? contacts : -1;
 }
 
 qint64 DatabasePhoneBookStore::changeMark(QSqlDatabase &db)
@@ -293,13 +334,6 @@ qint64 DatabasePhoneBookStore::changeMark(QSqlDatabase &db)
     if (!q.exec(QStringLiteral("SELECT last_value FROM %1").arg(PhoneBookSchema::ChangeCounter)) || !q.next())
         return -1;
     return q.value(0).toLongLong();
-}
-
-void DatabasePhoneBookStore::markOwnChange(QSqlDatabase &db)
-{
-    ++m_changes;
-    if (m_listens)
-        m_changeMark = changeMark(db);
 }
 
 bool DatabasePhoneBookStore::loadRows(QSqlDatabase &db)
@@ -331,17 +365,6 @@ DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::failed(const QString &se
 {
     m_serverError = serverError;
     return Outcome::Failed;
-}
-
-// A save or delete that matched no row at the version read: changed or deleted elsewhere.
-DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::refuseMissedRow(QSqlDatabase &db, qint64 id)
-{
-    QSqlQuery exists(db);
-    exists.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
-    exists.addBindValue(id);
-    if (!exists.exec())
-        return failed(exists.lastError().text());
-    return refuse(exists.next() ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
 }
 
 DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::refuse(Failure why)
@@ -389,18 +412,19 @@ bool DatabasePhoneBookStore::perform(const std::function<Outcome(QSqlDatabase &)
 int DatabasePhoneBookStore::recordCount()
 {
     if (!m_rowsLoaded) {
-        int count = 0;
         perform([&](QSqlDatabase &db) {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(PhoneBookSchema::ContactsTable))
                 || !q.next())
                 return failed(q.lastError().text());
-            count = q.value(0).toInt();
+            m_knownCount = q.value(0).toInt();
             return Outcome::Done;
         });
-        return qMax(1, count);
+        // A count the server could not give is not 0: the last one it gave stands.
+        return qMax(1, m_knownCount);
     }
-    return qMax<int>(1, int(m_rows.size()));
+    m_knownCount = int(m_rows.size());
+    return qMax(1, m_knownCount);
 }
 
 bool DatabasePhoneBookStore::haveRows(QSqlDatabase &db)
@@ -481,32 +505,42 @@ bool DatabasePhoneBookStore::write(int n, const PhoneRecord &record)
     if (n < 1)
         return false;
     const std::array<QString, PhoneRecord::FieldCount> values = valuesOf(record.toBytes());
-    return perform([&](QSqlDatabase &db) {
+    // Which row the record is, from the rows known here; the statement itself runs away.
+    std::optional<Row> existing;
+    int blanks = 0;
+    const bool found = perform([&](QSqlDatabase &db) {
         if (!haveRows(db))
             return Outcome::Failed;
         Outcome refused;
-        const std::optional<Row> existing = target(n, &refused);
+        existing = target(n, &refused);
         if (refused != Outcome::Done)
             return refused;
+        blanks = existing ? 0 : qMax(0, n - 1 - int(m_rows.size()));
+        return Outcome::Done;
+    });
+    if (!found)
+        return false;
+    const QByteArray bytes = record.toBytes();
+    const Away done = away([&](QSqlDatabase &db, Away &r) {
         if (!existing) {
             // Past the end: blank records up to it, then this one, as phone.dat grows.
-            const int blanks = qMax(0, n - 1 - int(m_rows.size()));
             QByteArray records(qsizetype(blanks) * PhoneRecord::Size, ' ');
-            records.append(record.toBytes());
+            records.append(bytes);
             if (!db.transaction())
-                return failed(db.lastError().text());
-            std::vector<Row> made;
-            if (!insertRecords(db, records, blanks + 1, &made) || !db.commit()) {
-                const QString error = m_serverError.isEmpty() ? db.lastError().text() : m_serverError;
+                return failedAway(r, db.lastError());
+            QString error;
+            if (!insertRows(db, records, blanks + 1, &r.rows, &error) || !db.commit()) {
+                const QSqlError why = error.isEmpty() ? db.lastError() : QSqlError();
                 db.rollback();
-                return failed(error);
+                if (!error.isEmpty()) {
+                    r.serverError = error;
+                    return Outcome::Failed;
+                }
+                return failedAway(r, why);
             }
-            m_rows.insert(m_rows.end(), made.begin(), made.end());
-            m_lastRead.insert(n, made.back());
-            markOwnChange(db);
+            r.mark = changeMark(db);
             return Outcome::Done;
         }
-        const Row row = *existing;
         QStringList sets;
         for (const QString &column : PhoneBookSchema::Columns)
             sets << column + QStringLiteral(" = ?");
@@ -515,26 +549,124 @@ bool DatabasePhoneBookStore::write(int n, const PhoneRecord &record)
                       .arg(PhoneBookSchema::ContactsTable, sets.join(QStringLiteral(", "))));
         for (const QString &value : values)
             q.addBindValue(value);
-        q.addBindValue(row.id);
-        q.addBindValue(row.version);
+        q.addBindValue(existing->id);
+        q.addBindValue(existing->version);
         if (!q.exec())
-            return failed(q.lastError().text());
+            return failedAway(r, q.lastError());
         if (!q.next()) {
-            return refuseMissedRow(db, row.id);
+            QSqlQuery exists(db);
+            exists.prepare(
+                QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
+            exists.addBindValue(existing->id);
+            if (!exists.exec())
+                return failedAway(r, exists.lastError());
+            r.rowExists = exists.next();
+            return Outcome::Refused;
         }
-        const Row saved {row.id, q.value(0).toInt()};
-        m_lastRead.insert(n, saved);
-        const auto it = std::lower_bound(
-            m_rows.begin(), m_rows.end(), row.id, [](const Row &r, qint64 key) { return r.id < key; });
-        if (it != m_rows.end() && it->id == row.id)
-            it->version = saved.version;
-        markOwnChange(db);
+        r.rows.push_back({existing->id, q.value(0).toInt()});
+        r.mark = changeMark(db);
         return Outcome::Done;
     });
+    const auto heard = qScopeGuard([this] { takeHeldBackNotice(); });
+    if (done.outcome == Outcome::Refused) {
+        refuse(done.rowExists ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
+        return false;
+    }
+    if (done.outcome != Outcome::Done)
+        return awayFailed(done);
+    if (!existing) {
+        // Other desks' rows read meanwhile may have come before these: kept in id order.
+        for (const Row &made : done.rows) {
+            const auto at = std::lower_bound(
+                m_rows.begin(), m_rows.end(), made.id, [](const Row &r, qint64 key) { return r.id < key; });
+            if (at == m_rows.end() || at->id != made.id)
+                m_rows.insert(at, made);
+        }
+        m_lastRead.insert(n, done.rows.back());
+    } else {
+        const Row saved = done.rows.front();
+        m_lastRead.insert(n, saved);
+        const auto it = std::lower_bound(
+            m_rows.begin(), m_rows.end(), saved.id, [](const Row &r, qint64 key) { return r.id < key; });
+        if (it != m_rows.end() && it->id == saved.id)
+            it->version = saved.version;
+    }
+    m_knownCount = int(m_rows.size());
+    ++m_changes;
+    if (m_listens)
+        m_changeMark = done.mark;
+    return true;
+}
+
+DatabasePhoneBookStore::Away DatabasePhoneBookStore::away(
+    const std::function<Outcome(QSqlDatabase &, Away &)> &op)
+{
+    const auto work = [params = m_params, &op] {
+        Away result;
+        const QString name = DatabaseConnection::uniqueName(QStringLiteral("change"));
+        {
+            QSqlDatabase db = DatabaseConnection::open(params, name);
+            if (db.isOpen()) {
+                result.reached = true;
+                result.outcome = op(db, result);
+                if (result.outcome == Outcome::Failed)
+                    result.lost = !QSqlQuery(db).exec(QStringLiteral("SELECT 1"));
+            } else {
+                result.serverError = db.lastError().text();
+            }
+        }
+        DatabaseConnection::remove(name);
+        return result;
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return work();
+    m_awayRunning = true;
+    const auto over = qScopeGuard([this] { m_awayRunning = false; });
+    QEventLoop loop;
+    std::future<Away> running = std::async(std::launch::async, [&] {
+        Away result = work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        return result;
+    });
+    // Calls, the beat and other desks' notices go on; the windows take no input meanwhile.
+    if (running.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return running.get();
+}
+
+DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::failedAway(Away &result, const QSqlError &error)
+{
+    result.serverError = error.text();
+    result.sqlState = error.nativeErrorCode();
+    return Outcome::Failed;
+}
+
+bool DatabasePhoneBookStore::awayFailed(const Away &result)
+{
+    m_serverError = result.serverError;
+    if (!result.reached || result.lost) {
+        m_failure = Failure::Unreachable;
+        m_error = DatabaseStoreMessages::Unreachable.arg(location());
+        return false;
+    }
+    m_failure = Failure::Storage;
+    // lock_not_available, query_canceled: another client held the row or the table too long.
+    if (result.sqlState == u"55P03" || result.sqlState == u"57014")
+        m_error = DatabaseStoreMessages::HeldElsewhere.arg(DatabaseConnection::LockTimeoutSeconds);
+    else
+        m_error = DatabaseStoreMessages::ServerRefused.arg(result.serverError);
+    return false;
 }
 
 bool DatabasePhoneBookStore::insertRecords(
     QSqlDatabase &db, QByteArrayView records, int count, std::vector<Row> *made)
+{
+    return insertRows(db, records, count, made, &m_serverError);
+}
+
+bool DatabasePhoneBookStore::insertRows(
+    QSqlDatabase &db, QByteArrayView records, int count, std::vector<Row> *made, QString *error)
 {
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
                                .arg(PhoneBookSchema::ContactsTable, PhoneBookSchema::columnList());
@@ -556,7 +688,7 @@ bool DatabasePhoneBookStore::insertRecords(
                 q.addBindValue(value);
         }
         if (!q.exec()) {
-            m_serverError = q.lastError().text();
+            *error = q.lastError().text();
             return false;
         }
         while (made && q.next())
@@ -567,48 +699,68 @@ bool DatabasePhoneBookStore::insertRecords(
 
 bool DatabasePhoneBookStore::removeRecord(int n, int count, int *kept)
 {
-    return perform([&](QSqlDatabase &db) {
+    std::optional<Row> existing;
+    const bool found = perform([&](QSqlDatabase &db) {
         if (!haveRows(db))
             return Outcome::Failed;
         // Rows past count are other desks' new contacts not counted here yet: they stay.
-        if (n < 1 || n > count || (size_t(n) > m_rows.size() && !m_lastRead.contains(n))) {
-            if (kept)
-                *kept = int(m_rows.size());
+        if (n < 1 || n > count || (size_t(n) > m_rows.size() && !m_lastRead.contains(n)))
             return Outcome::Done;
-        }
         Outcome refused;
-        const std::optional<Row> existing = target(n, &refused);
-        if (refused != Outcome::Done)
-            return refused;
-        if (!existing) {
-            if (kept)
-                *kept = int(m_rows.size());
-            return Outcome::Done;
-        }
-        const Row row = *existing;
+        existing = target(n, &refused);
+        return refused;
+    });
+    if (!found)
+        return false;
+    if (!existing) {
+        if (kept)
+            *kept = int(m_rows.size());
+        return true;
+    }
+    const Row row = *existing;
+    const Away done = away([&](QSqlDatabase &db, Away &r) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE id = ? AND row_version = ?")
                       .arg(PhoneBookSchema::ContactsTable));
         q.addBindValue(row.id);
         q.addBindValue(row.version);
         if (!q.exec())
-            return failed(q.lastError().text());
+            return failedAway(r, q.lastError());
         if (q.numRowsAffected() == 0) {
-            return refuseMissedRow(db, row.id);
+            QSqlQuery exists(db);
+            exists.prepare(
+                QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
+            exists.addBindValue(row.id);
+            if (!exists.exec())
+                return failedAway(r, exists.lastError());
+            r.rowExists = exists.next();
+            return Outcome::Refused;
         }
-        forgetRow(row.id);
-        // The records after n move up one.
-        QHash<int, Row> shifted;
-        for (auto it = m_lastRead.cbegin(); it != m_lastRead.cend(); ++it) {
-            if (it.key() != n)
-                shifted.insert(it.key() > n ? it.key() - 1 : it.key(), it.value());
-        }
-        m_lastRead = std::move(shifted);
-        markOwnChange(db);
-        if (kept)
-            *kept = int(m_rows.size());
+        r.mark = changeMark(db);
         return Outcome::Done;
     });
+    const auto heard = qScopeGuard([this] { takeHeldBackNotice(); });
+    if (done.outcome == Outcome::Refused) {
+        refuse(done.rowExists ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
+        return false;
+    }
+    if (done.outcome != Outcome::Done)
+        return awayFailed(done);
+    forgetRow(row.id);
+    // The records after n move up one.
+    QHash<int, Row> shifted;
+    for (auto it = m_lastRead.cbegin(); it != m_lastRead.cend(); ++it) {
+        if (it.key() != n)
+            shifted.insert(it.key() > n ? it.key() - 1 : it.key(), it.value());
+    }
+    m_lastRead = std::move(shifted);
+    m_knownCount = int(m_rows.size());
+    ++m_changes;
+    if (m_listens)
+        m_changeMark = done.mark;
+    if (kept)
+        *kept = int(m_rows.size());
+    return true;
 }
 
 bool DatabasePhoneBookStore::replace(const QByteArray &content)
@@ -617,6 +769,12 @@ bool DatabasePhoneBookStore::replace(const QByteArray &content)
 }
 
 bool DatabasePhoneBookStore::replaceWith(const std::function<bool(const Sink &)> &produce)
+{
+    return replaceWithIfUnchanged(produce, {});
+}
+
+bool DatabasePhoneBookStore::replaceWithIfUnchanged(
+    const std::function<bool(const Sink &)> &produce, const QByteArray &mark)
 {
     m_failure = Failure::None;
     m_error.clear();
@@ -638,6 +796,38 @@ bool DatabasePhoneBookStore::replaceWith(const std::function<bool(const Sink &)>
         }
         return false;
     }
+    return replaceSpooled(spool, mark);
+}
+
+bool DatabasePhoneBookStore::replaceIfUnchanged(const QByteArray &content, const QByteArray &mark)
+{
+    m_failure = Failure::None;
+    m_error.clear();
+    QTemporaryFile spool;
+    if (!spool.open() || spool.write(content) != content.size()) {
+        m_failure = Failure::Storage;
+        m_error = spool.errorString();
+        return false;
+    }
+    return replaceSpooled(spool, mark);
+}
+
+QByteArray DatabasePhoneBookStore::markOf(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    // A table made again (by hand) has another oid, whatever its counter says.
+    if (!q.exec(QStringLiteral("SELECT '%1'::regclass::oid, last_value FROM %2")
+                    .arg(PhoneBookSchema::ContactsTable, PhoneBookSchema::ChangeCounter))
+        || !q.next()) {
+        m_serverError = q.lastError().text();
+        return {};
+    }
+    return (location() + QLatin1Char('|') + q.value(0).toString() + QLatin1Char('|') + q.value(1).toString())
+        .toUtf8();
+}
+
+bool DatabasePhoneBookStore::replaceSpooled(QFile &spool, const QByteArray &mark)
+{
     if (!spool.flush() || !spool.seek(0)) {
         m_failure = Failure::Storage;
         m_error = spool.errorString();
@@ -655,6 +845,24 @@ bool DatabasePhoneBookStore::replaceWith(const std::function<bool(const Sink &)>
             db.rollback();
             return failed(error);
         };
+        if (!mark.isEmpty()) {
+            // Nobody changes the table from here to the commit (the lock timeout bounds the
+            // wait for those already changing it), and what the question counted must still
+            // be what is deleted.
+            QSqlQuery lock(db);
+            if (!lock.exec(
+                    QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(PhoneBookSchema::ContactsTable)))
+                return fail(lock.lastError().text());
+            const QByteArray now = markOf(db);
+            if (now.isEmpty())
+                return fail(m_serverError);
+            if (now != mark) {
+                db.rollback();
+                m_failure = Failure::ChangedElsewhere;
+                m_error = DatabaseStoreMessages::ChangedBeforeReplace;
+                return Outcome::Refused;
+            }
+        }
         QSqlQuery clear(db);
         if (!clear.exec(QStringLiteral("DELETE FROM %1").arg(PhoneBookSchema::ContactsTable)))
             return fail(clear.lastError().text());
@@ -669,10 +877,106 @@ bool DatabasePhoneBookStore::replaceWith(const std::function<bool(const Sink &)>
             return fail(db.lastError().text());
         m_lastRead.clear();
         ++m_changes;
+        m_knownCount = int(records);
         if (!loadRows(db))
             m_rowsLoaded = false;
         return Outcome::Done;
     });
+}
+
+bool DatabasePhoneBookStore::appendWith(const std::function<bool(const Reader &, const Sink &)> &produce)
+{
+    m_failure = Failure::None;
+    m_error.clear();
+    QTemporaryFile spool;
+    if (!spool.open()) {
+        m_failure = Failure::Storage;
+        m_error = spool.errorString();
+        return false;
+    }
+    const Sink sink
+        = [&spool](QByteArrayView bytes) { return spool.write(bytes.data(), bytes.size()) == bytes.size(); };
+    bool produced = false;
+    bool gaveUp = false;
+    const bool done = perform([&](QSqlDatabase &db) {
+        if (!db.transaction())
+            return failed(db.lastError().text());
+        const auto fail = [&db, this](const QString &error) {
+            db.rollback();
+            return failed(error);
+        };
+        // One addition at a time: the second waits here and then reads what the first added.
+        // Another import may take a while: waited for longer than a locked row is.
+        QSqlQuery lock(db);
+        if (!lock.exec(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(AppendWaitSeconds))
+            || !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(AppendLock)))
+            return fail(lock.lastError().text());
+        QString readError;
+        const Reader reader = [&](const Visit &visit) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY id")
+                            .arg(PhoneBookSchema::columnList(), PhoneBookSchema::ContactsTable))) {
+                readError = q.lastError().text();
+                return false;
+            }
+            int n = 0;
+            bool visiting = true;
+            std::array<QVariant, PhoneRecord::FieldCount> values;
+            while (q.next()) {
+                ++n;
+                if (!visiting)
+                    continue;
+                for (int f = 0; f < PhoneRecord::FieldCount; ++f)
+                    values[f] = q.value(f);
+                visiting = visit(n, bytesOf(values, nullptr));
+            }
+            if (q.lastError().isValid()) {
+                readError = q.lastError().text();
+                return false;
+            }
+            return true;
+        };
+        // The producer reads its own source once: a failure after it started is not tried again.
+        produced = true;
+        if (!produce(reader, sink)) {
+            db.rollback();
+            if (!readError.isEmpty()) {
+                m_serverError = readError;
+                return Outcome::Spoiled;
+            }
+            gaveUp = true;
+            return Outcome::Refused;
+        }
+        if (!spool.flush() || !spool.seek(0))
+            return fail(spool.errorString());
+        const qint64 records = spool.size() / PhoneRecord::Size;
+        for (qint64 first = 0; first < records; first += InsertBatch) {
+            const int inBatch = int(qMin<qint64>(InsertBatch, records - first));
+            const QByteArray bytes = spool.read(qint64(inBatch) * PhoneRecord::Size);
+            if (!insertRecords(db, bytes, inBatch, nullptr)) {
+                db.rollback();
+                return Outcome::Spoiled;
+            }
+        }
+        if (!db.commit()) {
+            m_serverError = db.lastError().text();
+            db.rollback();
+            return Outcome::Spoiled;
+        }
+        ++m_changes;
+        if (m_rowsLoaded && !loadRows(db))
+            m_rowsLoaded = false;
+        m_knownCount += int(records);
+        return Outcome::Done;
+    });
+    (void)produced;
+    if (gaveUp && m_failure == Failure::None) {
+        // The producer gave up with its own reason: nothing changed.
+        m_failure = Failure::Storage;
+        m_error = spool.errorString();
+    }
+    return done;
 }
 
 bool DatabasePhoneBookStore::forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit)

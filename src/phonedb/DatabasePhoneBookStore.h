@@ -6,12 +6,15 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 
 #include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QFile;
 
 class DatabaseListener;
 
@@ -26,8 +29,13 @@ class DatabaseListener;
 // value read as empty; rows found with such values by hand are counted (badRecordCount()).
 //
 // When the server cannot be reached every operation fails at once with Unreachable (reads
-// give nothing), and the connection is made again at the next operation (at most once a
-// second) or by the listener's beat.
+// give nothing, the record count stays the last one read), and the connection is made again at
+// the next operation (at most once a second) or by the listener's beat.
+//
+// Saves and deletes run on a connection of their own away from the calling thread, which goes
+// on with its events meanwhile; every statement carries the connection's lock and statement
+// timeouts (DatabaseConnection), so a row another client keeps locked fails the change after
+// the lock timeout instead of holding it.
 class DatabasePhoneBookStore final : public PhoneBookStore
 {
 public:
@@ -38,6 +46,9 @@ public:
 
     // Records per INSERT statement in a whole replacement.
     static constexpr int InsertBatch = 200;
+    // The advisory lock (pg_advisory_xact_lock) additions take one at a time.
+    static constexpr qint64 AppendLock = 0x44757643696441LL;
+    static constexpr int AppendWaitSeconds = 25;
     // The shortest wait between two failed connection attempts.
     static constexpr std::chrono::milliseconds RetryInterval {1000};
 
@@ -53,6 +64,14 @@ public:
     bool removeRecord(int n, int count, int *kept = nullptr) override;
     bool replace(const QByteArray &content) override;
     bool replaceWith(const std::function<bool(const Sink &)> &produce) override;
+    // Inserts only, in one transaction under an advisory lock that other additions wait for:
+    // a contact another desk adds meanwhile is neither deleted nor stored twice.
+    bool appendWith(const std::function<bool(const Reader &, const Sink &)> &produce) override;
+    // The whole table, locked against every other change, compared with mark before anything
+    // is deleted.
+    bool replaceIfUnchanged(const QByteArray &content, const QByteArray &mark) override;
+    bool replaceWithIfUnchanged(
+        const std::function<bool(const Sink &)> &produce, const QByteArray &mark) override;
     bool forEachRecord(int count, const std::function<bool(int, QByteArrayView)> &visit) override;
     std::optional<QByteArray> readAll() override;
     QString errorString() const override { return m_error; }
@@ -64,6 +83,8 @@ public:
     int badRecordCount() const override { return m_badRecords; }
     // The server and database, the table's identity and the change counter.
     QByteArray contentMark() override;
+    // Counted by the server, in one snapshot with the mark.
+    int contactCount(QByteArray *mark) override;
 
     // The values a record's bytes are kept as: each field's text as phone.dat would read it
     // back, without the trailing blanks, cleaned (see above).
@@ -88,7 +109,6 @@ private:
     bool perform(const std::function<Outcome(QSqlDatabase &)> &op);
     Outcome failed(const QString &serverError);
     Outcome refuse(Failure why);
-    Outcome refuseMissedRow(QSqlDatabase &db, qint64 id);
     bool loadRows(QSqlDatabase &db);
     // Loads the ids and versions unless they are here (false: the server failed).
     bool haveRows(QSqlDatabase &db);
@@ -103,9 +123,38 @@ private:
     void tick();
     // The change counter's value now; -1 when it cannot be read.
     static qint64 changeMark(QSqlDatabase &db);
-    // Counts a change of this store's own (its notice is not waited for).
-    void markOwnChange(QSqlDatabase &db);
     bool insertRecords(QSqlDatabase &db, QByteArrayView records, int count, std::vector<Row> *made);
+    static bool insertRows(
+        QSqlDatabase &db, QByteArrayView records, int count, std::vector<Row> *made, QString *error);
+    // The table's identity and change counter as contentMark() gives them; empty on failure.
+    QByteArray markOf(QSqlDatabase &db);
+    // Replaces every row with the spooled records, in one transaction; with a mark, only when
+    // the table still is as it was when that mark was taken.
+    bool replaceSpooled(QFile &spool, const QByteArray &mark);
+
+    // A change's statements, run on a connection of their own on another thread while this
+    // one goes on with its events (user input held): a row another client keeps locked holds
+    // the change until the lock timeout, never the window or a call. op runs on that thread
+    // and touches nothing of this object.
+    struct Away {
+        Outcome outcome = Outcome::Failed;
+        bool reached = false; // the connection was made
+        bool lost = false; // and then lost
+        QString serverError;
+        QString sqlState;
+        bool rowExists = false; // a refused change's row is still there (changed, not deleted)
+        std::vector<Row> rows; // the rows made or changed, as they are now
+        qint64 mark = -1; // the change counter right after the change
+    };
+    Away away(const std::function<Outcome(QSqlDatabase &, Away &)> &op);
+    bool m_awayRunning = false;
+    bool m_heldBackNotice = false; // a notice came while a change ran away
+    // After a change that ran away: a notice held back meanwhile counts when the change
+    // counter went further than this store's own change took it.
+    void takeHeldBackNotice();
+    // Sets the failure and message of an away change that did not get done.
+    bool awayFailed(const Away &result);
+    static Outcome failedAway(Away &result, const QSqlError &error);
 
     DatabaseParams m_params;
     bool m_listens;
@@ -129,6 +178,9 @@ private:
     quint64 m_changes = 0;
     int m_badRecords = 0;
     qint64 m_changeMark = -1; // the change counter when the rows were last known current
+    // The record count as the server last gave it (0: never read). While the server is out of
+    // reach it stands: the copies made from it (the index) keep naming every contact.
+    int m_knownCount = 0;
     std::function<void()> m_notice;
     std::unique_ptr<DatabaseListener> m_listener;
 };

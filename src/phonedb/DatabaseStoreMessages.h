@@ -16,6 +16,13 @@ inline const QString Unreachable = QStringLiteral(
     "O servidor da agenda (%1) não responde. Nada foi gravado.\n\n"
     "As chamadas continuam identificadas com a agenda já carregada; tente de novo quando o servidor "
     "voltar (a conexão é refeita sozinha).");
+// %1: seconds waited (the lock timeout).
+inline const QString HeldElsewhere = QStringLiteral(
+    "Outro computador está alterando este contato agora: o servidor da agenda não o liberou em %1 s. "
+    "Nada foi gravado; tente de novo em instantes.");
+inline const QString ChangedBeforeReplace = QStringLiteral(
+    "A agenda do servidor foi alterada em outro computador depois da pergunta. Nada foi substituído; "
+    "confira a agenda e repita a operação se ainda quiser substituí-la.");
 // %1: the server's own reason.
 inline const QString ServerRefused = QStringLiteral("O servidor da agenda recusou a operação: %1");
 // %1: the database's version, %2: this program's.

@@ -189,3 +189,55 @@ TEST(SharedPhoneBookE2e, CallsAreNamedWhileTheServerIsDownAndTheProgramReconnect
 
     endCleanly(station.app());
 }
+
+// The normal state of a station: the phone-book window was never opened, so nothing of the
+// contacts but the index was ever read. The server goes away: calls from every contact, not only
+// the first, stay named for as long as it is away.
+TEST(SharedPhoneBookE2e, EveryContactIsNamedThroughAnOutageWithTheEditorNeverOpened)
+{
+    // This test stops its server: one of its own, not the run's shared one.
+    PostgresServer own;
+    ASSERT_TRUE(own.start()) << qPrintable(own.errorString());
+    const QString database = own.createUniqueDatabase();
+    ASSERT_FALSE(database.isEmpty()) << qPrintable(own.errorString());
+    const DatabaseParams params = paramsOf(own, database);
+    {
+        OtherDesk desk(params);
+        ASSERT_TRUE(desk.add(QStringLiteral("Farmacia Boa Vida"), QStringLiteral("1133334444"))
+            && desk.add(QStringLiteral("Mercado Sol"), QStringLiteral("2122223333"))
+            && desk.add(QStringLiteral("Oficina Rota"), QStringLiteral("3155556666")))
+            << desk.errorString().toStdString();
+    }
+
+    E2eHarness station;
+    ASSERT_TRUE(station.startSimulator());
+    useServer(station, params);
+    ASSERT_TRUE(station.startApp());
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return station.simReceived().size() >= 13; }, 10000));
+    station.simCommand("call 1 3155556666 1");
+    QList<QByteArray> lines = logLines(station, 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(nameField("Oficina Rota"))) << lines[0].toStdString();
+
+    own.stop();
+    // A few of the program's one-second beats: it has noticed the server gone.
+    E2eHarness::waitFor([] { return false; }, 3000);
+    const struct {
+        const char *call;
+        QByteArray name;
+    } calls[] = {
+        {"call 2 3155556666 1", "Oficina Rota"},
+        {"call 3 2122223333 1", "Mercado Sol"},
+        {"call 4 1133334444 1", "Farmacia Boa Vida"},
+        {"call 5 3155556666 1", "Oficina Rota"},
+    };
+    int expected = 1;
+    for (const auto &c : calls) {
+        station.simCommand(c.call);
+        lines = logLines(station, ++expected);
+        ASSERT_EQ(lines.size(), expected) << "the call is logged with the server down";
+        EXPECT_TRUE(lines.last().endsWith(nameField(c.name))) << c.call << ": " << lines.last().toStdString();
+    }
+    EXPECT_EQ(station.app().state(), QProcess::Running);
+    endCleanly(station.app());
+}

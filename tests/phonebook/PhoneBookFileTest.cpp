@@ -53,7 +53,7 @@ TEST(PhoneBookFile, AFailedReplacementLeavesTheOldFileAndReportsIt)
         book.open();
         AtomicFileWriter::setFaultHook([failAt](AtomicFileWriter::Step s) { return s != failAt; });
         EXPECT_FALSE(book.deleteRecord(2));
-        EXPECT_FALSE(book.restore(QByteArray(10, 'x')));
+        EXPECT_FALSE(book.restore(QByteArray(PhoneRecord::Size, 'x')));
         AtomicFileWriter::setFaultHook({});
         EXPECT_FALSE(book.errorString().isEmpty());
         EXPECT_EQ(dir.read("phone.dat"), original);
@@ -102,7 +102,7 @@ TEST(PhoneBookFile, KilledDuringDeleteRestoreOrImportLeavesOldOrNewFile)
     };
     const Op ops[] = {
         {"delete", [](PhoneBook &b) { b.deleteRecord(7); }},
-        {"restore", [](PhoneBook &b) { b.restore(QByteArray(5000, 'r')); }},
+        {"restore", [](PhoneBook &b) { b.restore(QByteArray(5 * PhoneRecord::Size, 'r')); }},
         {"import", [&](PhoneBook &b) { b.importText(sourceDir.file("in.txt"), ";"); }},
         {"index", [](PhoneBook &b) { b.GeraRef(); }},
     };

@@ -63,13 +63,30 @@ TEST_F(Transfer, BackupThenRestoreGivesTheSameFileAndRebuildsTheIndex)
     EXPECT_EQ(book.lookupName("2222"), "BIA");
 }
 
-TEST_F(Transfer, RestoreTakesAnyLengthAndCountsByRounding)
+// Restoring nothing would empty the phone book, and a cut file would lose its last contact:
+// both are refused with the reason, and the phone book stays as it was.
+TEST_F(Transfer, AnEmptyOrCutFileIsRefusedWithItsReason)
 {
+    elsewhere.write("vazio.dat", QByteArray());
     elsewhere.write("meio.dat", original.left(1596));
-    prompter.files.enqueue(elsewhere.file("meio.dat"));
-    transfer.restoreBackup();
-    EXPECT_EQ(dir.read("phone.dat").size(), 1596);
-    EXPECT_EQ(book.state.RecordCount, 2);
+    elsewhere.write("quase.dat", original.left(PhoneRecord::Size - 1));
+    const struct {
+        const char *file;
+        QString reason;
+    } cases[] = {
+        {"vazio.dat", M::RestoreEmptyFile},
+        {"meio.dat", M::RestoreCutFile.arg(1596)},
+        {"quase.dat", M::RestoreCutFile.arg(1063)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        prompter.files.enqueue(elsewhere.file(c.file));
+        transfer.restoreBackup();
+        EXPECT_EQ(prompter.shown.last().text, M::RestoreFailed.arg(c.reason));
+        EXPECT_EQ(prompter.shown.last().icon, Prompter::Icon::Exclamation);
+        EXPECT_EQ(dir.read("phone.dat"), original);
+        EXPECT_EQ(book.state.RecordCount, 3);
+    }
 }
 
 TEST_F(Transfer, CancelOrUnreadableFileLeavesThePhoneBook)

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -145,8 +147,10 @@ TEST(DatabaseStore, ASaveOverAnotherDesksChangeIsRefusedUntilReloaded)
     shownA[PhoneRecord::Contato] = "de A";
     EXPECT_TRUE(a.saveRecord(1, shownA)) << qPrintable(a.errorString());
 
-    // A shows BIA; B deletes her: A's save neither revives her nor lands on CAIO.
+    // A shows BIA (and has read CAIO as record 3); B deletes her: A's save neither revives her
+    // nor lands on CAIO. (B's delete lets this thread's events run, so A may hear of it at once.)
     PhoneRecord bia = a.readRecord(2);
+    PhoneRecord caio = a.readRecord(3);
     ASSERT_TRUE(b.deleteRecord(2));
     bia[PhoneRecord::Contato] = "de A";
     EXPECT_FALSE(a.saveRecord(2, bia));
@@ -160,7 +164,6 @@ TEST(DatabaseStore, ASaveOverAnotherDesksChangeIsRefusedUntilReloaded)
 
     // Once A has heard of it, CAIO is record 2 and A's old reading of record 3 names nothing
     // there: saving it is refused rather than written over another contact.
-    PhoneRecord caio = a.readRecord(3);
     ASSERT_TRUE(waitFor([&] { return a.state.RecordCount == 2; }));
     EXPECT_FALSE(a.saveRecord(3, caio));
     EXPECT_EQ(a.lastFailure(), Failure::ChangedElsewhere);
@@ -236,6 +239,106 @@ TEST(DatabaseStore, CallsAreAnsweredWhileTheServerIsDownAndEditsWorkWhenItIsBack
     ASSERT_TRUE(server->start());
     shown[PhoneRecord::Contato] = "depois";
     EXPECT_TRUE(a.saveRecord(2, a.readRecord(2)) && a.saveRecord(2, shown)) << qPrintable(a.errorString());
+}
+
+// The normal state of a station: no record was ever asked for by number (the editor was not
+// opened), so the count comes from the server alone; an outage must not shrink it.
+TEST(DatabaseStore, EveryContactStaysNamedThroughAnOutageAndAStartDuringIt)
+{
+    PostgresServer own; // stopped below, so not the one other tests share
+    ASSERT_TRUE(own.start()) << qPrintable(own.errorString());
+    const DatabaseParams params = freshDatabase(&own);
+    {
+        DatabasePhoneBookStore seed(params, false);
+        ASSERT_TRUE(seed.replace(
+            phoneDat({contact("ANA", "1111"), contact("BIA", "2222"), contact("CAIO", "3333")})));
+    }
+    TempAppDir dir;
+    auto book = std::make_unique<PhoneBook>(dir.path(), std::make_unique<DatabasePhoneBookStore>(params));
+    ASSERT_TRUE(book->open());
+    book->startIndex();
+    ASSERT_TRUE(book->indexUpdater().finish());
+    ASSERT_EQ(book->state.RecordCount, 3);
+
+    own.stop();
+    EXPECT_TRUE(waitFor([&] { return !book->storeAvailable(); })) << "the beat notices the server gone";
+    book->recount();
+    EXPECT_EQ(book->state.RecordCount, 3);
+    for (const auto &[number, name] : {std::pair {"993333", "CAIO"}, {"992222", "BIA"}, {"991111", "ANA"}}) {
+        EXPECT_EQ(book->findContact(number).name, name) << number;
+        EXPECT_EQ(book->lookupName(number), name) << number;
+        book->state.LookupNumber = number;
+        book->PhoneProcura();
+        EXPECT_EQ(book->state.LookupName, name) << number;
+    }
+
+    // Started again while the server is still away: the last run's index answers, whole.
+    book.reset();
+    book = std::make_unique<PhoneBook>(dir.path(), std::make_unique<DatabasePhoneBookStore>(params));
+    EXPECT_FALSE(book->open());
+    book->startIndex();
+    book->indexUpdater().finish();
+    EXPECT_EQ(book->state.RecordCount, 3);
+    EXPECT_EQ(book->findContact("993333").name, "CAIO");
+    EXPECT_EQ(book->lookupName("992222"), "BIA");
+}
+
+// Another client's transaction left open on a contact (an uncommitted UPDATE): saving or
+// deleting that contact waits for the server's lock timeout away from this thread, and a call
+// that comes meanwhile is named at once.
+TEST(DatabaseStore, ARowHeldByAnotherClientNeverHoldsACall)
+{
+    TwoDesks desks(phoneDat({contact("ANA", "1111"), contact("BIA", "2222")}));
+    desks.b.reset();
+    PhoneBook &a = *desks.a;
+    a.startIndex();
+    ASSERT_TRUE(a.indexUpdater().finish());
+    PhoneRecord bia = a.readRecord(2);
+    bia[PhoneRecord::Contato] = "de A";
+
+    const QString holderName = DatabaseConnection::uniqueName(QStringLiteral("holder"));
+    {
+        QSqlDatabase holder = DatabaseConnection::open(desks.params, holderName);
+        ASSERT_TRUE(holder.isOpen());
+        QSqlQuery q(holder);
+        // Should the wait have no limit, the server ends this session and the test ends too.
+        ASSERT_TRUE(q.exec("SET idle_in_transaction_session_timeout = '8s'"));
+        ASSERT_TRUE(holder.transaction());
+        ASSERT_TRUE(q.exec("UPDATE contacts SET contato = 'preso' WHERE nome = 'BIA'"));
+
+        for (const char *change : {"save", "delete"}) {
+            SCOPED_TRACE(change);
+            // A call 300 ms into the change: it is taken on time and named at once.
+            QElapsedTimer sinceStart;
+            qint64 callLate = -1;
+            qint64 lookupTook = -1;
+            QString named;
+            QTimer::singleShot(300, [&] {
+                callLate = sinceStart.elapsed() - 300;
+                QElapsedTimer lookup;
+                lookup.start();
+                named = a.findContact("991111").name;
+                lookupTook = lookup.elapsed();
+            });
+            sinceStart.start();
+            const bool done = std::string(change) == "save" ? a.saveRecord(2, bia) : a.deleteRecord(2);
+            const qint64 took = sinceStart.elapsed();
+            EXPECT_FALSE(done);
+            EXPECT_EQ(a.lastFailure(), Failure::Storage);
+            EXPECT_EQ(a.errorString(),
+                DatabaseStoreMessages::HeldElsewhere.arg(DatabaseConnection::LockTimeoutSeconds));
+            EXPECT_GE(took, DatabaseConnection::LockTimeoutSeconds * 1000 - 100);
+            EXPECT_LT(took, DatabaseConnection::LockTimeoutSeconds * 1000 + 2000);
+            ASSERT_GE(callLate, 0) << "the call came during the change";
+            EXPECT_LT(callLate + lookupTook, 100);
+            EXPECT_EQ(named, "ANA");
+        }
+        holder.rollback();
+    }
+    DatabaseConnection::remove(holderName);
+    EXPECT_TRUE(a.saveRecord(2, bia)) << qPrintable(a.errorString());
+    EXPECT_EQ(psqlValue(desks.params, "SELECT contato FROM contacts WHERE nome = 'BIA'"), "de A");
+    EXPECT_EQ(a.state.RecordCount, 2);
 }
 
 TEST(DatabaseStore, AtStartIndexTmpAnswersOnlyWhileTheTableIsAsItWasBuiltFrom)

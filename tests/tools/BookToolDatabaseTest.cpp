@@ -1,8 +1,10 @@
 // duvcid-book --database as a script runs it: the connection string's refusals (a password on
 // the command line above all) never repeat what was typed, the password comes from the password
 // file or the program's settings for that same server, and a failed connection says why.
+#include "phonebook/PhoneBook.h"
 #include "phonebook/PhoneRecord.h"
 #include "phonedb/DatabaseFailure.h"
+#include "phonedb/DatabasePhoneBookStore.h"
 #include "phonedb/DatabaseSettings.h"
 #include "phonedb/DatabaseSetupMessages.h"
 #include "support/PostgresServer.h"
@@ -10,9 +12,13 @@
 
 #include "../../tools/duvcid-book/BookMessages.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +290,11 @@ TEST(BookToolDatabase, EveryCommandWorksOnTheServersPhoneBook)
         f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Caio\r\nTEL:1144445555\r\nEND:VCARD\r\n");
     }
     const QString backupOut = files.filePath(QStringLiteral("out.dat"));
+    const QString empty = files.filePath(QStringLiteral("vazio.dat"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     const QString csv = files.filePath(QStringLiteral("out.csv"));
 
     struct Step {
@@ -304,6 +315,15 @@ TEST(BookToolDatabase, EveryCommandWorksOnTheServersPhoneBook)
         {{QStringLiteral("backup"), backupOut}, 0, {}, BookMessages::BackupDone.arg(3).arg(backupOut)},
         {{QStringLiteral("restore"), vcard}, 1, {},
             BookMessages::NotABackup.arg(vcard).arg(QFileInfo(vcard).size())},
+        // Nothing restored is never an empty phone book, and three contacts are not replaced
+        // unasked.
+        {{QStringLiteral("restore"), empty}, 1, {}, BookMessages::EmptyBackup.arg(empty)},
+        {{QStringLiteral("restore"), backupIn}, 1, {}, BookMessages::RestoreNeedsReplaceShared.arg(3)},
+        {{QStringLiteral("list")}, 0,
+            QStringLiteral("1\tAna\t1133334444\n2\tBia\t2122223333\n3\tCaio\t1144445555\n"), {}},
+        {{QStringLiteral("restore"), backupIn, QStringLiteral("--replace")}, 0, {},
+            BookMessages::Restored.arg(backupIn).arg(2)},
+        {{QStringLiteral("list")}, 0, QStringLiteral("1\tAna\t1133334444\n2\tBia\t2122223333\n"), {}},
     };
     for (const Step &s : steps) {
         const BookRun r = book(QStringList {QStringLiteral("--dir"), app.path(), QStringLiteral("--database"),
@@ -333,4 +353,72 @@ TEST(BookToolDatabase, EveryCommandWorksOnTheServersPhoneBook)
     // The server's phone book is not the folder's: no phone.dat, no index, no lock left there.
     EXPECT_TRUE(QDir(app.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(app.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
+// Two `import` runs on the server at once, as from two desks, while a third desk's editor adds
+// a contact: each run adds only what its file brings, so every contact is there once.
+TEST(BookToolDatabase, TwoImportRunsAtOnceAndAnEditorSaveKeepEveryContactOnce)
+{
+    QString error;
+    PostgresServer *server = PostgresServer::shared(&error);
+    ASSERT_TRUE(server) << qPrintable(error);
+    QTemporaryDir files;
+    const auto csv = [&](const QString &name, const char *prefix, qint64 firstPhone) {
+        QByteArray text = "Nome;Telefone1\r\n";
+        for (int i = 0; i < 100; ++i)
+            text += QByteArray(prefix) + ' ' + QByteArray::number(i) + ';'
+                + QByteArray::number(firstPhone + i) + "\r\n";
+        QFile f(files.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const QString a = csv(QStringLiteral("a.csv"), "DESK A", 1130000000);
+    const QString b = csv(QStringLiteral("b.csv"), "DESK B", 1140000000);
+    QRandomGenerator random(33);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString database = server->createUniqueDatabase();
+        ASSERT_FALSE(database.isEmpty());
+        const DatabaseParams params {server->host(), server->port(), database, server->user(),
+            server->password(), QStringLiteral("disable")};
+        Home home;
+        home.setSettings(params);
+        TempAppDir editorDir, app;
+        PhoneBook editor(editorDir.path(), std::make_unique<DatabasePhoneBookStore>(params));
+        ASSERT_TRUE(editor.open());
+        ASSERT_TRUE(editor.saveRecord(1, PhoneRecord::fromBytes(record("ANTIGO", "1111"))));
+
+        QProcess runs[2];
+        const QString sources[2] = {a, b};
+        const int delays[2] = {int(random.bounded(150)), int(random.bounded(150))};
+        int started = 0;
+        for (int i = 0; i < 2; ++i) {
+            runs[i].setProcessEnvironment(home.env);
+            QTimer::singleShot(delays[i], [&, i] {
+                runs[i].start(QStringLiteral(DUVCID_BUILD_DIR "/duvcid-book"),
+                    {QStringLiteral("--dir"), app.path(), QStringLiteral("--database"),
+                        conninfoFor(*server, database), QStringLiteral("import"), sources[i]});
+                ++started;
+            });
+        }
+        QDeadlineTimer editorAt(int(random.bounded(300)));
+        while (!editorAt.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(editor.saveRecord(
+            editor.state.RecordCount + 1, PhoneRecord::fromBytes(record("DO EDITOR", "3333"))))
+            << qPrintable(editor.errorString());
+        while (started < 2)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (QProcess &run : runs) {
+            EXPECT_TRUE(run.state() == QProcess::NotRunning || run.waitForFinished(60000));
+            EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        }
+        const std::optional<QByteArray> counts = server->psql(database,
+            QStringLiteral("SELECT count(*) || '/' || count(DISTINCT nome) || '/' "
+                           "|| count(*) FILTER (WHERE nome IN ('ANTIGO', 'DO EDITOR')) FROM contacts"));
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(counts->trimmed().toStdString(), "202/202/2") << "every contact, none twice";
+    }
 }

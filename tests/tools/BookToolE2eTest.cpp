@@ -5,6 +5,8 @@
 
 #include "phonebook/PhoneRecord.h"
 
+#include "../../tools/duvcid-book/BookMessages.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,7 +121,13 @@ TEST(BookToolE2e, ImportListLookupExportBackupAndRestore)
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     r = book({QStringLiteral("--dir"), dir, QStringLiteral("lookup"), QStringLiteral("1122221111")});
     EXPECT_EQ(r.out, QStringLiteral("4\tLuís Peçanha\n"));
+    // Not over the contacts there unless asked.
+    const QByteArray changed = h.readAppFile("phone.dat");
     r = book({QStringLiteral("--dir"), dir, QStringLiteral("restore"), backup});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, BookMessages::RestoreNeedsReplace.arg(4) + '\n');
+    EXPECT_EQ(h.readAppFile("phone.dat"), changed);
+    r = book({QStringLiteral("--dir"), dir, QStringLiteral("restore"), backup, QStringLiteral("--replace")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(h.readAppFile("phone.dat"), saved);
     r = book({QStringLiteral("--dir"), dir, QStringLiteral("lookup"), QStringLiteral("1122221111")});
@@ -133,6 +141,15 @@ TEST(BookToolE2e, RefusedInputsAndUsageErrorsLeaveThePhoneBookAlone)
     ASSERT_EQ(
         book({QStringLiteral("--dir"), dir, QStringLiteral("import"), fixture("only-email.vcf")}).status, 0);
     const QByteArray before = h.readAppFile("phone.dat");
+    const QString emptyFile = h.root() + QStringLiteral("/vazio.dat");
+    const QString cutFile = h.root() + QStringLiteral("/cortado.dat");
+    {
+        QFile empty(emptyFile);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        QFile cut(cutFile);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(before.left(PhoneRecord::Size - 1));
+    }
 
     const struct {
         QStringList args;
@@ -144,6 +161,8 @@ TEST(BookToolE2e, RefusedInputsAndUsageErrorsLeaveThePhoneBookAlone)
         {{"import", fixture("bad-rows.csv")}, 1, "linha 2: o telefone"},
         {{"import", fixture("missing.vcf")}, 1, "Não foi possível abrir o arquivo"},
         {{"restore", fixture("google.csv")}, 1, "não parece um backup"},
+        {{"restore", emptyFile, "--replace"}, 1, "está vazio (0 bytes)"},
+        {{"restore", cutFile, "--replace"}, 1, "(1063 bytes) não é múltiplo de 1064"},
         {{"import", fixture("google.csv"), "--format", "xls"}, 2, "formato desconhecido"},
         {{"import", h.root() + "/contatos.txt"}, 2, "formato desconhecido"},
         {{"import"}, 2, "espera um arquivo"},

@@ -14,7 +14,7 @@ inline const QString Usage = QStringLiteral(
     "  list [--json]                lista os contatos\n"
     "  lookup NÚMERO [--json]       mostra o nome que o DuvCid mostra para o número\n"
     "  backup ARQUIVO               copia a agenda para ARQUIVO (no formato de phone.dat)\n"
-    "  restore ARQUIVO              substitui a agenda por um backup\n"
+    "  restore ARQUIVO [--replace]  substitui a agenda por um backup (--replace se ela tem contatos)\n"
     "  copy-to-server [--replace]   copia phone.dat para a agenda do servidor (--database)\n"
     "  copy-from-server             substitui phone.dat pela agenda do servidor (--database)\n"
     "\n"
@@ -27,7 +27,7 @@ inline const QString Usage = QStringLiteral(
     "                 restore trabalham na agenda do servidor em vez de phone.dat. A senha vem\n"
     "                 de ~/.pgpass (ou PGPASSFILE) ou das configurações do DuvCid, nunca da\n"
     "                 linha de comando\n"
-    "  --replace      copy-to-server substitui uma agenda do servidor que já tem contatos\n"
+    "  --replace      restore e copy-to-server substituem uma agenda que já tem contatos\n"
     "  -h, --help     mostra este texto\n"
     "\n"
     "Saída: 0 sucesso, 1 entrada recusada, 2 erro de uso ou DuvCid em execução na pasta.\n");
@@ -57,6 +57,17 @@ inline const QString RestoreCannotRead
 inline const QString NotABackup = QStringLiteral(
     "duvcid-book: %1 não parece um backup da agenda: o tamanho (%2 bytes) não é múltiplo de 1064.\n"
     "A agenda não foi alterada.");
+inline const QString EmptyBackup
+    = QStringLiteral("duvcid-book: %1 está vazio (0 bytes): não é um backup da agenda.\n"
+                     "Para esvaziar a agenda, apague os contatos. A agenda não foi alterada.");
+// %1 the contacts the phone book holds now.
+inline const QString RestoreNeedsReplace = QStringLiteral(
+    "duvcid-book: a agenda tem %1 contatos, que o restore apagaria. A agenda não foi alterada.\n"
+    "Para substituí-la pelo backup, repita o comando com --replace.");
+inline const QString RestoreNeedsReplaceShared = QStringLiteral(
+    "duvcid-book: a agenda do servidor tem %1 contatos, que o restore apagaria em todos os computadores. "
+    "A agenda não foi alterada.\n"
+    "Para substituí-la pelo backup, repita o comando com --replace.");
 inline const QString RestoreFailed
     = QStringLiteral("duvcid-book: não foi possível substituir a agenda (%1).\nA agenda não foi alterada.");
 inline const QString Restored = QStringLiteral("Agenda restaurada de %1: %2 registros.");

@@ -219,7 +219,7 @@ int BookTool::run(const QStringList &arguments)
         std::unique_ptr<PhoneBook> book = openServerBook(*server, indexDir.path());
         if (!book)
             return Refused;
-        const int status = runOn(*book, command, argument, format, json, backup);
+        const int status = runOn(*book, command, argument, format, json, backup, parser.isSet(replaceOption));
         book.reset();
         return status;
     }
@@ -230,7 +230,7 @@ int BookTool::run(const QStringList &arguments)
     if (command == QLatin1String("backup"))
         return backup(appDir, rest.first());
     if (command == QLatin1String("restore"))
-        return restore(appDir, rest.first());
+        return restore(appDir, rest.first(), parser.isSet(replaceOption));
     if (command == QLatin1String("lookup"))
         return lookup(appDir, rest.first(), json);
     if (command == QLatin1String("copy-to-server"))
@@ -268,7 +268,7 @@ std::unique_ptr<PhoneBook> BookTool::openServerBook(const DatabaseParams &params
 }
 
 int BookTool::runOn(PhoneBook &book, const QString &command, const QString &argument,
-    const QString &formatName, bool json, const QByteArray &backup)
+    const QString &formatName, bool json, const QByteArray &backup, bool replace)
 {
     if (command == QLatin1String("import"))
         return importInto(book, argument, formatFor(argument, formatName));
@@ -277,7 +277,7 @@ int BookTool::runOn(PhoneBook &book, const QString &command, const QString &argu
     if (command == QLatin1String("backup"))
         return backupOf(book, argument);
     if (command == QLatin1String("restore"))
-        return restoreInto(book, argument, backup);
+        return restoreInto(book, argument, backup, replace);
     if (command == QLatin1String("lookup")) {
         // The index of this run's own folder is built from the server's records first.
         if (!book.GeraRef()) {
@@ -434,7 +434,7 @@ int BookTool::backupOf(PhoneBook &book, const QString &path)
     return Ok;
 }
 
-int BookTool::restore(const QString &appDir, const QString &path)
+int BookTool::restore(const QString &appDir, const QString &path, bool replace)
 {
     const QString phoneDat = programFile(appDir, QStringLiteral("phone.dat"));
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(phoneDat).absoluteFilePath())
@@ -447,7 +447,7 @@ int BookTool::restore(const QString &appDir, const QString &path)
         return status;
     PhoneBook book(appDir);
     book.open();
-    return restoreInto(book, path, content);
+    return restoreInto(book, path, content, replace);
 }
 
 int BookTool::readBackup(const QString &path, QByteArray *content)
@@ -462,8 +462,12 @@ int BookTool::readBackup(const QString &path, QByteArray *content)
         m_err << Msg::RestoreCannotRead.arg(path, source.errorString()) << '\n';
         return Refused;
     }
-    // The editor takes any file; from a script a wrong file name is easier to give, so a file
-    // that cannot be a phone.dat is refused.
+    // An empty phone book is made by deleting: restoring nothing would delete every contact.
+    if (content->isEmpty()) {
+        m_err << Msg::EmptyBackup.arg(path) << '\n';
+        return Refused;
+    }
+    // A file that cannot be a phone.dat (cut, or another file given by mistake) is refused.
     if (content->size() % PhoneRecord::Size != 0) {
         m_err << Msg::NotABackup.arg(path).arg(content->size()) << '\n';
         return Refused;
@@ -471,9 +475,22 @@ int BookTool::readBackup(const QString &path, QByteArray *content)
     return Ok;
 }
 
-int BookTool::restoreInto(PhoneBook &book, const QString &path, const QByteArray &content)
+int BookTool::restoreInto(PhoneBook &book, const QString &path, const QByteArray &content, bool replace)
 {
-    if (!book.restore(content)) {
+    // The count and the mark of one moment: on the server, a contact added at another desk
+    // after it refuses the replacement.
+    QByteArray mark;
+    const int contacts = book.contactCount(&mark);
+    if (contacts < 0) {
+        m_err << Msg::ReadFailed.arg(book.errorString()) << '\n';
+        return Refused;
+    }
+    if (contacts > 0 && !replace) {
+        const bool shared = book.store().filePath().isEmpty();
+        m_err << (shared ? Msg::RestoreNeedsReplaceShared : Msg::RestoreNeedsReplace).arg(contacts) << '\n';
+        return Refused;
+    }
+    if (!book.restore(content, mark)) {
         m_err << Msg::RestoreFailed.arg(book.errorString()) << '\n';
         return Refused;
     }

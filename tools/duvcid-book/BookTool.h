@@ -32,11 +32,11 @@ private:
     int list(const QString &appDir, bool json);
     int lookup(const QString &appDir, const QString &number, bool json);
     int backup(const QString &appDir, const QString &path);
-    int restore(const QString &appDir, const QString &path);
+    int restore(const QString &appDir, const QString &path, bool replace);
     // The same commands on a phone book already open (the server's), their arguments checked;
     // backup: restore's file, already read.
     int runOn(PhoneBook &book, const QString &command, const QString &argument, const QString &format,
-        bool json, const QByteArray &backup);
+        bool json, const QByteArray &backup, bool replace);
     // The server's phone book, its connection checked first; nothing (and the reason on the
     // error stream) when it cannot be opened.
     std::unique_ptr<PhoneBookStore> openServerStore(const DatabaseParams &params);
@@ -48,7 +48,8 @@ private:
     int lookupIn(PhoneBook *book, const QString &number, bool json);
     int backupOf(PhoneBook &book, const QString &path);
     int readBackup(const QString &path, QByteArray *content);
-    int restoreInto(PhoneBook &book, const QString &path, const QByteArray &content);
+    // Refused without replace when the phone book holds contacts: they would all be lost.
+    int restoreInto(PhoneBook &book, const QString &path, const QByteArray &content, bool replace);
     int copyToServer(const QString &appDir, const DatabaseParams &params, bool replace);
     int copyFromServer(const QString &appDir, const DatabaseParams &params);
 

@@ -62,88 +62,81 @@ ImportSummary ContactImport::importFile(PhoneBook &book, const QString &path, Co
 ImportSummary ContactImport::importFrom(PhoneBook &book, QIODevice *source, ContactFormat format)
 {
     ImportSummary summary;
-    book.recount();
-    const int count = book.state.RecordCount;
     PhoneBookStore &file = book.store();
-    // Record 1 reads as nothing only in an empty book.
-    const bool hadRecords = !file.readBytes(1).isEmpty();
 
     QString readerError;
     bool nothingToAdd = false;
-    const bool replaced = file.replaceWith([&](const PhoneBookStore::Sink &sink) {
-        QSet<QString> keys;
-        QByteArray block;
-        block.reserve(PhoneBookStore::BlockBytes + PhoneRecord::Size);
-        bool written = true;
-        const auto flushIfFull = [&] {
-            if (block.size() >= PhoneBookStore::BlockBytes) {
-                written = sink(block);
-                block.resize(0); // keeps the buffer: no new pages for every block
-            }
-            return written;
-        };
-        // The records already there, as they are (a cut last record padded to its width).
-        if (hadRecords) {
-            const bool copied = file.forEachRecord(count, [&](int, QByteArrayView bytes) {
-                if (bytes.isEmpty())
-                    return true;
-                block.append(bytes);
-                block.append(QByteArray(PhoneRecord::Size - bytes.size(), ' '));
-                keys.insert(keyOfStored(bytes));
-                return flushIfFull();
-            });
-            if (!copied || !written) {
-                readerError = Msg::CannotWrite.arg(file.errorString());
-                return false;
-            }
-        }
-        const ContactSink add = [&](RawContact &&raw) {
-            ++summary.read;
-            const ContactConverter::Result c = ContactConverter::convert(raw);
-            for (const QString &note : c.notes)
-                summary.notes.append({raw.where(), note});
-            if (!c.refusal.isEmpty()) {
-                summary.refused.append({raw.where(), c.refusal});
-                return true;
-            }
-            const QString key = ContactConverter::duplicateKey(c.record[F::Nome], c.record[F::LFone1]);
-            if (keys.contains(key)) {
-                ++summary.duplicates;
-                return true;
-            }
-            keys.insert(key);
-            summary.converted += c.codePageChanged;
-            summary.cut += c.cut;
-            ++summary.added;
-            appendRecord(block, c.record);
-            return flushIfFull();
-        };
-        bool parsed = false;
-        if (format == ContactFormat::Csv) {
-            CsvReader reader;
-            parsed = reader.read(source, add);
-            readerError = reader.errorString();
-        } else {
-            VCardReader reader;
-            parsed = reader.read(source, add);
-            readerError = reader.errorString();
-        }
-        if (!written) {
-            readerError = Msg::CannotWrite.arg(file.errorString());
-            return false;
-        }
-        if (!parsed)
-            return false;
-        if (summary.read == 0) {
-            readerError = Msg::NoContacts;
-            return false;
-        }
-        if (summary.added == 0) {
-            nothingToAdd = true;
-            return false;
-        }
-        return sink(block);
-    });
+    // Only additions: the records there stay as they are, and on the server so does what
+    // other desks add meanwhile.
+    const bool replaced
+        = file.appendWith([&](const PhoneBookStore::Reader &existing, const PhoneBookStore::Sink &sink) {
+              QSet<QString> keys;
+              QByteArray block;
+              block.reserve(PhoneBookStore::BlockBytes + PhoneRecord::Size);
+              bool written = true;
+              const auto flushIfFull = [&] {
+                  if (block.size() >= PhoneBookStore::BlockBytes) {
+                      written = sink(block);
+                      block.resize(0); // keeps the buffer: no new pages for every block
+                  }
+                  return written;
+              };
+              const bool read = existing([&](int, QByteArrayView bytes) {
+                  if (!bytes.isEmpty())
+                      keys.insert(keyOfStored(bytes));
+                  return true;
+              });
+              if (!read) {
+                  readerError = Msg::CannotWrite.arg(file.errorString());
+                  return false;
+              }
+              const ContactSink add = [&](RawContact &&raw) {
+                  ++summary.read;
+                  const ContactConverter::Result c = ContactConverter::convert(raw);
+                  for (const QString &note : c.notes)
+                      summary.notes.append({raw.where(), note});
+                  if (!c.refusal.isEmpty()) {
+                      summary.refused.append({raw.where(), c.refusal});
+                      return true;
+                  }
+                  const QString key = ContactConverter::duplicateKey(c.record[F::Nome], c.record[F::LFone1]);
+                  if (keys.contains(key)) {
+                      ++summary.duplicates;
+                      return true;
+                  }
+                  keys.insert(key);
+                  summary.converted += c.codePageChanged;
+                  summary.cut += c.cut;
+                  ++summary.added;
+                  appendRecord(block, c.record);
+                  return flushIfFull();
+              };
+              bool parsed = false;
+              if (format == ContactFormat::Csv) {
+                  CsvReader reader;
+                  parsed = reader.read(source, add);
+                  readerError = reader.errorString();
+              } else {
+                  VCardReader reader;
+                  parsed = reader.read(source, add);
+                  readerError = reader.errorString();
+              }
+              if (!written) {
+                  readerError = Msg::CannotWrite.arg(file.errorString());
+                  return false;
+              }
+              if (!parsed)
+                  return false;
+              if (summary.read == 0) {
+                  readerError = Msg::NoContacts;
+                  return false;
+              }
+              if (summary.added == 0) {
+                  nothingToAdd = true;
+                  return false;
+              }
+              return sink(block);
+          });
     if (nothingToAdd) {
         summary.ok = true;
         return summary;

@@ -23,9 +23,11 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -153,6 +155,8 @@ Cidcadastro::Cidcadastro(
     scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(scroll);
     buildMenus();
+    // Where a save or delete under way is shown.
+    statusBar()->setSizeGripEnabled(false);
     m_transfer.showCurrentRecord = [this] { ShowCurrentRecord(); };
     m_transfer.busy = [](bool on) {
         if (on)
@@ -402,13 +406,52 @@ void Cidcadastro::AuxCadastro(const PhoneRecord &record)
     markShownAsSaved();
 }
 
+// The change runs away from the window's thread (calls go on being listed and logged); the
+// card says so and takes no input until it is over.
+class Cidcadastro::StoreWork
+{
+public:
+    StoreWork(Cidcadastro *editor, const QString &what)
+        : m_editor(editor)
+    {
+        m_editor->m_storing = true;
+        m_focus = QApplication::focusWidget();
+        m_editor->statusBar()->showMessage(what);
+        m_editor->centralWidget()->setEnabled(false);
+        m_editor->menuBar()->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~StoreWork()
+    {
+        QApplication::restoreOverrideCursor();
+        m_editor->menuBar()->setEnabled(true);
+        m_editor->centralWidget()->setEnabled(true);
+        m_editor->statusBar()->clearMessage();
+        m_editor->m_storing = false;
+        // Disabled, the card lost the focus; the box that had it gets it back.
+        if (m_focus)
+            m_focus->setFocus();
+    }
+    StoreWork(const StoreWork &) = delete;
+    StoreWork &operator=(const StoreWork &) = delete;
+
+private:
+    Cidcadastro *m_editor;
+    QPointer<QWidget> m_focus;
+};
+
 bool Cidcadastro::SaveCurrentRecord()
 {
     PhoneBookState &s = m_book.state;
     // Contacts added at other desks meanwhile come first: a new card never lands on one.
     if (m_newContact)
         s.CurrentRecord = s.RecordCount + 1;
-    if (m_book.saveRecord(s.CurrentRecord, shownRecord())) {
+    bool saved = false;
+    {
+        StoreWork work(this, Msg::Saving);
+        saved = m_book.saveRecord(s.CurrentRecord, shownRecord());
+    }
+    if (saved) {
         m_shownRecord = s.CurrentRecord;
         m_newContact = false;
         return true;
@@ -666,9 +709,11 @@ void Cidcadastro::ApagaR_Click()
         m_boxes[F::Nome]->setFocus();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool deleted = m_book.deleteRecord(m_book.state.CurrentRecord);
-    QApplication::restoreOverrideCursor();
+    bool deleted = false;
+    {
+        StoreWork work(this, Msg::Deleting);
+        deleted = m_book.deleteRecord(m_book.state.CurrentRecord);
+    }
     if (!deleted) {
         reportStoreFailure(Msg::DeleteFailed);
         m_boxes[F::Nome]->setFocus();

@@ -109,6 +109,8 @@ public:
     Funcoes *listing() const { return m_listing; }
     // The shown contact as the boxes hold it.
     PhoneRecord shownRecord() const;
+    // True while a save or delete runs: the status bar says so and the card takes no input.
+    bool isStoring() const { return m_storing; }
 
 signals:
     // "Imprimir Agenda" (after the shown contact is committed) and "Imprimir Ficha" (of the
@@ -123,6 +125,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Marks a save or delete as under way for as long as it lasts.
+    class StoreWork;
+    bool m_storing = false;
     bool refusedToJunior();
     // Before the editor shows another contact or prints the book: edits on screen are
     // committed as "Anterior" and "Próximo" commit them. False when the user kept the card

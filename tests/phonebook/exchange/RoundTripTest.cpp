@@ -112,6 +112,32 @@ TEST(ExchangeRoundTrip, CsvExportHasTheDocumentedHeader)
                    "\"Ana, a \"\"Rainha\"\"\",,,,,,,,,,,,,1133334444,,,,,,\r\n"));
 }
 
+// Text that starts as a formula is kept text for a spreadsheet opening the CSV (as the call
+// history's export does), and comes back as it was when the file is imported.
+TEST(ExchangeRoundTrip, CsvFieldsThatStartAsFormulasAreGuardedAndComeBackWhole)
+{
+    PhoneRecord r
+        = contact(QStringLiteral("=HYPERLINK(\"http://x.example\";\"Pague\")"), QStringLiteral("1133334444"));
+    r[F::Contato] = QStringLiteral("@SUM(A1:A9)");
+    r[F::Divers] = QStringLiteral("-2+3");
+    r[F::Homepage] = QStringLiteral("+cmd");
+    r[F::Bairro] = QStringLiteral("-");
+    TempAppDir source;
+    source.write(QStringLiteral("phone.dat"), r.toBytes());
+    PhoneBook from(source.path());
+    ASSERT_TRUE(from.open());
+    ASSERT_TRUE(ContactExport::exportTo(from.store(), 1, source.file("c.csv"), ContactFormat::Csv).ok);
+    const QByteArray row = source.read("c.csv").split('\n').value(1);
+    EXPECT_EQ(row.toStdString(),
+        "\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Pague\"\")\",'@SUM(A1:A9),,-,,,,,,'-2+3,'+cmd,,,"
+        "1133334444,,,,,,\r");
+
+    ImportedBook b;
+    const ImportSummary s = ContactImport::importFile(b.book, source.file("c.csv"), ContactFormat::Csv);
+    ASSERT_TRUE(s.ok) << s.text().toStdString();
+    EXPECT_EQ(b.dir.read("phone.dat"), source.read("phone.dat"));
+}
+
 TEST(ExchangeRoundTrip, AFailedExportKeepsTheFileThatWasThere)
 {
     TempAppDir source;
