@@ -4,6 +4,7 @@
 #include "app/ProgramState.h"
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
+#include "phonedb/DatabaseConnection.h"
 #include "phonedb/DatabaseSettings.h"
 #include "phonedb/DatabaseStoreMessages.h"
 #include "settings/SettingsStore.h"
@@ -11,6 +12,10 @@
 #include "support/PostgresServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -92,4 +97,58 @@ TEST(SharedPhoneBook, TheSecondSaveOfOneContactIsRefusedUntilItIsReadAgain)
     EXPECT_EQ(bookB.state.RecordCount, 1);
     // The calls at either desk find it.
     EXPECT_EQ(bookB.lookupName(QStringLiteral("1133334444")), u"Oficina Central");
+}
+
+// Another client holds a contact's row (an uncommitted UPDATE) while this desk saves that contact:
+// the save waits for the server on a worker, and a call meanwhile is listed and logged at once.
+TEST(SharedPhoneBook, ACallDuringASaveThatTheServerHoldsIsListedAndLoggedAtOnce)
+{
+    QString error;
+    PostgresServer *server = PostgresServer::shared(&error);
+    ASSERT_TRUE(server) << qPrintable(error);
+    const QString database = server->createUniqueDatabase();
+    ASSERT_FALSE(database.isEmpty()) << qPrintable(server->errorString());
+    freshSettingsStore();
+    BackToTheFile restore;
+    DatabaseSettings settings;
+    settings.store = DatabaseSettings::Store::Server;
+    settings.params = {server->host(), server->port(), database, server->user(), server->password(),
+        QStringLiteral("disable")};
+    ASSERT_TRUE(settings.save());
+
+    Desk desk;
+    PhoneBook &book = desk.program.phoneBook;
+    PhoneRecord held;
+    held[PhoneRecord::Nome] = QStringLiteral("PADARIA");
+    held[PhoneRecord::LFone1] = QStringLiteral("1133334444");
+    ASSERT_TRUE(book.saveRecord(1, held)) << book.errorString().toStdString();
+
+    const QString holderName = DatabaseConnection::uniqueName(QStringLiteral("holder"));
+    {
+        QSqlDatabase holder = DatabaseConnection::open(settings.params, holderName);
+        ASSERT_TRUE(holder.isOpen());
+        QSqlQuery q(holder);
+        ASSERT_TRUE(q.exec("SET idle_in_transaction_session_timeout = '8s'"));
+        ASSERT_TRUE(holder.transaction());
+        ASSERT_TRUE(q.exec("UPDATE contacts SET contato = 'preso' WHERE nome = 'PADARIA'"));
+
+        QElapsedTimer sinceCall;
+        qint64 listedAfter = -1;
+        qint64 loggedAfter = -1;
+        QTimer::singleShot(300, [&] {
+            sinceCall.start();
+            desk.program.device.receive("A231133334444E");
+            if (desk.program.callList.rowCount() == 1)
+                listedAfter = sinceCall.elapsed();
+            if (desk.dir.read("log1205.idc").contains("PADARIA"))
+                loggedAfter = sinceCall.elapsed();
+        });
+        held[PhoneRecord::Contato] = QStringLiteral("Rita");
+        EXPECT_FALSE(book.saveRecord(1, held)) << "the row stays held past the lock timeout";
+        holder.rollback();
+        ASSERT_GE(listedAfter, 0) << "the call came during the save and was listed";
+        ASSERT_GE(loggedAfter, 0) << "and logged, with the name";
+        EXPECT_LT(loggedAfter, 100);
+    }
+    DatabaseConnection::remove(holderName);
 }
