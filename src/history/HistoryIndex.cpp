@@ -5,8 +5,8 @@
 #include "history/CallRecordReader.h"
 #include "history/HistoryMessages.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>

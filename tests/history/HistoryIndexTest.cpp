@@ -159,7 +159,8 @@ TEST(HistoryIndex, FolderChangedOnlyForOtherCallFiles)
     };
     const Case cases[] = {
         {"a new download", QStringLiteral("13121700.idc"), logLine("R", 1, QStringLiteral("1"), hhmm(1))},
-        {"a download written again", QStringLiteral("13120900.idc"), logLine("R", 1, QStringLiteral("12"), hhmm(2))},
+        {"a download written again", QStringLiteral("13120900.idc"),
+            logLine("R", 1, QStringLiteral("12"), hhmm(2))},
         {"a new daily log", QStringLiteral("log1212.idc"), logLine("R", 1, QStringLiteral("1"), hhmm(1))},
         {"a daily log removed", QStringLiteral("log1213.idc"), {}},
     };

@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileSystemWatcher>
 #include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,8 +33,8 @@ constexpr int SettleMillis = 300;
 
 } // namespace
 
-HistoryWindow::HistoryWindow(HistoryIndex &index, const Clock &clock, Prompter &prompter,
-    PrinterSelection &printer, QWidget *parent)
+HistoryWindow::HistoryWindow(
+    HistoryIndex &index, const Clock &clock, Prompter &prompter, PrinterSelection &printer, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_index(index)
     , m_clock(clock)

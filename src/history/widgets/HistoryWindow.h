@@ -32,8 +32,8 @@ class HistoryWindow final : public QWidget
     Q_OBJECT
 
 public:
-    HistoryWindow(HistoryIndex &index, const Clock &clock, Prompter &prompter,
-        PrinterSelection &printer, QWidget *parent = nullptr);
+    HistoryWindow(HistoryIndex &index, const Clock &clock, Prompter &prompter, PrinterSelection &printer,
+        QWidget *parent = nullptr);
     ~HistoryWindow() override;
 
     // How numbers are shown (the desk's number display setting); formatted by default.

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,15 +127,22 @@ TEST(HistoryWindow, FollowsTheProgramFolder)
     DownloadFile download;
     ASSERT_TRUE(download.begin(h.logs.dir.path(), QStringLiteral("13121750.idc")));
     download.append({"R", "4", "ND", "ND", "1166667777", "13-Dez", "17:40", "00:00:20", "-"});
-    download.append({"R", "1", "ND", "ND", "1133334444", "13-Dez", "08:00", "00:01:10", "-"}); // logged already
+    download.append(
+        {"R", "1", "ND", "ND", "1133334444", "13-Dez", "08:00", "00:01:10", "-"}); // logged already
     ASSERT_TRUE(download.finish());
-    QTRY_COMPARE_WITH_TIMEOUT(w.findChild<QLabel *>(QStringLiteral("count"))->text(),
-        QStringLiteral("11 chamadas"), 5000);
+    // No click: the window sees the file come (QTRY_* would fail only in QtTest's own log).
+    auto *count = w.findChild<QLabel *>(QStringLiteral("count"));
+    QElapsedTimer waited;
+    waited.start();
+    while (count->text() != QStringLiteral("11 chamadas") && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_EQ(count->text(), QStringLiteral("11 chamadas"));
     EXPECT_EQ(w.model().callAt(0).number, QStringLiteral("1166667777"));
 
     h.logs.dir.write(QStringLiteral("log1211.idc"),
         h.logs.dir.read(QStringLiteral("log1211.idc"))
-            + CallLogRecord {"R", "3", "", "", "1122223333", "11-Dez", "16:00", "--:--:--", "Oficina"}.toLine());
+            + CallLogRecord {"R", "3", "", "", "1122223333", "11-Dez", "16:00", "--:--:--", "Oficina"}
+                  .toLine());
     QPushButton *refresh = nullptr;
     for (QPushButton *b : w.findChildren<QPushButton *>())
         if (b->text() == QStringLiteral("Atualizar"))
@@ -244,7 +252,8 @@ TEST(HistoryWindow, ExportsWhatIsShownAsCsvAndPrintsIt)
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = textLines(pages[0]);
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(positionsOf(lines[0], {"Histórico de chamadas - todo o histórico", "Página 1 de 1"}).count(-1), 0);
+    EXPECT_EQ(
+        positionsOf(lines[0], {"Histórico de chamadas - todo o histórico", "Página 1 de 1"}).count(-1), 0);
     // The filter in use, each part after its caption.
     EXPECT_EQ(positionsOf(lines[1],
                   {"Período: todo o histórico", "Tipo: Efetuadas", "Linhas: Todas", "Número: qualquer",
@@ -329,7 +338,8 @@ TEST(HistoryPrintJob, PrintsInBatchesWithTheHeadingOnEveryPage)
             EXPECT_NEAR(rows, holds, holds / 10.0) << p;
         }
         EXPECT_EQ(positionsOf(lines[0],
-                      {"Histórico de chamadas - teste", QStringLiteral("Página %1 de %2").arg(p + 1).arg(pageCount)})
+                      {"Histórico de chamadas - teste",
+                          QStringLiteral("Página %1 de %2").arg(p + 1).arg(pageCount)})
                       .count(-1),
             0)
             << lines[0].toStdString();
