@@ -2,6 +2,7 @@
 
 #include "history/HistoryCsv.h"
 #include "history/HistoryMessages.h"
+#include "history/HistoryTableModel.h"
 #include "printing/ColumnPrinter.h"
 #include "printing/PrinterSelection.h"
 
@@ -87,7 +88,10 @@ void HistoryPrintJob::printBatch(int millis)
             m_out->newPage();
             printHeading();
         }
-        const QStringList cells = HistoryCsv::callCells(m_calls.call(m_positions[m_next]), m_format);
+        const std::uint32_t at = m_positions[m_next];
+        QStringList cells = HistoryCsv::callCells(m_calls.call(at), m_format);
+        if (m_lookup)
+            cells.last() = HistoryTableModel::nameShown(m_calls, at, m_lookup);
         for (qsizetype c = 0; c < cells.size(); ++c)
             m_out->print(Columns[c], cells[c]);
         m_out->endLine();

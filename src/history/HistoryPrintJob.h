@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NameLookup.h"
 #include "history/HistoryCalls.h"
 #include "history/HistoryPrintout.h"
 
@@ -33,6 +34,8 @@ public:
     HistoryPrintout::Result start();
     // The filter in use, printed under the heading (HistoryPrintout::filterText).
     void setFilterText(QString text) { m_filterText = std::move(text); }
+    // The phone book, so that the names print as the window shows them (found later, marked).
+    void setNameLookup(NameLookup lookup) { m_lookup = std::move(lookup); }
     // Calls on a full page and pages in all, once started.
     int callsPerPage() const { return m_callsPerPage; }
     int pageTotal() const { return m_pageTotal; }
@@ -53,6 +56,7 @@ private:
     PrinterSelection &m_printer;
     QString m_heading;
     QString m_filterText;
+    NameLookup m_lookup;
     int m_callsPerPage = 1;
     int m_pageTotal = 1;
     int m_page = 0;

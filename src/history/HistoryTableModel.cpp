@@ -25,14 +25,15 @@ void HistoryTableModel::setNameLookup(NameLookup lookup)
     endResetModel();
 }
 
-QString HistoryTableModel::nameShown(std::uint32_t i, bool *foundLater) const
+QString HistoryTableModel::nameShown(
+    const HistoryCalls &calls, std::uint32_t i, const NameLookup &lookup, bool *foundLater)
 {
-    const QString &logged = m_calls.name(i);
+    const QString &logged = calls.name(i);
     if (foundLater)
         *foundLater = false;
-    if (logged != u"-" || !m_lookup)
+    if (logged != u"-" || !lookup)
         return logged;
-    const QString &now = m_lookup(m_calls.number(i));
+    const QString &now = lookup(calls.number(i));
     if (now.isEmpty() || now == u"-")
         return logged;
     if (foundLater)

@@ -28,7 +28,13 @@ public:
     // book knows now shows that name, marked as found later.
     void setNameLookup(NameLookup lookup);
     // The name shown for the call at position i, and whether it was found later.
-    QString nameShown(std::uint32_t i, bool *foundLater = nullptr) const;
+    QString nameShown(std::uint32_t i, bool *foundLater = nullptr) const
+    {
+        return nameShown(m_calls, i, m_lookup, foundLater);
+    }
+    static QString nameShown(
+        const HistoryCalls &calls, std::uint32_t i, const NameLookup &lookup, bool *foundLater = nullptr);
+    const NameLookup &nameLookup() const { return m_lookup; }
 
     const HistoryCalls &calls() const { return m_calls; }
     const std::vector<std::uint32_t> &positions() const { return m_positions; }

@@ -146,6 +146,9 @@ HistoryWindow::HistoryWindow(
     if (!m_index.dir().isEmpty())
         m_folderWatch->addPath(m_index.dir());
     connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, m_settle, qOverload<>(&QTimer::start));
+    // What came while no history window was open (a download, another day's log).
+    if (m_index.folderChanged())
+        m_index.reload(m_clock.now().date());
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     refresh();
 }
@@ -280,6 +283,7 @@ void HistoryWindow::print()
     auto *job = new HistoryPrintJob(
         m_printer, heading, m_model.calls(), m_model.positions(), m_model.numberFormat(), this);
     job->setFilterText(HistoryPrintout::filterText(filter(), period));
+    job->setNameLookup(m_model.nameLookup());
     const HistoryPrintout::Result started = job->start();
     if (started != HistoryPrintout::Result::Printed) {
         delete job;

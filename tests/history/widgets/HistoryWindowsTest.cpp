@@ -150,6 +150,12 @@ TEST(HistoryWindow, FollowsTheProgramFolder)
     ASSERT_NE(refresh, nullptr);
     refresh->click();
     EXPECT_EQ(countShown(w), QStringLiteral("12 chamadas"));
+
+    // A download made while no history window was open shows in the next one.
+    h.logs.dir.write(QStringLiteral("13121755.idc"),
+        CallLogRecord {"R", "6", "ND", "ND", "1188889999", "13-Dez", "17:50", "00:00:20", "-"}.toLine());
+    HistoryWindow next(h.index, h.clock, h.prompter, h.printer);
+    EXPECT_EQ(countShown(next), QStringLiteral("13 chamadas"));
 }
 
 // "Últimos 7 dias" and the other fixed periods show their own days, greyed; a range keeps the
@@ -221,6 +227,13 @@ TEST(HistoryWindow, NamesFoundLaterAreMarked)
     }
     EXPECT_EQ(found, 2);
     EXPECT_EQ(h.logs.dir.read(QStringLiteral("log1212.idc")), before);
+
+    // The printout shows the names as the window does.
+    w.print();
+    w.findChild<HistoryPrintJob *>()->finish();
+    const QString text = pdfPages(h.pdf).join(u'\n');
+    EXPECT_EQ(text.count(QStringLiteral("Oficina do Zé (identificado depois)")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("Padaria Central")));
 }
 
 TEST(HistoryWindow, ExportsWhatIsShownAsCsvAndPrintsIt)
