@@ -418,6 +418,27 @@ TEST(StatisticsWindow, PeriodAndLinesChangeTheCountsAndEachTableExports)
     EXPECT_GE(image.height(), 150);
 }
 
+// The statistics count a download made before the window opened, and "Atualizar" reads a
+// daily log changed by something else than this program.
+TEST(StatisticsWindow, CountsWhatCameSinceTheStart)
+{
+    Windows h;
+    h.logs.dir.write(QStringLiteral("13121750.idc"),
+        CallLogRecord {"R", "4", "ND", "ND", "1166667777", "13-Dez", "17:40", "00:00:20", "-"}.toLine());
+    StatisticsWindow w(h.index, h.clock, h.prompter, h.printer);
+    w.waitUntilShown();
+    EXPECT_EQ(w.stats().total.total(), 11);
+
+    h.logs.dir.write(QStringLiteral("log1211.idc"),
+        h.logs.dir.read(QStringLiteral("log1211.idc"))
+            + CallLogRecord {"E", "3", "", "", "1122223333", "11-Dez", "16:00", "--:--:--", "-"}.toLine());
+    w.waitUntilShown();
+    EXPECT_EQ(w.stats().total.total(), 11);
+    w.reload();
+    w.waitUntilShown();
+    EXPECT_EQ(w.stats().total.total(), 12);
+}
+
 TEST(StatisticsWindow, PrintsEveryTableWithItsChart)
 {
     Windows h;
