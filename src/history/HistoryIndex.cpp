@@ -5,8 +5,10 @@
 #include "history/CallRecordReader.h"
 #include "history/HistoryMessages.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -194,8 +196,61 @@ void HistoryIndex::readFile(const QString &path, std::int32_t day, bool download
         ++m_skipped.filesWithoutCalls;
 }
 
+std::vector<HistoryIndex::FileMark> HistoryIndex::marksOf(const QString &dir, const QDate &today)
+{
+    std::vector<FileMark> marks;
+    const QFileInfoList files
+        = QDir(dir).entryInfoList({QStringLiteral("*.idc")}, QDir::Files | QDir::System, QDir::Name);
+    for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        if (dayOfFile(name, today).isValid())
+            marks.push_back({name});
+        else if (dayOfDownload(name, today).isValid())
+            marks.push_back({name, file.size(), file.lastModified().toMSecsSinceEpoch()});
+    }
+    return marks;
+}
+
+bool HistoryIndex::folderChanged() const
+{
+    return !m_dir.isEmpty() && marksOf(m_dir, m_today) != m_marks;
+}
+
+void HistoryIndex::reload(const QDate &today)
+{
+    if (m_dir.isEmpty())
+        return;
+    const std::shared_ptr<const HistoryCalls::Table> live = m_live;
+    load(m_dir, today);
+    if (!live)
+        return;
+    // A live call is normally in today's daily log by now; one that is not stays.
+    auto signature = [](std::uint32_t key, const HistoryCalls::Row &r) {
+        return (std::uint64_t(key) << 32) ^ (std::uint64_t(std::uint32_t(r.day)) << 19)
+            ^ (std::uint64_t(r.minutes) << 8) ^ (std::uint64_t(r.line) << 1) ^ r.received;
+    };
+    std::unordered_set<std::uint64_t> seen;
+    if (m_loaded) {
+        std::vector<std::uint32_t> keys;
+        keys.reserve(std::size_t(m_loaded->numbers.size()));
+        for (const QString &number : m_loaded->numbers)
+            keys.push_back(keyOf(number));
+        seen.reserve(m_loaded->rows.size());
+        for (const HistoryCalls::Row &r : m_loaded->rows)
+            seen.insert(signature(keys[r.number], r));
+    }
+    for (const HistoryCalls::Row &r : live->rows) {
+        const QString &number = live->numbers[r.number];
+        if (!seen.contains(signature(keyOf(number), r)))
+            addRow(r, number, live->names[r.name]);
+    }
+}
+
 void HistoryIndex::load(const QString &dir, const QDate &today)
 {
+    m_dir = dir;
+    m_today = today;
+    m_marks = marksOf(dir, today);
     m_loaded.reset();
     m_live.reset();
     m_byKey.clear();
@@ -292,23 +347,28 @@ void HistoryIndex::add(const CallLogRecord &record, const QDate &day)
     const int minutes = minutesOf(QByteArrayView(record.time.toLatin1()));
     if (minutes < 0 || !day.isValid())
         return;
-    // The live table is copied for each call so that a snapshot taken before stays as it was;
-    // it holds only the calls of this run.
-    auto table
-        = m_live ? std::make_shared<HistoryCalls::Table>(*m_live) : std::make_shared<HistoryCalls::Table>();
     HistoryCalls::Row row {};
     row.day = std::int32_t(day.toJulianDay());
     row.minutes = std::uint16_t(minutes);
     row.line = std::uint8_t(lineOf(QByteArrayView(record.line.toLatin1())));
     row.received = record.direction != u"E";
+    addRow(row, record.number, record.name);
+}
+
+void HistoryIndex::addRow(HistoryCalls::Row row, const QString &number, const QString &name)
+{
+    // The live table is copied for each call so that a snapshot taken before stays as it was;
+    // it holds only the calls of this run.
+    auto table
+        = m_live ? std::make_shared<HistoryCalls::Table>(*m_live) : std::make_shared<HistoryCalls::Table>();
     row.number = std::uint32_t(table->numbers.size());
     row.name = std::uint32_t(table->names.size());
-    table->numbers.append(record.number);
-    table->names.append(record.name);
-    table->foldedNames.append(HistoryCalls::fold(record.name));
+    table->numbers.append(number);
+    table->names.append(name);
+    table->foldedNames.append(HistoryCalls::fold(name));
     table->rows.push_back(row);
     m_live = std::move(table);
-    m_liveKeys.push_back(keyOf(record.number));
+    m_liveKeys.push_back(keyOf(number));
 }
 
 std::size_t HistoryIndex::size() const

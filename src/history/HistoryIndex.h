@@ -49,6 +49,14 @@ public:
     // latest year that puts it on or before today (the names carry no year), the day of a
     // download's call its dd-Mmm in the latest year that puts it on or before the download.
     void load(const QString &dir, const QDate &today);
+    // Reads the folder of the last load again, on the given day. Calls logged since that a
+    // file does not hold (the daily log could not be written) are kept.
+    void reload(const QDate &today);
+    // Whether the folder now holds other call files than the last load read: a daily log or a
+    // download that came or went, or a download written again. A daily log that only grew is
+    // not a change: this program's own calls reach the index as they are logged.
+    bool folderChanged() const;
+    QString dir() const { return m_dir; }
     // One call just logged, on the given day.
     void add(const CallLogRecord &record, const QDate &day);
 
@@ -85,13 +93,25 @@ private:
     };
 
     class Builder;
+    // What a load saw of a call file: downloads by size and time, daily logs by name only.
+    struct FileMark {
+        QString name;
+        qint64 size = -1;
+        qint64 modified = 0;
+        friend bool operator==(const FileMark &, const FileMark &) = default;
+    };
+    static std::vector<FileMark> marksOf(const QString &dir, const QDate &today);
     void readFile(const QString &path, std::int32_t day, bool download, Builder &builder);
     static Call toCall(const HistoryCalls::Row &r);
+    void addRow(HistoryCalls::Row row, const QString &number, const QString &name);
 
     std::shared_ptr<const HistoryCalls::Table> m_loaded;
     std::shared_ptr<const HistoryCalls::Table> m_live; // calls logged since the load, oldest first
     std::vector<KeyedRow> m_byKey; // over m_loaded
     std::vector<std::uint32_t> m_liveKeys; // key of each live row
+    QString m_dir;
+    QDate m_today;
+    std::vector<FileMark> m_marks;
     int m_filesRead = 0;
     int m_foreignFiles = 0;
     Skipped m_skipped;

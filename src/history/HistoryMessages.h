@@ -62,6 +62,10 @@ inline const QString ColumnNumber = QStringLiteral("Número");
 inline const QString ColumnName = QStringLiteral("Nome");
 inline const QString Received = QStringLiteral("Recebida");
 inline const QString Made = QStringLiteral("Efetuada");
+// A call logged without a name whose number the phone book knows now.
+inline const QString FoundLater = QStringLiteral("%1 (identificado depois)");
+inline const QString FoundLaterTip
+    = QStringLiteral("O arquivo registrou esta chamada sem nome; o número está agora na agenda.");
 
 // Statistics
 inline const QString TabPerDay = QStringLiteral("Por dia");
@@ -101,5 +105,8 @@ inline const QString PrintFailed = QStringLiteral("A impressão não pôde ser c
 inline const QString PeriodText = QStringLiteral("%1 a %2");
 inline const QString PeriodAllText = QStringLiteral("todo o histórico");
 inline const QString PageText = QStringLiteral("Página %1");
+inline const QString PageOfText = QStringLiteral("Página %1 de %2");
+inline const QString PrintTotal = QStringLiteral("Total: %1");
+inline const QString FilterAny = QStringLiteral("qualquer");
 
 } // namespace HistoryMessages

@@ -1,10 +1,15 @@
 #include "history/HistoryPrintJob.h"
 
 #include "history/HistoryCsv.h"
+#include "history/HistoryMessages.h"
+#include "history/HistoryTableModel.h"
 #include "printing/ColumnPrinter.h"
 #include "printing/PrinterSelection.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +42,13 @@ HistoryPrintout::Result HistoryPrintJob::start()
         m_out.reset();
         return HistoryPrintout::Result::Failed;
     }
+    // The rows fill the page the printer has, not the page shape's lines; the total needs two
+    // lines after the last row, on a page of its own when the last page is full.
+    m_callsPerPage = std::max(1, m_out->linesPerPage() - HistoryPrintout::HeadingLines);
+    const auto rows = qint64(m_positions.size());
+    const qint64 lines = rows + HistoryPrintout::TotalLines;
+    m_pageTotal = int(std::max<qint64>(1, (lines + m_callsPerPage - 1) / m_callsPerPage));
+    m_page = 0;
     printHeading();
     m_timer.start();
     return HistoryPrintout::Result::Printed;
@@ -44,10 +56,17 @@ HistoryPrintout::Result HistoryPrintJob::start()
 
 void HistoryPrintJob::printHeading()
 {
+    ++m_page;
+    const QString page = HistoryMessages::PageOfText.arg(m_page).arg(m_pageTotal);
+    const int width = HistoryPrintout::PageShape.columns;
     m_out->setBold(true);
     m_out->print(1, m_heading);
+    m_out->setBold(false);
+    m_out->print(std::max(1, width - int(page.size()) + 1), page);
     m_out->endLine();
+    m_out->print(1, m_filterText);
     m_out->endLine();
+    m_out->setBold(true);
     const QStringList header = HistoryCsv::callHeader();
     for (qsizetype c = 0; c < header.size(); ++c)
         m_out->print(Columns[c], header[c]);
@@ -65,11 +84,14 @@ void HistoryPrintJob::printBatch(int millis)
     QElapsedTimer clock;
     clock.start();
     while (m_next < m_positions.size()) {
-        if (m_onPage == HistoryPrintout::CallsPerPage) {
+        if (m_onPage == m_callsPerPage) {
             m_out->newPage();
             printHeading();
         }
-        const QStringList cells = HistoryCsv::callCells(m_calls.call(m_positions[m_next]), m_format);
+        const std::uint32_t at = m_positions[m_next];
+        QStringList cells = HistoryCsv::callCells(m_calls.call(at), m_format);
+        if (m_lookup)
+            cells.last() = HistoryTableModel::nameShown(m_calls, at, m_lookup);
         for (qsizetype c = 0; c < cells.size(); ++c)
             m_out->print(Columns[c], cells[c]);
         m_out->endLine();
@@ -79,8 +101,21 @@ void HistoryPrintJob::printBatch(int millis)
             break;
     }
     emit progress(int(m_next), int(m_positions.size()));
-    if (m_next == m_positions.size())
+    if (m_next == m_positions.size()) {
+        if (m_onPage + HistoryPrintout::TotalLines > m_callsPerPage) {
+            m_out->newPage();
+            printHeading();
+        }
+        const auto n = qint64(m_positions.size());
+        m_out->endLine();
+        m_out->setBold(true);
+        m_out->print(1,
+            HistoryMessages::PrintTotal.arg(
+                n == 1 ? HistoryMessages::OneCall : HistoryMessages::CallCount.arg(QLocale().toString(n))));
+        m_out->setBold(false);
+        m_out->endLine();
         emit finished(end());
+    }
 }
 
 HistoryPrintout::Result HistoryPrintJob::finish()

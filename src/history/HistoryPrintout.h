@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryCalls.h"
+#include "history/HistoryFilter.h"
 #include "history/HistoryStats.h"
 #include "printing/ColumnPrinter.h"
 
@@ -21,8 +22,14 @@ namespace HistoryPrintout {
 enum class Result { Printed, Cancelled, Failed };
 
 constexpr ColumnPrinter::PageShape PageShape {120, 62};
-// Under a heading of four lines.
-constexpr int CallsPerPage = 56;
+// Lines of the calls printout's heading on each page: title and page number, the filter, the
+// column names and a rule.
+constexpr int HeadingLines = 4;
+// Lines of its end: a blank line and the total.
+constexpr int TotalLines = 2;
+
+// The filter of the history in one line: "Período: ... Tipo: ... Linhas: ... Número: ... Nome: ...".
+QString filterText(const HistoryFilter &filter, const QString &periodText);
 
 // At once; the window prints through HistoryPrintJob.
 Result printCalls(PrinterSelection &printer, const QString &heading, const HistoryCalls &calls,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NameLookup.h"
 #include "history/HistoryCalls.h"
 
 #include <QAbstractTableModel>
@@ -23,6 +24,18 @@ public:
     // How numbers are shown (as logged when not set).
     void setNumberFormat(std::function<QString(const QString &)> format) { m_format = std::move(format); }
 
+    // The phone book as it is now: a call logged without a name ("-") whose number the phone
+    // book knows now shows that name, marked as found later.
+    void setNameLookup(NameLookup lookup);
+    // The name shown for the call at position i, and whether it was found later.
+    QString nameShown(std::uint32_t i, bool *foundLater = nullptr) const
+    {
+        return nameShown(m_calls, i, m_lookup, foundLater);
+    }
+    static QString nameShown(
+        const HistoryCalls &calls, std::uint32_t i, const NameLookup &lookup, bool *foundLater = nullptr);
+    const NameLookup &nameLookup() const { return m_lookup; }
+
     const HistoryCalls &calls() const { return m_calls; }
     const std::vector<std::uint32_t> &positions() const { return m_positions; }
     HistoryCalls::Call callAt(int row) const { return m_calls.call(m_positions[std::size_t(row)]); }
@@ -37,4 +50,5 @@ private:
     HistoryCalls m_calls;
     std::vector<std::uint32_t> m_positions;
     std::function<QString(const QString &)> m_format;
+    NameLookup m_lookup;
 };

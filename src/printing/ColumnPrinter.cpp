@@ -120,6 +120,13 @@ void ColumnPrinter::printImage(const QImage &image, int lines)
     m_y += height;
 }
 
+int ColumnPrinter::linesPerPage() const
+{
+    if (!m_device || m_lineHeight <= 0)
+        return 1;
+    return std::max(1, int(m_device->height() / m_lineHeight));
+}
+
 void ColumnPrinter::newPage()
 {
     if (!m_painter.isActive())

@@ -43,6 +43,9 @@ public:
     bool endDocument();
 
     int pageCount() const { return m_pages; }
+    // Lines a whole page holds in the fitted font: at least the page shape's, more when the
+    // paper is taller than the shape's proportions.
+    int linesPerPage() const;
     qreal columnWidth() const { return m_columnWidth; }
     qreal lineHeight() const { return m_lineHeight; }
     // The font the text is printed in, after fitting the page shape.

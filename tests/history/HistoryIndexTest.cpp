@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 namespace {
 
 const QDate Today(2026, 12, 13);
@@ -131,6 +133,69 @@ TEST(HistoryIndex, CallsLoggedAfterTheLoadComeFirst)
     EXPECT_EQ(calls[0], (HistoryIndex::Call {Today.addDays(1), 8 * 60 + 30, 7, false}));
     EXPECT_EQ(calls.mid(1), days.expectedNewestFirst.mid(0, 19));
     EXPECT_EQ(index.last(QStringLiteral("1155556666")).size(), 1);
+}
+
+// The watcher of the history window asks folderChanged() at each change of the folder, most of
+// them the latest call's temp.txt: only call files that came, went or (downloads) were written
+// again count; a daily log that grew with this program's own calls does not.
+TEST(HistoryIndex, FolderChangedOnlyForOtherCallFiles)
+{
+    TempAppDir dir;
+    dir.write(QStringLiteral("log1213.idc"), logLine("R", 1, QStringLiteral("1133334444"), hhmm(600)));
+    dir.write(QStringLiteral("13120900.idc"), logLine("R", 1, QStringLiteral("1133334444"), hhmm(500)));
+    HistoryIndex index;
+    index.load(dir.path(), Today);
+    EXPECT_FALSE(index.folderChanged());
+
+    dir.write(QStringLiteral("temp.txt"), "x");
+    dir.write(QStringLiteral("log1213.idc"),
+        dir.read(QStringLiteral("log1213.idc")) + logLine("R", 2, QStringLiteral("1155556666"), hhmm(610)));
+    EXPECT_FALSE(index.folderChanged());
+
+    struct Case {
+        const char *what;
+        QString name;
+        QByteArray bytes; // empty: the file is removed
+    };
+    const Case cases[] = {
+        {"a new download", QStringLiteral("13121700.idc"), logLine("R", 1, QStringLiteral("1"), hhmm(1))},
+        {"a download written again", QStringLiteral("13120900.idc"),
+            logLine("R", 1, QStringLiteral("12"), hhmm(2))},
+        {"a new daily log", QStringLiteral("log1212.idc"), logLine("R", 1, QStringLiteral("1"), hhmm(1))},
+        {"a daily log removed", QStringLiteral("log1213.idc"), {}},
+    };
+    for (const Case &c : cases) {
+        index.load(dir.path(), Today);
+        if (c.bytes.isEmpty())
+            QFile::remove(dir.file(c.name));
+        else
+            dir.write(c.name, c.bytes);
+        EXPECT_TRUE(index.folderChanged()) << c.what;
+    }
+}
+
+// A reload reads what came since; a live call already in today's daily log counts once, and one
+// the daily log could not keep is not lost.
+TEST(HistoryIndex, ReloadReadsNewFilesAndKeepsLiveCallsNoFileHolds)
+{
+    TempAppDir dir;
+    dir.write(QStringLiteral("log1213.idc"), logLine("R", 1, QStringLiteral("1133334444"), hhmm(600)));
+    HistoryIndex index;
+    index.load(dir.path(), Today);
+    CallLogRecord logged {"R", "2", "", "", "1155556666", "13-Dez", hhmm(610), "--:--:--", "-"};
+    index.add(logged, Today);
+    dir.write(QStringLiteral("log1213.idc"), dir.read(QStringLiteral("log1213.idc")) + logged.toLine());
+    index.add({"E", "3", "", "", "1177778888", "13-Dez", hhmm(620), "--:--:--", "Ana"}, Today);
+    dir.write(QStringLiteral("13121700.idc"), logLine("R", 4, QStringLiteral("1199990000"), hhmm(700)));
+    ASSERT_EQ(index.size(), 3u);
+
+    index.reload(Today);
+    EXPECT_EQ(index.size(), 4u);
+    EXPECT_EQ(index.last(QStringLiteral("1155556666")).size(), 1);
+    EXPECT_EQ(index.last(QStringLiteral("1199990000")).size(), 1);
+    ASSERT_EQ(index.last(QStringLiteral("1177778888")).size(), 1);
+    EXPECT_EQ(index.calls().call(index.size() - 1).name, QStringLiteral("Ana"));
+    EXPECT_FALSE(index.folderChanged());
 }
 
 TEST(HistoryIndex, DayOfADailyLogIsTheLatestOneNotAfterToday)

@@ -810,6 +810,7 @@ void DuvCid::openHistory()
         m_history = new HistoryWindow(m_state.history, m_state.clock, m_state.prompter, *m_printer, this);
         connect(m_history, &HistoryWindow::cardRequested, m_cards.get(), &CallerCards::open);
         m_history->setNumberFormat(numberDisplay());
+        m_history->setNameLookup(m_state.phoneBook.nameLookup());
         WindowPlacement::attach(m_history, this, QStringLiteral("Historico"));
     } else {
         m_history->refresh(); // with the calls that came since

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,11 +29,12 @@
 namespace {
 
 constexpr int TypingPauseMillis = 250;
+constexpr int SettleMillis = 300;
 
 } // namespace
 
-HistoryWindow::HistoryWindow(const HistoryIndex &index, const Clock &clock, Prompter &prompter,
-    PrinterSelection &printer, QWidget *parent)
+HistoryWindow::HistoryWindow(
+    HistoryIndex &index, const Clock &clock, Prompter &prompter, PrinterSelection &printer, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_index(index)
     , m_clock(clock)
@@ -48,6 +50,8 @@ HistoryWindow::HistoryWindow(const HistoryIndex &index, const Clock &clock, Prom
     , m_skipped(new QLabel(this))
     , m_busy(new BusyIndicator(this))
     , m_typing(new QTimer(this))
+    , m_folderWatch(new QFileSystemWatcher(this))
+    , m_settle(new QTimer(this))
 {
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(HistoryMessages::HistoryTitle);
@@ -135,7 +139,16 @@ HistoryWindow::HistoryWindow(const HistoryIndex &index, const Clock &clock, Prom
         [this](const QModelIndex &index) { emit cardRequested(m_model.callAt(index.row()).number); });
     connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::exportCsvAsked);
     connect(printButton, &QPushButton::clicked, this, &HistoryWindow::print);
-    connect(refreshButton, &QPushButton::clicked, this, &HistoryWindow::refresh);
+    connect(refreshButton, &QPushButton::clicked, this, &HistoryWindow::reload);
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(SettleMillis);
+    connect(m_settle, &QTimer::timeout, this, &HistoryWindow::folderTouched);
+    if (!m_index.dir().isEmpty())
+        m_folderWatch->addPath(m_index.dir());
+    connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, m_settle, qOverload<>(&QTimer::start));
+    // What came while no history window was open (a download, another day's log).
+    if (m_index.folderChanged())
+        m_index.reload(m_clock.now().date());
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     refresh();
 }
@@ -162,6 +175,24 @@ void HistoryWindow::setNumberFormat(std::function<QString(const QString &)> form
 {
     m_model.setNumberFormat(std::move(format));
     refresh();
+}
+
+void HistoryWindow::setNameLookup(NameLookup lookup)
+{
+    m_model.setNameLookup(std::move(lookup));
+}
+
+void HistoryWindow::reload()
+{
+    m_index.reload(m_clock.now().date());
+    refresh();
+}
+
+void HistoryWindow::folderTouched()
+{
+    // Most changes of the folder are the latest call's temp.txt: only other call files count.
+    if (m_index.folderChanged())
+        reload();
 }
 
 void HistoryWindow::refresh()
@@ -247,9 +278,12 @@ void HistoryWindow::print()
 {
     if (m_printJob)
         return;
-    const QString heading = HistoryMessages::PrintHeading.arg(m_period->text(m_clock.now().date()));
+    const QString period = m_period->text(m_clock.now().date());
+    const QString heading = HistoryMessages::PrintHeading.arg(period);
     auto *job = new HistoryPrintJob(
         m_printer, heading, m_model.calls(), m_model.positions(), m_model.numberFormat(), this);
+    job->setFilterText(HistoryPrintout::filterText(filter(), period));
+    job->setNameLookup(m_model.nameLookup());
     const HistoryPrintout::Result started = job->start();
     if (started != HistoryPrintout::Result::Printed) {
         delete job;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NameLookup.h"
 #include "history/HistoryFilter.h"
 #include "history/HistoryTableModel.h"
 
@@ -14,6 +15,7 @@ class PeriodPicker;
 class PrinterSelection;
 class Prompter;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,22 +25,29 @@ class QTimer;
 // "Histórico de chamadas": every call of the history, newest first, filtered by period,
 // direction, line, number and name; the count shown, a double-click asks for the caller card,
 // export of what is shown to CSV and printing. The filtering runs off the window's thread.
+// While it is open it follows the program folder: a download or a daily log that appears there
+// is read in, and "Atualizar" reads the whole folder again.
 class HistoryWindow final : public QWidget
 {
     Q_OBJECT
 
 public:
-    HistoryWindow(const HistoryIndex &index, const Clock &clock, Prompter &prompter,
-        PrinterSelection &printer, QWidget *parent = nullptr);
+    HistoryWindow(HistoryIndex &index, const Clock &clock, Prompter &prompter, PrinterSelection &printer,
+        QWidget *parent = nullptr);
     ~HistoryWindow() override;
 
     // How numbers are shown (the desk's number display setting); formatted by default.
     void setNumberFormat(std::function<QString(const QString &)> format);
 
+    // The phone book, for calls logged without a name that it knows now.
+    void setNameLookup(NameLookup lookup);
+
     // The filter as the controls set it, on the clock's day.
     HistoryFilter filter() const;
     // Takes the calls as they stand now and filters them again.
     void refresh();
+    // "Atualizar": reads the program folder again, then filters.
+    void reload();
     bool isWorking() const;
     // Waits until the filtering now running has been shown (tests, screenshots).
     void waitUntilShown();
@@ -62,8 +71,9 @@ signals:
 private:
     void schedule();
     void showResult();
+    void folderTouched();
 
-    const HistoryIndex &m_index;
+    HistoryIndex &m_index;
     const Clock &m_clock;
     Prompter &m_prompter;
     PrinterSelection &m_printer;
@@ -83,4 +93,6 @@ private:
     QLabel *m_skipped;
     BusyIndicator *m_busy;
     QTimer *m_typing;
+    QFileSystemWatcher *m_folderWatch;
+    QTimer *m_settle; // a download is written as a temporary file, then renamed
 };

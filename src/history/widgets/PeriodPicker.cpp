@@ -26,8 +26,18 @@ PeriodPicker::PeriodPicker(QWidget *parent)
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         edit->setDate(QDate::currentDate());
         edit->setEnabled(false);
-        connect(edit, &QDateEdit::dateChanged, this, &PeriodPicker::changed);
+        // "Tudo" has no days: the edits show a dash at their minimum.
+        edit->setSpecialValueText(QStringLiteral("—"));
     }
+    // Only a date set from outside showDays() reaches these: it is the range's.
+    connect(m_from, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        m_rangeFrom = d;
+        emit changed();
+    });
+    connect(m_to, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        m_rangeTo = d;
+        emit changed();
+    });
     m_from->setObjectName(QStringLiteral("rangeFrom"));
     m_to->setObjectName(QStringLiteral("rangeTo"));
     auto *layout = new QHBoxLayout(this);
@@ -41,6 +51,7 @@ PeriodPicker::PeriodPicker(QWidget *parent)
         const bool range = period() == HistoryFilter::Period::Range;
         m_from->setEnabled(range);
         m_to->setEnabled(range);
+        showDays();
         emit changed();
     });
 }
@@ -57,27 +68,41 @@ void PeriodPicker::setPeriod(HistoryFilter::Period period)
 
 void PeriodPicker::setRange(const QDate &from, const QDate &to)
 {
-    m_from->setDate(from);
-    m_to->setDate(to);
-    setPeriod(HistoryFilter::Period::Range);
+    m_rangeFrom = from;
+    m_rangeTo = to;
+    if (period() == HistoryFilter::Period::Range) {
+        showDays();
+        emit changed();
+    } else {
+        setPeriod(HistoryFilter::Period::Range);
+    }
 }
 
 void PeriodPicker::setToday(const QDate &today)
 {
+    m_today = today;
+    m_rangeFrom = QDate(today.year(), today.month(), 1);
+    m_rangeTo = today;
+    showDays();
+}
+
+void PeriodPicker::showDays()
+{
     const QSignalBlocker fromBlocker(m_from);
     const QSignalBlocker toBlocker(m_to);
-    m_from->setDate(QDate(today.year(), today.month(), 1));
-    m_to->setDate(today);
+    const auto [from, to] = days(m_today);
+    m_from->setDate(from.isValid() ? from : m_from->minimumDate());
+    m_to->setDate(to.isValid() ? to : m_to->minimumDate());
 }
 
 QDate PeriodPicker::rangeFrom() const
 {
-    return m_from->date();
+    return m_rangeFrom;
 }
 
 QDate PeriodPicker::rangeTo() const
 {
-    return m_to->date();
+    return m_rangeTo;
 }
 
 std::pair<QDate, QDate> PeriodPicker::days(const QDate &today) const

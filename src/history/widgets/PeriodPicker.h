@@ -32,7 +32,13 @@ signals:
     void changed();
 
 private:
+    // Shows the days the choice stands for: greyed for a fixed period, the range's to edit.
+    void showDays();
+
     QComboBox *m_choice;
+    QDate m_today = QDate::currentDate();
+    QDate m_rangeFrom = m_today;
+    QDate m_rangeTo = m_today;
     QDateEdit *m_from;
     QDateEdit *m_to;
 };

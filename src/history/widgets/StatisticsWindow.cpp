@@ -72,8 +72,8 @@ std::pair<QBarSet *, QBarSet *> newBarSets()
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(const HistoryIndex &index, const Clock &clock, Prompter &prompter,
-    PrinterSelection &printer, QWidget *parent)
+StatisticsWindow::StatisticsWindow(
+    HistoryIndex &index, const Clock &clock, Prompter &prompter, PrinterSelection &printer, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_index(index)
     , m_clock(clock)
@@ -177,8 +177,17 @@ StatisticsWindow::StatisticsWindow(const HistoryIndex &index, const Clock &clock
     connect(csvButton, &QPushButton::clicked, this, &StatisticsWindow::exportCsvAsked);
     connect(pngButton, &QPushButton::clicked, this, &StatisticsWindow::exportPngAsked);
     connect(printButton, &QPushButton::clicked, this, &StatisticsWindow::print);
-    connect(refreshButton, &QPushButton::clicked, this, &StatisticsWindow::refresh);
+    connect(refreshButton, &QPushButton::clicked, this, &StatisticsWindow::reload);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    // What came since the history was read (a download, another day's log).
+    if (m_index.folderChanged())
+        m_index.reload(m_clock.now().date());
+    refresh();
+}
+
+void StatisticsWindow::reload()
+{
+    m_index.reload(m_clock.now().date());
     refresh();
 }
 

@@ -34,8 +34,8 @@ class StatisticsWindow final : public QWidget
 public:
     enum Tab { PerDay, WeekdayHour, PerLine, Top, TabCount };
 
-    StatisticsWindow(const HistoryIndex &index, const Clock &clock, Prompter &prompter,
-        PrinterSelection &printer, QWidget *parent = nullptr);
+    StatisticsWindow(HistoryIndex &index, const Clock &clock, Prompter &prompter, PrinterSelection &printer,
+        QWidget *parent = nullptr);
     ~StatisticsWindow() override;
 
     // How numbers are shown (the desk's number display setting); formatted by default.
@@ -43,6 +43,8 @@ public:
 
     HistoryStats::Scope scope() const;
     void refresh();
+    // "Atualizar": reads the program folder again (downloads and logs written since), then counts.
+    void reload();
     bool isWorking() const;
     void waitUntilShown();
     const HistoryStats &stats() const { return m_stats; }
@@ -69,7 +71,7 @@ private:
     QWidget *chartWidget(Tab tab) const;
     Tab currentTab() const;
 
-    const HistoryIndex &m_index;
+    HistoryIndex &m_index;
     const Clock &m_clock;
     Prompter &m_prompter;
     PrinterSelection &m_printer;

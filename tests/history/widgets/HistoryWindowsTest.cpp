@@ -1,6 +1,7 @@
 // The history and statistics windows offscreen over the small office fixture: the filters
 // change the count shown, the exports' bytes, the printouts' text, the card asked for.
 #include "common/Clock.h"
+#include "device/DownloadFile.h"
 #include "history/HistoryIndex.h"
 #include "history/HistoryPrintJob.h"
 #include "history/OfficeLogs.h"
@@ -18,9 +19,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -112,6 +115,127 @@ TEST(HistoryWindow, ANewCallShowsAfterRefreshAndADoubleClickAsksForItsCard)
     EXPECT_EQ(asked.first().first().toString(), QStringLiteral("1188887777")); // newest first
 }
 
+// A memory download written while the window is open shows without a restart or a click;
+// a daily log changed by something else than this program is read again by "Atualizar".
+TEST(HistoryWindow, FollowsTheProgramFolder)
+{
+    Windows h;
+    HistoryWindow w(h.index, h.clock, h.prompter, h.printer);
+    w.show();
+    EXPECT_EQ(countShown(w), QStringLiteral("10 chamadas"));
+
+    DownloadFile download;
+    ASSERT_TRUE(download.begin(h.logs.dir.path(), QStringLiteral("13121750.idc")));
+    download.append({"R", "4", "ND", "ND", "1166667777", "13-Dez", "17:40", "00:00:20", "-"});
+    download.append(
+        {"R", "1", "ND", "ND", "1133334444", "13-Dez", "08:00", "00:01:10", "-"}); // logged already
+    ASSERT_TRUE(download.finish());
+    // No click: the window sees the file come (QTRY_* would fail only in QtTest's own log).
+    auto *count = w.findChild<QLabel *>(QStringLiteral("count"));
+    QElapsedTimer waited;
+    waited.start();
+    while (count->text() != QStringLiteral("11 chamadas") && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_EQ(count->text(), QStringLiteral("11 chamadas"));
+    EXPECT_EQ(w.model().callAt(0).number, QStringLiteral("1166667777"));
+
+    h.logs.dir.write(QStringLiteral("log1211.idc"),
+        h.logs.dir.read(QStringLiteral("log1211.idc"))
+            + CallLogRecord {"R", "3", "", "", "1122223333", "11-Dez", "16:00", "--:--:--", "Oficina"}
+                  .toLine());
+    QPushButton *refresh = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Atualizar"))
+            refresh = b;
+    ASSERT_NE(refresh, nullptr);
+    refresh->click();
+    EXPECT_EQ(countShown(w), QStringLiteral("12 chamadas"));
+
+    // A download made while no history window was open shows in the next one.
+    h.logs.dir.write(QStringLiteral("13121755.idc"),
+        CallLogRecord {"R", "6", "ND", "ND", "1188889999", "13-Dez", "17:50", "00:00:20", "-"}.toLine());
+    HistoryWindow next(h.index, h.clock, h.prompter, h.printer);
+    EXPECT_EQ(countShown(next), QStringLiteral("13 chamadas"));
+}
+
+// "Últimos 7 dias" and the other fixed periods show their own days, greyed; a range keeps the
+// days picked for it.
+TEST(HistoryWindow, ThePeriodShowsItsDays)
+{
+    Windows h;
+    HistoryWindow w(h.index, h.clock, h.prompter, h.printer);
+    auto *from = w.findChild<QDateEdit *>(QStringLiteral("rangeFrom"));
+    auto *to = w.findChild<QDateEdit *>(QStringLiteral("rangeTo"));
+    struct Case {
+        HistoryFilter::Period period;
+        QString from, to;
+    };
+    const Case cases[] = {
+        {HistoryFilter::Period::Last7Days, QStringLiteral("07/12/2026"), QStringLiteral("13/12/2026")},
+        {HistoryFilter::Period::Today, QStringLiteral("13/12/2026"), QStringLiteral("13/12/2026")},
+        {HistoryFilter::Period::ThisMonth, QStringLiteral("01/12/2026"), QStringLiteral("13/12/2026")},
+        {HistoryFilter::Period::All, QStringLiteral("—"), QStringLiteral("—")},
+    };
+    for (const Case &c : cases) {
+        choose(&w, "period", int(c.period));
+        EXPECT_EQ(from->text(), c.from) << int(c.period);
+        EXPECT_EQ(to->text(), c.to) << int(c.period);
+        EXPECT_FALSE(from->isEnabled());
+    }
+    choose(&w, "period", int(HistoryFilter::Period::Range));
+    EXPECT_TRUE(from->isEnabled());
+    from->setDate(QDate(2026, 12, 11));
+    to->setDate(QDate(2026, 12, 12));
+    choose(&w, "period", int(HistoryFilter::Period::Last7Days));
+    EXPECT_EQ(from->text(), QStringLiteral("07/12/2026"));
+    choose(&w, "period", int(HistoryFilter::Period::Range));
+    EXPECT_EQ(from->text(), QStringLiteral("11/12/2026"));
+    EXPECT_EQ(to->text(), QStringLiteral("12/12/2026"));
+    EXPECT_EQ(countShown(w), QStringLiteral("6 chamadas")); // 3 on each day
+}
+
+// A call logged as "-" whose number the phone book knows now shows that name, in italics and
+// marked; a name the log wrote stays as written, and the file is left as it was.
+TEST(HistoryWindow, NamesFoundLaterAreMarked)
+{
+    Windows h;
+    const QByteArray before = h.logs.dir.read(QStringLiteral("log1212.idc"));
+    const QString oficina = QStringLiteral("Oficina do Zé");
+    const QString padaria = QStringLiteral("Padaria Nova");
+    const QString none = QStringLiteral("-");
+    HistoryWindow w(h.index, h.clock, h.prompter, h.printer);
+    w.setNameLookup([&](const QString &number) -> const QString & {
+        if (number == u"1199998888")
+            return oficina;
+        return number == u"1133334444" ? padaria : none;
+    });
+    w.waitUntilShown();
+    HistoryTableModel &m = w.model();
+    int found = 0;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const QModelIndex name = m.index(r, HistoryTableModel::Name);
+        const HistoryCalls::Call call = m.callAt(r);
+        if (call.number == u"1199998888") {
+            ++found;
+            EXPECT_EQ(name.data().toString(), QStringLiteral("Oficina do Zé (identificado depois)"));
+            EXPECT_TRUE(name.data(Qt::FontRole).value<QFont>().italic());
+            EXPECT_FALSE(name.data(Qt::ToolTipRole).toString().isEmpty());
+        } else {
+            EXPECT_EQ(name.data().toString(), call.name); // "Padaria Central" stays, "-" stays
+            EXPECT_FALSE(name.data(Qt::FontRole).isValid());
+        }
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(h.logs.dir.read(QStringLiteral("log1212.idc")), before);
+
+    // The printout shows the names as the window does.
+    w.print();
+    w.findChild<HistoryPrintJob *>()->finish();
+    const QString text = pdfPages(h.pdf).join(u'\n');
+    EXPECT_EQ(text.count(QStringLiteral("Oficina do Zé (identificado depois)")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("Padaria Central")));
+}
+
 TEST(HistoryWindow, ExportsWhatIsShownAsCsvAndPrintsIt)
 {
     Windows h;
@@ -132,18 +256,28 @@ TEST(HistoryWindow, ExportsWhatIsShownAsCsvAndPrintsIt)
     EXPECT_FALSE(w.exportCsv(h.logs.dir.file(QStringLiteral("no-such-folder/x.csv"))));
     EXPECT_TRUE(h.prompter.shown.last().text.startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
 
+    choose(&w, "direction", int(HistoryFilter::Direction::Made));
+    w.waitUntilShown();
     w.print();
     EXPECT_TRUE(w.isPrinting()); // goes on from the event loop
     QTRY_VERIFY_WITH_TIMEOUT(!w.isPrinting(), 10000);
     const QStringList pages = pdfPages(h.pdf);
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = textLines(pages[0]);
-    ASSERT_EQ(lines.size(), 5);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("Histórico de chamadas - todo o histórico")));
-    EXPECT_EQ(positionsOf(lines[3], {"13/12/2026", "12:00", "Recebida", "1", "(11) 4444-5555", "JOSE ACAI"})
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(
+        positionsOf(lines[0], {"Histórico de chamadas - todo o histórico", "Página 1 de 1"}).count(-1), 0);
+    // The filter in use, each part after its caption.
+    EXPECT_EQ(positionsOf(lines[1],
+                  {"Período: todo o histórico", "Tipo: Efetuadas", "Linhas: Todas", "Número: qualquer",
+                      "Nome: \"acai\""})
+                  .count(-1),
+        0)
+        << lines[1].toStdString();
+    EXPECT_EQ(positionsOf(lines[4], {"11/12/2026", "09:30", "Efetuada", "2", "(11) 4444-5555", "José Açaí"})
                   .count(-1),
         0);
-    EXPECT_TRUE(lines[4].contains(QStringLiteral("José Açaí")));
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("Total: 1 chamada")));
 }
 
 TEST(HistoryPrintJob, PrintsInBatchesWithTheHeadingOnEveryPage)
@@ -170,6 +304,9 @@ TEST(HistoryPrintJob, PrintsInBatchesWithTheHeadingOnEveryPage)
     const HistoryCalls calls = index.calls();
     HistoryPrintJob job(
         printer, QStringLiteral("Histórico de chamadas - teste"), calls, HistoryFilter().apply(calls));
+    HistoryFilter shown;
+    shown.setPeriod(HistoryFilter::Period::Today, OfficeLogs::Today);
+    job.setFilterText(HistoryPrintout::filterText(shown, QStringLiteral("13/12/2026 a 13/12/2026")));
     QSignalSpy progress(&job, &HistoryPrintJob::progress);
     QSignalSpy finished(&job, &HistoryPrintJob::finished);
     ASSERT_EQ(job.start(), HistoryPrintout::Result::Printed);
@@ -177,17 +314,59 @@ TEST(HistoryPrintJob, PrintsInBatchesWithTheHeadingOnEveryPage)
     EXPECT_EQ(finished.first().first().value<HistoryPrintout::Result>(), HistoryPrintout::Result::Printed);
     EXPECT_EQ(progress.last().at(0).toInt(), 130);
 
+    // The rows fill the page the printer has: a full page ends within a line or two of the
+    // bottom margin (10 mm on A4, 842 points high), and its rows are all the lines it holds
+    // but the heading's.
+    keepPdf(pdf, QStringLiteral("historico.pdf"));
+    const QList<PdfPage> boxes = pdfBoxes(pdf);
     const QStringList pages = pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 3);
-    const int rows[] = {56, 56, 18};
-    for (int p = 0; p < 3; ++p) {
-        const QStringList lines = textLines(pages[p]);
-        ASSERT_EQ(lines.size(), 3 + rows[p]) << p;
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("Histórico de chamadas - teste")));
-        EXPECT_TRUE(lines[1].contains(QStringLiteral("Número")));
+    const int perPage = job.callsPerPage();
+    const int pageCount = (130 + 2 + perPage - 1) / perPage;
+    ASSERT_EQ(pages.size(), pageCount);
+    ASSERT_EQ(boxes.size(), pageCount);
+    ASSERT_GE(pageCount, 2);
+    double pitch = 0; // from one row to the next, in points
+    {
+        const QList<PdfBox> &w = boxes[0].words;
+        QList<double> tops;
+        for (const PdfBox &b : w)
+            if (b.text.contains(u':') && b.text.size() == 5 && (tops.isEmpty() || b.yMin > tops.last() + 0.5))
+                tops.append(b.yMin); // the "hh:mm" of each row
+        ASSERT_GE(tops.size(), 2);
+        pitch = (tops.last() - tops.first()) / double(tops.size() - 1);
     }
-    EXPECT_TRUE(textLines(pages[0])[3].contains(QStringLiteral("10:09"))); // newest first
-    EXPECT_TRUE(textLines(pages[2]).last().contains(QStringLiteral("08:00")));
+    const double bottomMargin = 842.0 - 10 * 72 / 25.4;
+    const double printable = bottomMargin - 10 * 72 / 25.4;
+    const int holds = int(printable / pitch) - HistoryPrintout::HeadingLines;
+    double lowest = 0;
+    for (const PdfBox &b : boxes[0].words)
+        lowest = std::max(lowest, b.yMax);
+    EXPECT_GT(lowest, bottomMargin - 2 * pitch);
+    EXPECT_LE(lowest, bottomMargin + 1);
+    for (int p = 0; p < pageCount; ++p) {
+        const QStringList lines = textLines(pages[p]);
+        const int rows = std::min(perPage, 130 - p * perPage);
+        if (p < pageCount - 1 || rows == perPage) {
+            EXPECT_EQ(lines.size(), 4 + rows) << p;
+            EXPECT_NEAR(rows, holds, holds / 10.0) << p;
+        }
+        EXPECT_EQ(positionsOf(lines[0],
+                      {"Histórico de chamadas - teste",
+                          QStringLiteral("Página %1 de %2").arg(p + 1).arg(pageCount)})
+                      .count(-1),
+            0)
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("Período: 13/12/2026 a 13/12/2026"))) << p;
+        EXPECT_TRUE(lines[2].contains(QStringLiteral("Número"))) << p;
+    }
+    // "Página n de m" ends at the right edge of the printout.
+    for (const PdfBox &b : boxes[0].words)
+        if (b.text == u"Página")
+            EXPECT_GT(b.xMin, boxes[0].width / 2);
+    EXPECT_TRUE(textLines(pages[0])[4].contains(QStringLiteral("10:09"))); // newest first
+    const QStringList last = textLines(pages.last());
+    EXPECT_TRUE(last.last().contains(QStringLiteral("Total: 130 chamadas"))) << last.last().toStdString();
+    EXPECT_TRUE(textLines(pages[(129) / perPage])[4 + 129 % perPage].contains(QStringLiteral("08:00")));
 
     prompter.answers.enqueue(false); // the print dialog cancelled
     HistoryPrintJob cancelled(printer, QString(), calls, {});
@@ -239,6 +418,27 @@ TEST(StatisticsWindow, PeriodAndLinesChangeTheCountsAndEachTableExports)
     EXPECT_GE(image.height(), 150);
 }
 
+// The statistics count a download made before the window opened, and "Atualizar" reads a
+// daily log changed by something else than this program.
+TEST(StatisticsWindow, CountsWhatCameSinceTheStart)
+{
+    Windows h;
+    h.logs.dir.write(QStringLiteral("13121750.idc"),
+        CallLogRecord {"R", "4", "ND", "ND", "1166667777", "13-Dez", "17:40", "00:00:20", "-"}.toLine());
+    StatisticsWindow w(h.index, h.clock, h.prompter, h.printer);
+    w.waitUntilShown();
+    EXPECT_EQ(w.stats().total.total(), 11);
+
+    h.logs.dir.write(QStringLiteral("log1211.idc"),
+        h.logs.dir.read(QStringLiteral("log1211.idc"))
+            + CallLogRecord {"E", "3", "", "", "1122223333", "11-Dez", "16:00", "--:--:--", "-"}.toLine());
+    w.waitUntilShown();
+    EXPECT_EQ(w.stats().total.total(), 11);
+    w.reload();
+    w.waitUntilShown();
+    EXPECT_EQ(w.stats().total.total(), 12);
+}
+
 TEST(StatisticsWindow, PrintsEveryTableWithItsChart)
 {
     Windows h;
@@ -255,6 +455,47 @@ TEST(StatisticsWindow, PrintsEveryTableWithItsChart)
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Chamadas por linha")));
     EXPECT_TRUE(pages[3].contains(QStringLiteral("Padaria Central")));
     EXPECT_TRUE(pages[3].contains(QStringLiteral("(11) 3333-4444")));
+
+    // The weekday by hour table keeps its 24 hours and the total inside the paper's printable
+    // width (A4, 10 mm margins), one after the other, each count under its hour.
+    keepPdf(h.pdf, QStringLiteral("estatisticas.pdf"));
+    const QList<PdfPage> boxes = pdfBoxes(h.pdf);
+    ASSERT_EQ(boxes.size(), 4);
+    const PdfPage &page = boxes[1];
+    const double right = page.width - 10 * 72 / 25.4;
+    QStringList columns;
+    for (int hour = 0; hour < 24; ++hour)
+        columns.append(QStringLiteral("%1h").arg(hour, 2, 10, QLatin1Char('0')));
+    columns.append(QStringLiteral("Total"));
+    QList<const PdfBox *> header;
+    for (const QString &c : columns) {
+        const auto it = std::find_if(
+            page.words.begin(), page.words.end(), [&](const PdfBox &b) { return b.text == c; });
+        ASSERT_NE(it, page.words.end()) << c.toStdString();
+        header.append(&*it);
+    }
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        EXPECT_LE(header[i]->xMax, right + 0.5) << columns[i].toStdString();
+        if (i > 0)
+            EXPECT_GT(header[i]->xMin, header[i - 1]->xMax) << columns[i].toStdString();
+    }
+    // Sunday: two calls at 8h, three in all.
+    QList<const PdfBox *> sunday;
+    for (const PdfBox &b : page.words) {
+        if (b.text == u"Domingo")
+            sunday.append(&b);
+    }
+    ASSERT_EQ(sunday.size(), 1);
+    QList<const PdfBox *> sundayRow;
+    for (const PdfBox &b : page.words) {
+        if (std::abs(b.yMin - sunday[0]->yMin) < 1 && &b != sunday[0])
+            sundayRow.append(&b);
+    }
+    ASSERT_EQ(sundayRow.size(), 25);
+    EXPECT_EQ(sundayRow[8]->text, QStringLiteral("2"));
+    EXPECT_NEAR(sundayRow[8]->xMin, header[8]->xMin, 1);
+    EXPECT_EQ(sundayRow[24]->text, QStringLiteral("3"));
+    EXPECT_NEAR(sundayRow[24]->xMin, header[24]->xMin, 1);
 }
 
 TEST(BusyIndicator, ShowsOnlyWhenWorkLastsOverHalfASecond)
