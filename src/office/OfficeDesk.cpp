@@ -24,13 +24,11 @@ OfficeDesk::OfficeDesk(const QString &appDir, const OfficeSettings &settings, QO
     m_gapWait.setSingleShot(true);
     m_gapWait.setInterval(GapWaitMs);
     connect(&m_gapWait, &QTimer::timeout, this, [this] {
-        // An answer under way gets its time; without one (the station away, the calls gone) the
-        // calls kept back are shown as they are.
-        if (m_client.state() == MqttClient::State::Connected && m_asking
-            && m_sinceRequest.elapsed() < RetryMs)
-            m_gapWait.start();
-        else
-            releaseWaiting();
+        // No answer came in time (the station away, requests not allowed by the broker): the calls
+        // kept back are shown as they are, and later ones are no longer kept back until an answer
+        // comes, so a gap that cannot be filled never delays every call after it.
+        m_gapTimedOut = true;
+        releaseWaiting();
     });
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, [this] {
@@ -81,13 +79,8 @@ void OfficeDesk::onStateChanged(MqttClient::State state, const QString &reason)
     // The identity is read again on each connection: the station may have been replaced meanwhile.
     m_identityConfirmed = false;
     m_asking = false;
-    if (state != MqttClient::State::Connected) {
+    if (state != MqttClient::State::Connected)
         m_retry.stop();
-        // Calls kept back wait for the connection: the answer that fills their gap comes over it.
-        m_gapWait.stop();
-    } else if (!m_waiting.isEmpty()) {
-        m_gapWait.start();
-    }
     Q_EMIT stateChanged(state, reason);
 }
 
@@ -194,15 +187,17 @@ void OfficeDesk::place(const CallMessage &message)
     if (m_progress.covered(message.series, message.sequence) || m_dedup.seen(message.eventId))
         return;
     if (message.sequence > m_progress.mark(message.series) + 1) {
-        // Calls before this one are missing: it waits a moment for them, so the day's log keeps the
-        // station's order, while the desk asks for them.
-        m_waiting.insert({message.series, message.sequence}, message);
         m_progress.noteSeen(message.series, message.sequence);
-        if (!m_gapWait.isActive())
-            m_gapWait.start();
         setMissing(true);
         requestCatchUp();
-        return;
+        if (!m_gapTimedOut) {
+            // Calls before this one are missing: it waits for them, so the day's log keeps the
+            // station's order.
+            m_waiting.insert({message.series, message.sequence}, message);
+            if (!m_gapWait.isActive())
+                m_gapWait.start();
+            return;
+        }
     }
     take(message);
     // The calls kept back that now follow on go too.
@@ -267,6 +262,7 @@ void OfficeDesk::takeAnswer(const QByteArray &payload)
         return;
     }
     // What the station had is here: the calls kept back go now, in order.
+    m_gapTimedOut = false;
     releaseWaiting();
     // What the series had reached when the desk asked and the station did not send is gone.
     const quint64 gone = m_progress.closeGaps(m_askedHighest);

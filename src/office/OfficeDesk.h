@@ -47,7 +47,7 @@ public:
     static constexpr qint64 LateAfterMs = 24LL * 60 * 60 * 1000;
     // A call after a gap waits this long at most for the missing ones, so the list and the log get
     // the station's calls in its order; then it is shown whatever came.
-    static constexpr int GapWaitMs = 3000;
+    static constexpr int GapWaitMs = 10000;
 
     bool start();
     void stop();
@@ -109,6 +109,8 @@ private:
     // Calls after a gap, by series and sequence, until the gap is filled or GapWaitMs passed.
     QMap<std::pair<QString, quint64>, CallMessage> m_waiting;
     QTimer m_gapWait;
+    // The last wait ended without an answer: calls are not kept back until one comes.
+    bool m_gapTimedOut = false;
     // An answer under way, and what the series reached when it was asked for.
     bool m_asking = false;
     QHash<QString, quint64> m_askedHighest;

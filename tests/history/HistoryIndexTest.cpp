@@ -133,6 +133,15 @@ TEST(HistoryIndex, CallsLoggedAfterTheLoadComeFirst)
     EXPECT_EQ(calls[0], (HistoryIndex::Call {Today.addDays(1), 8 * 60 + 30, 7, false}));
     EXPECT_EQ(calls.mid(1), days.expectedNewestFirst.mid(0, 19));
     EXPECT_EQ(index.last(QStringLiteral("1155556666")).size(), 1);
+
+    // A call the office network brings a day late comes after today's, by when it was made.
+    call.record.number = QStringLiteral("1133334444");
+    call.record.time = QStringLiteral("18:00");
+    call.when = QDateTime(Today, QTime(18, 0));
+    EXPECT_TRUE(destination.deliver(call));
+    const auto withLate = index.last(QStringLiteral("1133334444"));
+    EXPECT_EQ(withLate[0].day, Today.addDays(1));
+    EXPECT_EQ(withLate[1], (HistoryIndex::Call {Today, 18 * 60, 7, false}));
 }
 
 // The watcher of the history window asks folderChanged() at each change of the folder, most of
