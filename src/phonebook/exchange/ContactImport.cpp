@@ -113,6 +113,16 @@ ImportSummary ContactImport::importFrom(PhoneBook &book, QIODevice *source, Cont
             }
             keys.insert(key);
             summary.converted += c.codePageChanged;
+            summary.characters += c.replacedCharacters;
+            if (c.replacedCharacters > 0 && summary.firstConverted.size() < ImportSummary::ListedConverted) {
+                QStringList lost;
+                for (const StorableText::Unstorable &u : c.unstorable)
+                    for (const QString &ch : u.characters)
+                        if (!lost.contains(ch))
+                            lost.append(ch);
+                summary.firstConverted.append(
+                    {raw.where(), Msg::ConvertedEntry.arg(c.record[F::Nome], lost.join(u' '))});
+            }
             summary.cut += c.cut;
             ++summary.added;
             appendRecord(block, c.record);
