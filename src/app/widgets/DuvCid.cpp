@@ -971,8 +971,12 @@ void DuvCid::buildMonitoring()
 
     connect(
         &m_state, &ProgramState::deskProblem, this, [this](const QString &text) { showStatusProblem(text); });
-    connect(&m_state, &ProgramState::deskNotice, this,
-        [this](const QString &text) { showStatusNotice(text, 10000); });
+    // The day's phone-book copy is routine: it never covers a notice being shown (the clock
+    // sent to the device), whose "set" follows it.
+    connect(&m_state, &ProgramState::deskNotice, this, [this](const QString &text) {
+        if (m_panelNotice->text().isEmpty())
+            showStatusNotice(text, 10000);
+    });
 
 #if QT_CONFIG(sessionmanager)
     // Logging out closes the windows: the program quits without a question nobody answers.
