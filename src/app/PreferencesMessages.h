@@ -28,8 +28,9 @@ inline const QString StartWithSystemTip = QStringLiteral("Abre o DuvCid ao entra
 inline const QString BackupFrame = QStringLiteral("Cópia diária da agenda");
 inline const QString BackupFolder = QStringLiteral("Pasta:");
 inline const QString BackupFolderTip = QStringLiteral(
-    "Um pen drive ou uma pasta da rede; vazio: sem cópia. Uma cópia datada por dia, feita na primeira "
-    "abertura do dia e ao sair");
+    "Um pen drive ou uma pasta da rede; um nome sem caminho (como \"copias\", o padrão) é uma pasta ao "
+    "lado do programa; vazio: sem cópia. Uma cópia datada por dia, feita na primeira abertura do dia e ao "
+    "sair");
 inline const QString ChooseFolder = QStringLiteral("Escolher...");
 inline const QString ChooseFolderTitle = QStringLiteral("Pasta da cópia diária da agenda");
 inline const QString BackupCopies = QStringLiteral("Manter as últimas:");

@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -245,17 +246,22 @@ void ProgramState::backUpPhoneBook(bool atShutdown)
     if (!atShutdown && m_backupTried == today)
         return;
     m_backupTried = today;
+    const QString folder = desk.backupPath(AppDir);
+    // A folder beside the program is the program's own to make; a pen drive or network folder
+    // that is missing stays a failure the user is told about.
+    if (!folder.isEmpty() && QDir::isRelativePath(desk.backupFolder.trimmed()))
+        QDir().mkpath(folder);
     PhoneBookBackup backup(phoneBook.store());
-    switch (backup.run(desk.backupFolder, desk.backupCopies, today, atShutdown)) {
+    switch (backup.run(folder, desk.backupCopies, today, atShutdown)) {
     case PhoneBookBackup::Status::Written:
         if (!backup.leftOver().isEmpty())
             Q_EMIT deskProblem(PhoneBookMessages::DailyBackupOldKept.arg(
-                desk.backupFolder, backup.leftOver().join(QStringLiteral(", "))));
+                folder, backup.leftOver().join(QStringLiteral(", "))));
         else
             Q_EMIT deskNotice(PhoneBookMessages::DailyBackupWritten.arg(backup.writtenPath()));
         break;
     case PhoneBookBackup::Status::Failed:
-        Q_EMIT deskProblem(PhoneBookMessages::DailyBackupFailed.arg(desk.backupFolder, backup.errorString()));
+        Q_EMIT deskProblem(PhoneBookMessages::DailyBackupFailed.arg(folder, backup.errorString()));
         break;
     case PhoneBookBackup::Status::AlreadyDone:
     case PhoneBookBackup::Status::NoFolder:

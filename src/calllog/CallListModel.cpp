@@ -102,6 +102,36 @@ bool CallListModel::uncertainName(int row) const
     return row >= 0 && row < rowCount() && m_rows[std::size_t(row)].uncertain;
 }
 
+int CallListModel::renameNumber(const QString &number, const QString &name)
+{
+    const QString wanted = number.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    quint32 id = NoName;
+    int changed = 0;
+    int first = -1;
+    int last = -1;
+    for (std::size_t r = 0; r < m_shown; ++r) {
+        Stored &s = m_rows[r];
+        if (QAnyStringView::compare(view(s, Telefone), wanted) != 0)
+            continue;
+        if (id == NoName)
+            id = addContactName(name);
+        s.name = id;
+        s.uncertain = 0;
+        ++changed;
+        if (first < 0)
+            first = int(r);
+        last = int(r);
+    }
+    if (changed == 0)
+        return 0;
+    emit dataChanged(index(first, Nome), index(last, Nome), {Qt::DisplayRole});
+    if (m_sorted && m_sortColumn == Nome)
+        applySort();
+    return changed;
+}
+
 void CallListModel::deskSettingsChanged()
 {
     if (m_shown)

@@ -52,6 +52,9 @@ public:
     // uncertain name is shown with a "?"; text() and every copy keep the name alone.
     void Report(const CallLogRecord &call, bool uncertainName = false, bool late = false);
     bool uncertainName(int row) const;
+    // Shows name on every row of the number (as the device sent it), after a contact was added
+    // for it; the files keep what they hold. Returns how many rows changed.
+    int renameNumber(const QString &number, const QString &name);
     // Numbers are shown formatted while desk->formatNumbers is on, read at each paint; the
     // rows keep what the device sent (text(), sorting, files, copies).
     void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }

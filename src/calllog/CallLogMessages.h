@@ -19,6 +19,7 @@ inline const QString MenuCopyNumber = QStringLiteral("Copiar número");
 inline const QString MenuCopyFormatted = QStringLiteral("Copiar número formatado");
 inline const QString MenuOpenCard = QStringLiteral("Abrir ficha");
 inline const QString MenuAddContact = QStringLiteral("Adicionar à agenda");
+inline const QString MenuEditContact = QStringLiteral("Editar contato");
 inline const QString MenuWhatsApp = QStringLiteral("Abrir conversa no WhatsApp");
 
 // Status-bar text when a call could not be written to the daily log; %1 the file, %2 the reason.

@@ -15,6 +15,7 @@ struct CallerCardInfo {
     CallerContact contact;
     QList<HistoryIndex::Call> calls;
     bool formatNumbers = true; // the desk setting when the card was filled
+    bool pageAvailable = true; // whether "Abrir página" has an address for the number
 
     // The contact's name ("?" after one found by the last 8 digits alone), or the number.
     QString title() const;

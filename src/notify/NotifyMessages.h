@@ -27,6 +27,15 @@ inline const QString CommandKilled = QStringLiteral("encerrado após %1 s sem te
 
 // Caller card
 inline const QString CardTitle = QStringLiteral("Ficha de %1");
+// Each line of the card names what it shows: "Número: (11) 3333-4444".
+inline const QString CardLabelLine = QStringLiteral("%1: %2");
+inline const QString CardNumberLabel = QStringLiteral("Número");
+inline const QString CardContactLabel = QStringLiteral("Contato");
+inline const QString CardOtherPhonesLabel = QStringLiteral("Outros telefones");
+inline const QString CardAddressLabel = QStringLiteral("Endereço");
+inline const QString CardEmailLabel = QStringLiteral("E-mail");
+inline const QString CardHomepageLabel = QStringLiteral("Página");
+inline const QString CardNoPageTip = QStringLiteral("Nenhuma página configurada (Configurações)");
 inline const QString CardUnknown = QStringLiteral("Número não cadastrado");
 inline const QString CardNoCalls = QStringLiteral("Nenhuma chamada deste número nos registros diários.");
 inline const QString CardCallsTitle = QStringLiteral("Últimas chamadas");

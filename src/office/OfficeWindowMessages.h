@@ -27,6 +27,13 @@ inline const QString Choose = QStringLiteral("...");
 inline const QString ChooseCa = QStringLiteral("Arquivo da autoridade certificadora");
 inline const QString ChooseCert = QStringLiteral("Certificado do cliente");
 inline const QString ChooseKey = QStringLiteral("Chave do cliente");
+// The database's TLS modes as the attendant reads them; the settings keep libpq's words.
+inline const QString SslDisable = QStringLiteral("desligado");
+inline const QString SslAllow = QStringLiteral("só se o servidor exigir");
+inline const QString SslPrefer = QStringLiteral("se possível");
+inline const QString SslRequire = QStringLiteral("exigido");
+inline const QString SslVerifyCa = QStringLiteral("verificar autoridade");
+inline const QString SslVerifyFull = QStringLiteral("verificar autoridade e nome");
 inline const QString CertFilter = QStringLiteral("Certificados (*.crt *.pem *.key);;Todos os arquivos (*)");
 
 inline const QString OfficeGroup = QStringLiteral("Escritório");

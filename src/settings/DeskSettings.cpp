@@ -2,6 +2,7 @@
 
 #include "common/ProgramStore.h"
 
+#include <QDir>
 #include <QSettings>
 
 namespace {
@@ -31,6 +32,14 @@ QString closeActionText(DeskSettings::CloseAction action)
 
 } // namespace
 
+QString DeskSettings::backupPath(const QString &appDir) const
+{
+    const QString folder = backupFolder.trimmed();
+    if (folder.isEmpty() || QDir::isAbsolutePath(folder))
+        return folder;
+    return QDir(appDir).filePath(folder);
+}
+
 DeskSettings DeskSettings::load()
 {
     QSettings store = ProgramStore::open();
@@ -50,7 +59,9 @@ DeskSettings DeskSettings::load(QSettings &store)
     s.formatNumbers = store.value(QStringLiteral("FormatarNumeros"), s.formatNumbers).toBool();
     s.compareAreaCode = store.value(QStringLiteral("CompararDDD"), s.compareAreaCode).toBool();
     s.closeAction = closeActionFrom(store.value(QStringLiteral("AoFechar")).toString());
-    s.backupFolder = store.value(QStringLiteral("CopiaAgendaPasta")).toString();
+    // Absent only where the preferences were never saved: the default folder. An empty value
+    // is the user's choice of no backup and stays so.
+    s.backupFolder = store.value(QStringLiteral("CopiaAgendaPasta"), s.backupFolder).toString();
     bool ok = false;
     const int copies = store.value(QStringLiteral("CopiaAgendaManter")).toInt(&ok);
     if (ok && copies >= 1 && copies <= 366)

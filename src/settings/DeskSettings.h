@@ -18,12 +18,17 @@ struct DeskSettings {
     enum class CloseAction { Ask, MinimizeToTray, Quit };
     CloseAction closeAction = CloseAction::Ask;
 
-    // Daily phone-book backup: no folder, no backup.
-    QString backupFolder;
+    // Daily phone-book backup: no folder, no backup. On unless the user turned it off, in a
+    // folder beside the program; a relative folder is taken from the program folder.
+    static inline const QString DefaultBackupFolder = QStringLiteral("copias");
+    QString backupFolder = DefaultBackupFolder;
     int backupCopies = 7;
 
     // An XDG autostart entry for the program.
     bool startWithSystem = false;
+
+    // The backup folder as a path: a relative one inside appDir.
+    QString backupPath(const QString &appDir) const;
 
     static DeskSettings load();
     void save() const;

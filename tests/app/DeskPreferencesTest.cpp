@@ -296,4 +296,15 @@ TEST_F(DeskPreferences, BackupAtStartAndShutdownAFailureIsToldAndTriedAgainTheNe
     EXPECT_EQ(copy.readAll(), QByteArray(600, 'b'));
 }
 
+TEST_F(DeskPreferences, AFreshInstallationCopiesThePhoneBookDailyIntoAFolderBesideTheProgram)
+{
+    ASSERT_EQ(state->desk.backupFolder, QStringLiteral("copias"));
+    state->applyDeskSettings();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_EQ(PhoneBookBackup::copiesIn(app.file("copias")), QStringList {"agenda-2026-12-05.dat"});
+    QFile copy(app.file("copias/agenda-2026-12-05.dat"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray(1200, 'a'));
+}
+
 } // namespace

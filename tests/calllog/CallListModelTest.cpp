@@ -1,5 +1,6 @@
 #include "calllog/CallListModel.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,6 +113,31 @@ TEST(CallListModel, EachRowKeepsTheNameItWasGiven)
     m.clear();
     m.appendRows({fileRow(1, "ZECA")});
     EXPECT_EQ(m.text(0, CallListModel::Nome), "ZECA");
+}
+
+TEST(CallListModel, ANumberJustAddedToThePhoneBookNamesAllItsRows)
+{
+    CallListModel m;
+    m.appendRows({{"1001", "R", "1", "1177778888", "-", "05-Dez", "14:07", "--:--:--"},
+        {"1002", "R", "1", "1199990000", "-", "05-Dez", "14:08", "--:--:--"},
+        {"1003", "E", "2", "1177778888", "-", "05-Dez", "14:09", "--:--:--"},
+        {"1004", "R", "1", "11777788889", "-", "05-Dez", "14:10", "--:--:--"}});
+    m.Report(CallLogRecord {"R", "3", "", "", "1177778888", "05-Dez", "14:11", "--:--:--", "Outra"}, true);
+    ASSERT_TRUE(m.uncertainName(0));
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(m.renameNumber(QStringLiteral(" 1177778888 "), QStringLiteral("Carla Dias")), 3);
+    EXPECT_EQ(
+        column(m, CallListModel::Nome), (QStringList {"Carla Dias", "Carla Dias", "-", "Carla Dias", "-"}));
+    EXPECT_FALSE(m.uncertainName(0)) << "the contact holds the number itself";
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().column(), int(CallListModel::Nome));
+    EXPECT_EQ(m.renameNumber(QStringLiteral("1155556666"), QStringLiteral("Ninguém")), 0);
+    EXPECT_EQ(m.renameNumber(QString(), QStringLiteral("Ninguém")), 0);
+
+    m.sort(CallListModel::Nome, Qt::AscendingOrder);
+    m.renameNumber(QStringLiteral("1199990000"), QStringLiteral("Ana"));
+    EXPECT_EQ(m.text(0, CallListModel::Nome), QStringLiteral("-")) << "re-sorted by the new name";
+    EXPECT_EQ(m.text(1, CallListModel::Nome), QStringLiteral("Ana"));
 }
 
 TEST(CallListModel, ShortColumnsSortAsTextIgnoringCase)

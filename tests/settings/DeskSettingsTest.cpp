@@ -36,3 +36,39 @@ TEST(DeskSettings, SavedAndReadBackAndHandEditedValuesFallBackToTheDefaults)
     EXPECT_TRUE(h.formatNumbers);
     EXPECT_FALSE(h.compareAreaCode);
 }
+
+TEST(DeskSettings, TheDailyCopyIsOnBesideTheProgramUnlessTheUserTurnedItOff)
+{
+    QTemporaryDir dir;
+    const QString appDir = QStringLiteral("/opt/duvcid");
+    struct Case {
+        const char *what;
+        QByteArray conf;
+        QString folder;
+        QString path;
+    };
+    const Case cases[] = {
+        {"never saved", "", QStringLiteral("copias"), QStringLiteral("/opt/duvcid/copias")},
+        {"other keys saved", "[Balcao]\nFormatarNumeros=false\n", QStringLiteral("copias"),
+            QStringLiteral("/opt/duvcid/copias")},
+        {"turned off", "[Balcao]\nCopiaAgendaPasta=\n", QString(), QString()},
+        {"a pen drive", "[Balcao]\nCopiaAgendaPasta=/media/pen/agenda\n", QStringLiteral("/media/pen/agenda"),
+            QStringLiteral("/media/pen/agenda")},
+        {"a folder of the program", "[Balcao]\nCopiaAgendaPasta=backup\n", QStringLiteral("backup"),
+            QStringLiteral("/opt/duvcid/backup")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        QFile raw(dir.filePath(QStringLiteral("c%1.conf").arg(n++)));
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write(c.conf);
+        raw.close();
+        QSettings store(raw.fileName(), QSettings::IniFormat);
+        const DeskSettings s = DeskSettings::load(store);
+        EXPECT_EQ(s.backupFolder, c.folder) << c.what;
+        EXPECT_EQ(s.backupPath(appDir), c.path) << c.what;
+        // Saved and read again, the choice stays, an empty one included.
+        s.save(store);
+        EXPECT_EQ(DeskSettings::load(store).backupFolder, c.folder) << c.what;
+    }
+}

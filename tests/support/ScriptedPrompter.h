@@ -20,6 +20,8 @@ public:
         QStringList buttons; // a choice's captions
         int defaultButton = -1; // and the one Enter presses
         int escapeButton = -1;
+        QString folder; // where a file dialog opens
+        QString filter; // and its filters
     };
 
     QList<Shown> shown;
@@ -54,14 +56,14 @@ public:
         shown.append({"input", prompt, Icon::None});
         return inputs.isEmpty() ? std::optional<QString>(QString()) : inputs.dequeue();
     }
-    QString openFile(const QString &title, const QString &, const QString &) override
+    QString openFile(const QString &title, const QString &folder, const QString &filter) override
     {
-        shown.append({"open", title, Icon::None});
+        shown.append({"open", title, Icon::None, {}, -1, -1, folder, filter});
         return files.isEmpty() ? QString() : files.dequeue();
     }
-    QString saveFile(const QString &title, const QString &, const QString &) override
+    QString saveFile(const QString &title, const QString &folder, const QString &filter) override
     {
-        shown.append({"save", title, Icon::None});
+        shown.append({"save", title, Icon::None, {}, -1, -1, folder, filter});
         return files.isEmpty() ? QString() : files.dequeue();
     }
     QString chooseFolder(const QString &title, const QString &) override

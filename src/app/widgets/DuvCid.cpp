@@ -25,6 +25,7 @@
 #include "history/widgets/StatisticsWindow.h"
 #include "mqtt/MqttClient.h"
 #include "mqtt/MqttMessages.h"
+#include "notify/CallerContact.h"
 #include "notify/CallerPage.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/widgets/CallerCard.h"
@@ -138,8 +139,11 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     buildMonitoring();
     m_state.phoneBook.setStoreNotice([this] { phoneBookStoreChanged(); });
     // The count of the server's bad rows is known once a full pass over the contacts is done.
-    connect(&m_state.phoneBook.indexUpdater(), &PhoneIndexUpdater::updated, this,
-        [this] { updatePhoneBookPanel(); });
+    connect(&m_state.phoneBook.indexUpdater(), &PhoneIndexUpdater::updated, this, [this] {
+        updatePhoneBookPanel();
+        // The editor's own saves end here, once the index holds them.
+        nameRowsOfAddedContact();
+    });
 }
 
 void DuvCid::connectCallAlerts()
@@ -148,6 +152,9 @@ void DuvCid::connectCallAlerts()
     NotifySettings &alerts = m_state.alerts;
     m_cards = std::make_unique<CallerCards>(m_state.phoneBook, m_state.history, this);
     m_cards->followDeskSettings(&m_state.desk);
+    m_cards->setPageAddress([this](const CallerCardInfo &info) {
+        return callerPageAddress(m_state.alerts, m_state.settings.SiteBox, info);
+    });
     m_cidcfg->setWebTemplate(alerts.templateMode, alerts.addressTemplate);
     connect(m_cidcfg, &Cidcfg::webTemplateChanged, this, [&alerts](bool on, const QString &address) {
         alerts.templateMode = on;
@@ -345,9 +352,23 @@ void DuvCid::updatePhoneBookPanel()
     m_panelPhoneBook->setToolTip(status.tip);
 }
 
+void DuvCid::nameRowsOfAddedContact()
+{
+    if (m_addingContact.isEmpty())
+        return;
+    const CallerContact added = CallerContact::find(m_state.phoneBook, m_addingContact);
+    if (!added.known())
+        return;
+    m_state.callList.renameNumber(m_addingContact, added.fields[PhoneRecord::Nome]);
+    if (m_cards)
+        m_cards->refresh(m_addingContact);
+    m_addingContact.clear();
+}
+
 void DuvCid::phoneBookStoreChanged()
 {
     updatePhoneBookPanel();
+    nameRowsOfAddedContact();
     if (m_editor)
         m_editor->followStore();
 }
@@ -788,12 +809,18 @@ Cidcadastro &DuvCid::editor()
 
 CallRowMenu *DuvCid::showCallRowMenu(int, const QString &number, QPoint globalPos)
 {
-    auto *menu = new CallRowMenu(number, m_state.opener, this);
+    const bool known = !number.trimmed().isEmpty() && CallerContact::find(m_state.phoneBook, number).known();
+    auto *menu = new CallRowMenu(number,
+        known ? CallRowMenu::Contact::InPhoneBook : CallRowMenu::Contact::Unknown, m_state.opener, this);
     menu->setObjectName(QStringLiteral("callRowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu, &CallRowMenu::cardRequested, m_cards.get(), &CallerCards::open);
-    connect(menu, &CallRowMenu::addContactRequested, this,
-        [this](const QString &n) { editor().newContactWithNumber(n); });
+    connect(menu, &CallRowMenu::addContactRequested, this, [this](const QString &n) {
+        m_addingContact = n;
+        editor().newContactWithNumber(n);
+    });
+    connect(menu, &CallRowMenu::editContactRequested, this,
+        [this](const QString &n) { editor().ListView1_ItemClick(n); });
     menu->popup(globalPos);
     return menu;
 }
@@ -945,8 +972,12 @@ void DuvCid::buildMonitoring()
 
     connect(
         &m_state, &ProgramState::deskProblem, this, [this](const QString &text) { showStatusProblem(text); });
-    connect(&m_state, &ProgramState::deskNotice, this,
-        [this](const QString &text) { showStatusNotice(text, 10000); });
+    // The day's phone-book copy is routine: it never covers a notice being shown (the clock
+    // sent to the device), whose "set" follows it.
+    connect(&m_state, &ProgramState::deskNotice, this, [this](const QString &text) {
+        if (m_panelNotice->text().isEmpty())
+            showStatusNotice(text, 10000);
+    });
 
 #if QT_CONFIG(sessionmanager)
     // Logging out closes the windows: the program quits without a question nobody answers.

@@ -159,6 +159,10 @@ private:
     std::unique_ptr<CurrentPrinter> m_printer;
     std::unique_ptr<CallReport> m_callReport;
     std::unique_ptr<CallerCards> m_cards;
+    // The number "Adicionar à agenda" was asked for, until the phone book holds it: its rows
+    // then show the new name.
+    QString m_addingContact;
+    void nameRowsOfAddedContact();
     QString m_trayMessageNumber; // the number of the tray message shown last
     QTimer m_timer5;
     bool m_shutDown = false;

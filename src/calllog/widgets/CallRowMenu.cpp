@@ -17,7 +17,7 @@ void copyText(const QString &text)
 
 } // namespace
 
-CallRowMenu::CallRowMenu(const QString &number, UrlOpener &opener, QWidget *parent)
+CallRowMenu::CallRowMenu(const QString &number, Contact contact, UrlOpener &opener, QWidget *parent)
     : QMenu(parent)
     , m_number(number.trimmed())
 {
@@ -27,8 +27,16 @@ CallRowMenu::CallRowMenu(const QString &number, UrlOpener &opener, QWidget *pare
     m_copyFormatted = addAction(MenuCopyFormatted, this, [this] { copyText(formatPhoneNumber(m_number)); });
     addSeparator();
     m_openCard = addAction(MenuOpenCard, this, [this] { emit cardRequested(m_number); });
-    m_addContact = addAction(MenuAddContact, this, [this] { emit addContactRequested(m_number); });
-    for (QAction *action : {m_copyNumber, m_copyFormatted, m_openCard, m_addContact})
+    // A second contact for a number already in the phone book is rarely meant: its own is
+    // offered instead.
+    QAction *contactAction = nullptr;
+    if (contact == Contact::InPhoneBook && hasNumber)
+        contactAction = m_editContact
+            = addAction(MenuEditContact, this, [this] { emit editContactRequested(m_number); });
+    else
+        contactAction = m_addContact
+            = addAction(MenuAddContact, this, [this] { emit addContactRequested(m_number); });
+    for (QAction *action : {m_copyNumber, m_copyFormatted, m_openCard, contactAction})
         action->setEnabled(hasNumber);
     // The address is built from the number's parts, so nothing else of the row reaches it.
     if (const QUrl chat = whatsAppUrl(m_number); chat.isValid() && !chat.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "notify/widgets/CallerCard.h"
 
+#include "common/PhoneFormat.h"
 #include "notify/NotifyMessages.h"
 
 #include <QClipboard>
@@ -92,30 +93,39 @@ void CallerCard::show(const CallerCardInfo &info)
     m_title->setText(info.title());
 
     QStringList lines;
-    lines << info.displayNumber();
+    const auto labelled = [&](const QString &label, const QString &text) {
+        if (!text.isEmpty())
+            lines << Msg::CardLabelLine.arg(label, text);
+    };
     if (info.contact.known()) {
-        const auto add = [&](PhoneRecord::Field f) {
-            if (!r[f].isEmpty())
-                lines << r[f];
-        };
-        add(PhoneRecord::Contato);
+        // The title already is the number when the contact has no name.
+        if (info.title() != info.displayNumber())
+            labelled(Msg::CardNumberLabel, info.displayNumber());
+        labelled(Msg::CardContactLabel, r[PhoneRecord::Contato]);
         QStringList phones;
+        const quint32 own = HistoryIndex::keyOf(info.number);
         for (int k = 1; k <= 6; ++k) {
-            if (!r.phone(k).isEmpty())
-                phones << r.phone(k);
+            const QString phone = r.phone(k);
+            if (phone.isEmpty() || (own != 0 && HistoryIndex::keyOf(phone) == own))
+                continue;
+            const QString shown = displayPhoneNumber(phone, info.formatNumbers);
+            if (!phones.contains(shown))
+                phones << shown;
         }
-        if (!phones.isEmpty())
-            lines << phones.join(QStringLiteral(" · "));
+        labelled(Msg::CardOtherPhonesLabel, phones.join(QStringLiteral(" · ")));
         QStringList place;
         for (PhoneRecord::Field f :
             {PhoneRecord::Endereco, PhoneRecord::Bairro, PhoneRecord::Cidade, PhoneRecord::Uf}) {
             if (!r[f].isEmpty())
                 place << r[f];
         }
-        if (!place.isEmpty())
-            lines << place.join(QStringLiteral(", "));
-        add(PhoneRecord::Mail1);
-        add(PhoneRecord::Homepage);
+        labelled(Msg::CardAddressLabel, place.join(QStringLiteral(", ")));
+        QStringList mails;
+        for (PhoneRecord::Field f : {PhoneRecord::Mail1, PhoneRecord::Mail2})
+            if (!r[f].isEmpty())
+                mails << r[f];
+        labelled(Msg::CardEmailLabel, mails.join(QStringLiteral(", ")));
+        labelled(Msg::CardHomepageLabel, r[PhoneRecord::Homepage]);
     } else {
         lines << Msg::CardUnknown;
     }
@@ -129,6 +139,8 @@ void CallerCard::show(const CallerCardInfo &info)
     m_table->resizeColumnsToContents();
 
     m_edit->setText(info.contact.known() ? Msg::CardEdit : Msg::CardRegister);
+    m_page->setEnabled(info.pageAvailable);
+    m_page->setToolTip(info.pageAvailable ? QString() : Msg::CardNoPageTip);
     m_copied->clear();
     QWidget::show();
     raise();

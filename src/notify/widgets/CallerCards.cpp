@@ -50,6 +50,10 @@ CallerCardInfo CallerCards::collect(const QString &number) const
 {
     CallerCardInfo info = CallerCardInfo::collect(m_book, m_history, number);
     info.formatNumbers = !m_desk || m_desk->formatNumbers;
+    if (m_pageAddress) {
+        const QUrl page = m_pageAddress(info);
+        info.pageAvailable = page.isValid() && !page.isEmpty();
+    }
     return info;
 }
 

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
+
+#include <functional>
 
 class CallerCard;
 class HistoryIndex;
@@ -30,6 +33,13 @@ public:
     // Number display follows desk->formatNumbers when a card is filled.
     void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }
 
+    // The address "Abrir página" opens for a card; an empty one disables the button. Without
+    // it the button stays enabled.
+    void setPageAddress(std::function<QUrl(const CallerCardInfo &)> address)
+    {
+        m_pageAddress = std::move(address);
+    }
+
 signals:
     void editRequested(const QString &number);
     void pageRequested(const CallerCardInfo &info);
@@ -39,6 +49,7 @@ private:
     const HistoryIndex &m_history;
     QWidget *m_parentWindow;
     const DeskSettings *m_desk = nullptr;
+    std::function<QUrl(const CallerCardInfo &)> m_pageAddress;
     CallerCardInfo collect(const QString &number) const;
     QHash<quint32, QPointer<CallerCard>> m_cards;
 };

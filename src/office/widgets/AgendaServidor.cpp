@@ -2,6 +2,7 @@
 
 #include "common/ProgramDir.h"
 #include "common/Prompter.h"
+#include "office/OfficeWindowMessages.h"
 #include "phonebook/PhoneBookFile.h"
 #include "phonedb/DatabaseFailure.h"
 #include "phonedb/DatabaseSetupMessages.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,6 +30,16 @@ template<class T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
+}
+
+QString sslModeName(const QString &mode)
+{
+    namespace W = OfficeWindowMessages;
+    static const QHash<QString, QString> names
+        = {{QStringLiteral("disable"), W::SslDisable}, {QStringLiteral("allow"), W::SslAllow},
+            {QStringLiteral("prefer"), W::SslPrefer}, {QStringLiteral("require"), W::SslRequire},
+            {QStringLiteral("verify-ca"), W::SslVerifyCa}, {QStringLiteral("verify-full"), W::SslVerifyFull}};
+    return names.value(mode, mode);
 }
 
 } // namespace
@@ -53,8 +65,9 @@ AgendaServidor::AgendaServidor(const DatabaseSettings &settings, Prompter &promp
     password->setEchoMode(QLineEdit::Password);
     password->setToolTip(M::PasswordTip);
     sslMode = named(new QComboBox(this), "dbSslMode");
-    sslMode->addItems(DatabaseSettings::sslModes());
-    sslMode->setCurrentText(settings.params.sslMode);
+    for (const QString &mode : DatabaseSettings::sslModes())
+        sslMode->addItem(sslModeName(mode), mode);
+    sslMode->setCurrentIndex(qMax(0, sslMode->findData(settings.params.sslMode)));
     sslMode->setToolTip(M::SslModeTip);
     form->addRow(M::Store, store);
     form->addRow(M::Host, host);
@@ -107,7 +120,7 @@ DatabaseSettings AgendaServidor::settings() const
     s.params.database = database->text().trimmed();
     s.params.user = user->text().trimmed();
     s.params.password = password->text();
-    s.params.sslMode = sslMode->currentText();
+    s.params.sslMode = sslMode->currentData().toString();
     return s;
 }
 

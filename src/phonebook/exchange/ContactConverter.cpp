@@ -72,6 +72,31 @@ QString withoutControls(const QString &text)
     return out;
 }
 
+// How many code points of text the phone book cannot keep.
+int unstorableCount(QStringView text)
+{
+    if (StorableText::firstUnstorable(text) < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        n += StorableText::isStorable(c) ? 0 : 1;
+    }
+    return n;
+}
+
+// A name of nothing but characters the phone book cannot keep would be stored as "???", a
+// contact nobody can find or tell apart.
+bool nothingStorable(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+        [](QChar c) { return c.isSpace() || c.isSurrogate() || !StorableText::isStorable(c.unicode()); });
+}
+
 // Spaces trimmed, without a copy when there are none at the ends.
 QString trimmedOfSpaces(const QString &text)
 {
@@ -165,6 +190,14 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
         result.refusal = Msg::NoName;
         return result;
     }
+    if (nothingStorable(nome)) {
+        PhoneRecord named;
+        named.fields[F::Nome] = nome;
+        const QList<StorableText::Unstorable> lost = StorableText::check(named);
+        result.refusal = Msg::NameUnstorable.arg(nome.left(PhoneRecord::Widths[F::Nome]),
+            lost.isEmpty() ? QString() : lost.first().characters.join(u' '));
+        return result;
+    }
     text[F::Nome] = nome;
 
     for (int k = 0; k < qMin<qsizetype>(MaxEmails, emails.size()); ++k)
@@ -174,7 +207,12 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
 
     QStringList phones;
     for (const QString &written : raw.phones) {
-        const QString digits = PhoneDigits::normalize(written);
+        bool countryCodeOnly = false;
+        const QString digits = PhoneDigits::national(written, &countryCodeOnly);
+        if (countryCodeOnly) {
+            result.refusal = Msg::CountryCodeOnly.arg(written.trimmed());
+            return result;
+        }
         if (digits.isEmpty())
             continue;
         if (digits.size() > PhoneRecord::Widths[F::LFone1]) {
@@ -190,10 +228,15 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
     if (phones.size() + raw.morePhones > MaxPhones)
         result.notes.append(Msg::ExtraPhones.arg(phones.size() + raw.morePhones - MaxPhones));
 
+    PhoneRecord asWritten;
     for (int f = 0; f < PhoneRecord::FieldCount; ++f) {
         if (text[f].isEmpty())
             continue;
         QString t = f == F::Obs ? crlfLines(text[f]) : oneLine(text[f]);
+        if (const int lost = unstorableCount(t); lost > 0) {
+            result.replacedCharacters += lost;
+            asWritten.fields[f] = t;
+        }
         t = toCodePage(t, &result.codePageChanged);
         t = trimmedOfSpaces(t);
         if (t.size() > PhoneRecord::Widths[f]) {
@@ -202,5 +245,7 @@ ContactConverter::Result ContactConverter::convert(const RawContact &raw)
         }
         result.record.fields[f] = t;
     }
+    if (result.replacedCharacters > 0)
+        result.unstorable = StorableText::check(asWritten);
     return result;
 }

@@ -68,75 +68,85 @@ ImportSummary ContactImport::importFrom(PhoneBook &book, QIODevice *source, Cont
     bool nothingToAdd = false;
     // Only additions: the records there stay as they are, and on the server so does what
     // other desks add meanwhile.
-    const bool replaced
-        = file.appendWith([&](const PhoneBookStore::Reader &existing, const PhoneBookStore::Sink &sink) {
-              QSet<QString> keys;
-              QByteArray block;
-              block.reserve(PhoneBookStore::BlockBytes + PhoneRecord::Size);
-              bool written = true;
-              const auto flushIfFull = [&] {
-                  if (block.size() >= PhoneBookStore::BlockBytes) {
-                      written = sink(block);
-                      block.resize(0); // keeps the buffer: no new pages for every block
-                  }
-                  return written;
-              };
-              const bool read = existing([&](int, QByteArrayView bytes) {
-                  if (!bytes.isEmpty())
-                      keys.insert(keyOfStored(bytes));
-                  return true;
-              });
-              if (!read) {
-                  readerError = Msg::CannotWrite.arg(file.errorString());
-                  return false;
-              }
-              const ContactSink add = [&](RawContact &&raw) {
-                  ++summary.read;
-                  const ContactConverter::Result c = ContactConverter::convert(raw);
-                  for (const QString &note : c.notes)
-                      summary.notes.append({raw.where(), note});
-                  if (!c.refusal.isEmpty()) {
-                      summary.refused.append({raw.where(), c.refusal});
-                      return true;
-                  }
-                  const QString key = ContactConverter::duplicateKey(c.record[F::Nome], c.record[F::LFone1]);
-                  if (keys.contains(key)) {
-                      ++summary.duplicates;
-                      return true;
-                  }
-                  keys.insert(key);
-                  summary.converted += c.codePageChanged;
-                  summary.cut += c.cut;
-                  ++summary.added;
-                  appendRecord(block, c.record);
-                  return flushIfFull();
-              };
-              bool parsed = false;
-              if (format == ContactFormat::Csv) {
-                  CsvReader reader;
-                  parsed = reader.read(source, add);
-                  readerError = reader.errorString();
-              } else {
-                  VCardReader reader;
-                  parsed = reader.read(source, add);
-                  readerError = reader.errorString();
-              }
-              if (!written) {
-                  readerError = Msg::CannotWrite.arg(file.errorString());
-                  return false;
-              }
-              if (!parsed)
-                  return false;
-              if (summary.read == 0) {
-                  readerError = Msg::NoContacts;
-                  return false;
-              }
-              if (summary.added == 0) {
-                  nothingToAdd = true;
-                  return false;
-              }
-              return sink(block);
-          });
+    const bool replaced = file.appendWith([&](const PhoneBookStore::Reader &existing,
+                                              const PhoneBookStore::Sink &sink) {
+        QSet<QString> keys;
+        QByteArray block;
+        block.reserve(PhoneBookStore::BlockBytes + PhoneRecord::Size);
+        bool written = true;
+        const auto flushIfFull = [&] {
+            if (block.size() >= PhoneBookStore::BlockBytes) {
+                written = sink(block);
+                block.resize(0); // keeps the buffer: no new pages for every block
+            }
+            return written;
+        };
+        const bool read = existing([&](int, QByteArrayView bytes) {
+            if (!bytes.isEmpty())
+                keys.insert(keyOfStored(bytes));
+            return true;
+        });
+        if (!read) {
+            readerError = Msg::CannotWrite.arg(file.errorString());
+            return false;
+        }
+        const ContactSink add = [&](RawContact &&raw) {
+            ++summary.read;
+            const ContactConverter::Result c = ContactConverter::convert(raw);
+            for (const QString &note : c.notes)
+                summary.notes.append({raw.where(), note});
+            if (!c.refusal.isEmpty()) {
+                summary.refused.append({raw.where(), c.refusal});
+                return true;
+            }
+            const QString key = ContactConverter::duplicateKey(c.record[F::Nome], c.record[F::LFone1]);
+            if (keys.contains(key)) {
+                ++summary.duplicates;
+                return true;
+            }
+            keys.insert(key);
+            summary.converted += c.codePageChanged;
+            summary.characters += c.replacedCharacters;
+            if (c.replacedCharacters > 0 && summary.firstConverted.size() < ImportSummary::ListedConverted) {
+                QStringList lost;
+                for (const StorableText::Unstorable &u : c.unstorable)
+                    for (const QString &ch : u.characters)
+                        if (!lost.contains(ch))
+                            lost.append(ch);
+                summary.firstConverted.append(
+                    {raw.where(), Msg::ConvertedEntry.arg(c.record[F::Nome], lost.join(u' '))});
+            }
+            summary.cut += c.cut;
+            ++summary.added;
+            appendRecord(block, c.record);
+            return flushIfFull();
+        };
+        bool parsed = false;
+        if (format == ContactFormat::Csv) {
+            CsvReader reader;
+            parsed = reader.read(source, add);
+            readerError = reader.errorString();
+        } else {
+            VCardReader reader;
+            parsed = reader.read(source, add);
+            readerError = reader.errorString();
+        }
+        if (!written) {
+            readerError = Msg::CannotWrite.arg(file.errorString());
+            return false;
+        }
+        if (!parsed)
+            return false;
+        if (summary.read == 0) {
+            readerError = Msg::NoContacts;
+            return false;
+        }
+        if (summary.added == 0) {
+            nothingToAdd = true;
+            return false;
+        }
+        return sink(block);
+    });
     if (nothingToAdd) {
         summary.ok = true;
         return summary;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Msg = ExchangeMessages;
 
@@ -50,6 +51,16 @@ private:
 
 } // namespace
 
+QString ContactTransfer::startFolder()
+{
+    // Contacts come from and go to the user's own files; the program folder holds only the
+    // program's.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
+
 ContactTransfer::ContactTransfer(PhoneBook &book, Prompter &prompter)
     : m_book(book)
     , m_prompter(prompter)
@@ -59,7 +70,7 @@ ContactTransfer::ContactTransfer(PhoneBook &book, Prompter &prompter)
 void ContactTransfer::importContacts()
 {
     const QString path
-        = m_prompter.openFile(Msg::ImportDialogTitle, m_book.appDir(), Msg::FileFilters).trimmed();
+        = m_prompter.openFile(Msg::ImportDialogTitle, startFolder(), Msg::FileFilters).trimmed();
     if (raiseWindow)
         raiseWindow();
     if (path.isEmpty())
@@ -82,7 +93,7 @@ void ContactTransfer::importContacts()
 void ContactTransfer::exportContacts()
 {
     const QString path
-        = m_prompter.saveFile(Msg::ExportDialogTitle, m_book.appDir(), Msg::FileFilters).trimmed();
+        = m_prompter.saveFile(Msg::ExportDialogTitle, startFolder(), Msg::FileFilters).trimmed();
     if (raiseWindow)
         raiseWindow();
     if (path.isEmpty())

@@ -24,6 +24,9 @@ public:
     void importContacts();
     void exportContacts();
 
+    // Where both file dialogs open: the user's documents folder (home when there is none).
+    static QString startFolder();
+
     // The most refused contacts and remarks a message box lists.
     static constexpr int ListedInBox = 20;
 

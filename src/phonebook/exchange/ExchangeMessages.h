@@ -11,7 +11,8 @@ inline const QString ImportMenu = QStringLiteral("Importar contatos (vCard, CSV)
 inline const QString ExportMenu = QStringLiteral("Exportar contatos (vCard, CSV)...");
 inline const QString ImportDialogTitle = QStringLiteral("Selecione o arquivo de contatos a importar");
 inline const QString ExportDialogTitle = QStringLiteral("Exportar contatos para o arquivo");
-inline const QString FileFilters = QStringLiteral("Contatos vCard (*.vcf *.vcard);;Planilha CSV (*.csv)");
+inline const QString FileFilters
+    = QStringLiteral("Contatos (*.vcf *.csv);;Contatos vCard (*.vcf *.vcard);;Planilha CSV (*.csv)");
 inline const QString UnknownExtension = QStringLiteral(
     "Escolha um nome de arquivo terminado em .vcf (vCard) ou .csv (planilha).\nNada foi gravado.");
 inline const QString Exported = QStringLiteral("%1 contatos exportados para o arquivo %2");
@@ -47,6 +48,10 @@ inline const QString WhereLine = QStringLiteral("linha %1");
 inline const QString NoName = QStringLiteral("sem nome, empresa nem e-mail");
 inline const QString PhoneTooLong
     = QStringLiteral("o telefone \"%1\" tem %2 dígitos, e o campo de telefone guarda no máximo %3");
+inline const QString CountryCodeOnly
+    = QStringLiteral("o telefone \"%1\" tem só o código do país, sem DDD nem número");
+inline const QString NameUnstorable
+    = QStringLiteral("o nome \"%1\" só tem caracteres que a agenda não guarda (%2)");
 inline const QString UnclosedQuote = QStringLiteral("aspas abertas e não fechadas até o fim do arquivo");
 inline const QString RecordTooLong = QStringLiteral("registro longo demais (mais de %1 KB)");
 inline const QString ExtraPhones = QStringLiteral("%1 telefone(s) além do sexto não foram importados");
@@ -60,6 +65,11 @@ inline const QString SummaryDuplicates
     = QStringLiteral("Ignorados por já estarem na agenda (mesmo nome e telefone): %1");
 inline const QString SummaryConverted
     = QStringLiteral("Contatos com caracteres trocados por \"?\" (fora do Windows-1252): %1");
+inline const QString SummaryCharacters
+    = QStringLiteral("Caracteres que a agenda não guarda, gravados como \"?\": %1");
+inline const QString SummaryFirstConverted = QStringLiteral("Primeiros contatos com caracteres trocados:");
+// The contact's name as stored, then the characters it lost.
+inline const QString ConvertedEntry = QStringLiteral("%1 (%2)");
 inline const QString SummaryCut = QStringLiteral("Contatos com algum campo cortado no tamanho do campo: %1");
 inline const QString SummaryRefused = QStringLiteral("Recusados: %1");
 inline const QString SummaryNotes = QStringLiteral("Observações:");

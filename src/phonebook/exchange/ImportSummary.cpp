@@ -28,6 +28,13 @@ QString ImportSummary::text(int maxEntries) const
     lines.append(Msg::SummaryAdded.arg(added));
     lines.append(Msg::SummaryDuplicates.arg(duplicates));
     lines.append(Msg::SummaryConverted.arg(converted));
+    if (characters > 0) {
+        lines.append(Msg::SummaryCharacters.arg(characters));
+        lines.append(Msg::SummaryFirstConverted);
+        appendEntries(lines, firstConverted, -1);
+        if (converted > firstConverted.size())
+            lines.append(Msg::SummaryMore.arg(converted - firstConverted.size()));
+    }
     if (cut > 0)
         lines.append(Msg::SummaryCut.arg(cut));
     lines.append(Msg::SummaryRefused.arg(refused.size()));

@@ -17,6 +17,9 @@ struct ImportSummary {
     int added = 0;
     int duplicates = 0; // same name and first phone as one already in the phone book
     int converted = 0; // contacts with characters Windows-1252 cannot hold, now "?"
+    int characters = 0; // the characters those contacts lost
+    QList<Entry> firstConverted; // the first ListedConverted of them, with what they lost
+    static constexpr int ListedConverted = 5;
     int cut = 0; // contacts with a field longer than its width
     QList<Entry> refused; // contacts not imported, with the reason
     QList<Entry> notes; // contacts imported with something left out

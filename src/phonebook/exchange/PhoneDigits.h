@@ -10,4 +10,10 @@ namespace PhoneDigits {
 // digits of its number, not those of its parameters.
 QString normalize(QStringView text);
 
+// normalize(), and a Brazilian number in international form ("+55 11 98123-4567",
+// "5511981234567") without its country code ("11981234567"), the form the device reports and
+// the lookup compares. Other countries' numbers keep every digit. countryCodeOnly is set for
+// "+55" with nothing after it.
+QString national(QStringView text, bool *countryCodeOnly = nullptr);
+
 } // namespace PhoneDigits

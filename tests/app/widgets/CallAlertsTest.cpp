@@ -237,6 +237,56 @@ TEST_F(CallAlerts, UncertainNameAndTheCallRowMenu)
     EXPECT_EQ(editor->DisplayReg1()->text(), QString::number(state->phoneBook.state.RecordCount + 1));
 }
 
+// A known caller's menu edits its contact; an unknown one's adds it, and once saved the
+// number's rows are named while the daily log keeps the "-" it wrote.
+TEST_F(CallAlerts, TheRowMenuEditsAKnownContactAndNamesTheRowsOfANumberJustAdded)
+{
+    start();
+    callFrom("1133334444");
+    CallListView *view = window->callListView();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Menu);
+    auto *menu = window->findChild<CallRowMenu *>(QStringLiteral("callRowMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->addContact(), nullptr);
+    ASSERT_NE(menu->editContact(), nullptr);
+    EXPECT_EQ(menu->editContact()->text(), QStringLiteral("Editar contato"));
+    menu->editContact()->trigger();
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Cidcadastro *editor = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<Cidcadastro *>(w); e && e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->box(PhoneRecord::Nome)->text(), QStringLiteral("Ana Souza"));
+
+    callFrom("1177778888");
+    callFrom("1199990000");
+    callFrom("1177778888");
+    const auto name
+        = [&](int row) { return view->model()->index(row, CallListModel::Nome).data().toString(); };
+    ASSERT_EQ(name(0), QStringLiteral("-"));
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Menu);
+    menu = window->findChild<CallRowMenu *>(QStringLiteral("callRowMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->editContact(), nullptr);
+    ASSERT_NE(menu->addContact(), nullptr);
+    menu->addContact()->trigger();
+    menu->close();
+    ASSERT_EQ(editor->box(PhoneRecord::LFone1)->text(), QStringLiteral("1177778888"));
+    editor->box(PhoneRecord::Nome)->setText(QStringLiteral("Carla Dias"));
+    editor->Salvar_Click();
+    ASSERT_TRUE(waitFor([&] { return name(0) == QStringLiteral("Carla Dias"); })) << name(0).toStdString();
+    EXPECT_EQ(name(1), QStringLiteral("-")) << "another number";
+    EXPECT_EQ(name(2), QStringLiteral("Carla Dias"));
+    EXPECT_EQ(name(3), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(dir.read(QStringLiteral("log1213.idc"))
+                  .count("\"1177778888\",\"13-Dez\",\"10:20\",\"--:--:--\",\"-\""),
+        2);
+}
+
 TEST_F(CallAlerts, ACommandThatCannotRunIsOnTheStatusBarAndTheCallIsListedAndLogged)
 {
     start();

@@ -335,10 +335,11 @@ TEST_F(Monitoring, LostDeviceTurnsTheTrayAndBannerUntilItIsBack)
     EXPECT_EQ(tray()->toolTip(), AppMessages::TrayTip);
     const qint64 normalIcon = tray()->icon().cacheKey();
 
-    // The start's clock setting ends with the date and time sent to the device, and says it
-    // was set once the device has answered (its poll, two seconds later).
-    ASSERT_TRUE(waitUntil([&] { return !notice().isEmpty(); }));
-    EXPECT_EQ(notice(), u"Relógio enviado ao aparelho: 05/12 14:07");
+    // The start's clock setting ends with the date and time sent to the device (after the
+    // notice of the day's phone-book copy), and says it was set once the device has answered
+    // (its poll, two seconds later).
+    ASSERT_TRUE(waitUntil([&] { return notice() == u"Relógio enviado ao aparelho: 05/12 14:07"; }))
+        << notice().toStdString();
     ASSERT_TRUE(waitUntil([&] { return notice() != u"Relógio enviado ao aparelho: 05/12 14:07"; }, 5000));
     EXPECT_EQ(notice(), u"Relógio do aparelho acertado: 05/12 14:07");
 
@@ -363,8 +364,8 @@ TEST_F(Monitoring, DeviceThatStopsAnsweringRaisesTheBannerAndTipUntilItAnswers)
     pollMs = 80;
     start(sim.linkPath());
     ASSERT_TRUE(state->serial.isOpen());
-    ASSERT_TRUE(waitUntil([&] { return !notice().isEmpty(); }));
-    EXPECT_EQ(notice(), u"Relógio enviado ao aparelho: 05/12 14:07");
+    ASSERT_TRUE(waitUntil([&] { return notice() == u"Relógio enviado ao aparelho: 05/12 14:07"; }))
+        << notice().toStdString();
 
     ASSERT_TRUE(waitUntil([&] { return !banner()->isHidden(); }));
     EXPECT_EQ(banner()->accessibleName(), u"O aparelho não responde em Com1");

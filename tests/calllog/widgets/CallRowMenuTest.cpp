@@ -68,6 +68,28 @@ TEST(CallRowMenu, ChatOnlyForMobilesAndNothingForARowWithoutNumber)
     EXPECT_EQ(empty.whatsApp(), nullptr);
 }
 
+TEST(CallRowMenu, ANumberInThePhoneBookIsEditedNotAddedAgain)
+{
+    RecordingOpener opener;
+    CallRowMenu known(QStringLiteral("1133334444"), CallRowMenu::Contact::InPhoneBook, opener);
+    EXPECT_EQ(known.addContact(), nullptr);
+    ASSERT_NE(known.editContact(), nullptr);
+    EXPECT_EQ(known.editContact()->text(), u"Editar contato");
+    QStringList texts;
+    for (QAction *a : known.actions())
+        texts << a->text();
+    EXPECT_FALSE(texts.contains(u"Adicionar à agenda"));
+    QSignalSpy edit(&known, &CallRowMenu::editContactRequested);
+    known.editContact()->trigger();
+    ASSERT_EQ(edit.size(), 1);
+    EXPECT_EQ(edit[0][0].toString(), u"1133334444");
+
+    CallRowMenu unknown(QStringLiteral("1177778888"), CallRowMenu::Contact::Unknown, opener);
+    EXPECT_EQ(unknown.editContact(), nullptr);
+    ASSERT_NE(unknown.addContact(), nullptr);
+    EXPECT_EQ(unknown.addContact()->text(), u"Adicionar à agenda");
+}
+
 TEST(CallListView, MenuKeyShiftF10AndRightClickAskForTheRowMenu)
 {
     CallListModel model;

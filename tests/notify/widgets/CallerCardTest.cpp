@@ -72,9 +72,9 @@ TEST_F(CallerCardWindow, AContactWithThirtyCallsShowsItsFieldsAndTheNewestTwenty
     EXPECT_EQ(card->windowTitle(), QStringLiteral("Ficha de Ana Souza"));
     EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Ana Souza"));
     const QString details = card->findChild<QLabel *>(QStringLiteral("details"))->text();
-    EXPECT_TRUE(details.contains(QStringLiteral("(11) 3333-4444"))) << details.toStdString();
-    EXPECT_TRUE(details.contains(QStringLiteral("11988887777")));
-    EXPECT_TRUE(details.contains(QStringLiteral("Campinas")));
+    // Each line says what it is; the card's own number once, formatted, the others after it.
+    EXPECT_EQ(details,
+        QStringLiteral("Número: (11) 3333-4444\nOutros telefones: (11) 98888-7777\nEndereço: Campinas"));
     EXPECT_EQ(card->findChild<QPlainTextEdit *>(QStringLiteral("notes"))->toPlainText(),
         QStringLiteral("Prefere ligação à tarde"));
     EXPECT_EQ(
@@ -169,13 +169,13 @@ TEST_F(CallerCardWindow, UncertainNameMarkedAndNumberDisplayFollowsTheSetting)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(title(other), QStringLiteral("Ana Souza ?"));
     EXPECT_EQ(other->windowTitle(), QStringLiteral("Ficha de Ana Souza ?"));
-    EXPECT_TRUE(details(other).startsWith(QStringLiteral("(41) 3333-4444\n")));
+    EXPECT_TRUE(details(other).startsWith(QStringLiteral("Número: (41) 3333-4444\n")));
 
     desk.compareAreaCode = false;
     desk.formatNumbers = false;
     cards.refresh(QStringLiteral("4133334444"));
     EXPECT_EQ(title(other), QStringLiteral("Ana Souza"));
-    EXPECT_TRUE(details(other).startsWith(QStringLiteral("4133334444\n")));
+    EXPECT_TRUE(details(other).startsWith(QStringLiteral("Número: 4133334444\n")));
     EXPECT_EQ(cards.open(QStringLiteral("1177778888"))->findChild<QLabel *>(QStringLiteral("title"))->text(),
         QStringLiteral("1177778888"));
 }
@@ -215,7 +215,48 @@ TEST(CallerCardText, MarkupInCallerDataShowsAsWritten)
     unknown.formatNumbers = false;
     card.show(unknown);
     EXPECT_EQ(shownText(title).toStdString(), number.toStdString());
-    EXPECT_TRUE(shownText(details).startsWith(number + u'\n')) << shownText(details).toStdString();
+    // The number is the title; the details do not repeat it.
+    EXPECT_EQ(shownText(details), QStringLiteral("Número não cadastrado"));
 }
 
 } // namespace
+
+TEST_F(CallerCardWindow, EveryLineIsLabelledAndAPageIsOfferedOnlyWhenOneIsSet)
+{
+    PhoneRecord caio = contact(
+        QStringLiteral("Caio Lima"), QStringLiteral("1133335555"), QStringLiteral("(11) 3333-5555"));
+    caio[PhoneRecord::LFone3] = QStringLiteral("1144446666");
+    caio[PhoneRecord::Contato] = QStringLiteral("Recepção");
+    caio[PhoneRecord::Endereco] = QStringLiteral("Rua A, 10");
+    caio[PhoneRecord::Uf] = QStringLiteral("SP");
+    caio[PhoneRecord::Mail1] = QStringLiteral("caio@example.com");
+    caio[PhoneRecord::Homepage] = QStringLiteral("caio.example.com");
+    book.saveRecord(3, caio);
+    ASSERT_TRUE(book.GeraRef());
+    cards.setPageAddress([](const CallerCardInfo &info) {
+        return info.number == u"1133335555" ? QUrl(QStringLiteral("https://crm.example/1133335555")) : QUrl();
+    });
+
+    CallerCard *card = cards.open(QStringLiteral("1133335555"));
+    ASSERT_NE(card, nullptr);
+    const QString details = card->findChild<QLabel *>(QStringLiteral("details"))->text();
+    EXPECT_EQ(details.split(u'\n'),
+        (QStringList {"Número: (11) 3333-5555", "Contato: Recepção", "Outros telefones: (11) 4444-6666",
+            "Endereço: Rua A, 10, SP", "E-mail: caio@example.com", "Página: caio.example.com"}));
+    EXPECT_EQ(details.count(QStringLiteral("3333-5555")), 1);
+    EXPECT_TRUE(card->findChild<QPushButton *>(QStringLiteral("page"))->isEnabled());
+
+    // No address for Ana: the button is there but greyed, and says why.
+    CallerCard *ana = cards.open(QStringLiteral("1133334444"));
+    auto *page = ana->findChild<QPushButton *>(QStringLiteral("page"));
+    EXPECT_FALSE(page->isEnabled());
+    EXPECT_FALSE(page->toolTip().isEmpty());
+    QSignalSpy pages(&cards, &CallerCards::pageRequested);
+    QTest::mouseClick(page, Qt::LeftButton);
+    EXPECT_EQ(pages.size(), 0);
+
+    // An unknown number is the title alone, not repeated below it.
+    CallerCard *unknown = cards.open(QStringLiteral("1177778888"));
+    EXPECT_EQ(unknown->findChild<QLabel *>(QStringLiteral("details"))->text(),
+        QStringLiteral("Número não cadastrado"));
+}

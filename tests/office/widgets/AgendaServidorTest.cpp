@@ -90,7 +90,16 @@ TEST_F(AgendaServidorTest, SaveStoresTheAgendaOwnerOnlyWhateverTheRole)
     field<QSpinBox>(w, "dbPort")->setValue(6543);
     type(w, "dbUser", QStringLiteral("recepcao"));
     type(w, "dbPassword", Password);
-    field<QComboBox>(w, "dbSslMode")->setCurrentText(QStringLiteral("require"));
+    // The TLS modes read in Portuguese; the settings keep the words libpq takes.
+    auto *tls = field<QComboBox>(w, "dbSslMode");
+    QStringList shown;
+    for (int i = 0; i < tls->count(); ++i)
+        shown << tls->itemText(i);
+    for (const char *name :
+        {"desligado", "se possível", "exigido", "verificar autoridade", "verificar autoridade e nome"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(shown.contains(QStringLiteral("require")));
+    tls->setCurrentText(QStringLiteral("exigido"));
 
     // The server chosen without its database: nothing is stored, the window stays open.
     field<QPushButton>(w, "cmdOK")->click();
@@ -113,6 +122,7 @@ TEST_F(AgendaServidorTest, SaveStoresTheAgendaOwnerOnlyWhateverTheRole)
     // Opened again, the fields show what was stored.
     RedeEscritorio again(OfficeSettings::load(), prompter);
     EXPECT_EQ(again.agenda()->settings().params, s.params);
+    EXPECT_EQ(field<QComboBox>(again, "dbSslMode")->currentText(), QStringLiteral("exigido"));
     EXPECT_TRUE(again.agenda()->settings().usesServer());
 }
 
@@ -129,7 +139,7 @@ TEST_F(AgendaServidorTest, TestConnectionAgainstARealServer)
     type(w, "dbHost", server->host());
     field<QSpinBox>(w, "dbPort")->setValue(server->port());
     type(w, "dbUser", server->user());
-    field<QComboBox>(w, "dbSslMode")->setCurrentText(QStringLiteral("disable"));
+    field<QComboBox>(w, "dbSslMode")->setCurrentText(QStringLiteral("desligado"));
     auto *result = field<QLabel>(w, "dbTestResult");
     auto *button = field<QPushButton>(w, "cmdDbTest");
 

@@ -44,7 +44,7 @@ TEST(ContactMerge, SkipsContactsWithTheSameNameAndFirstPhone)
 {
     ImportedBook b(phoneDat({contact(QStringLiteral("ANA  LIMA"), QStringLiteral("2132221111"))}));
     QByteArray file = TwoCards;
-    file += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bruno Reis\r\nTEL:+55 21 3333-4444\r\nEND:VCARD\r\n"; // other
+    file += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bruno Reis\r\nTEL:+55 21 3333-5555\r\nEND:VCARD\r\n"; // other
                                                                                                     // number
     file += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bruno Reis\r\nTEL:21 3333-4444\r\nEND:VCARD\r\n"; // repeated in
                                                                                                 // the file
@@ -56,7 +56,7 @@ TEST(ContactMerge, SkipsContactsWithTheSameNameAndFirstPhone)
     const QList<PhoneRecord> r = b.records();
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[1][F::Nome], QStringLiteral("Bruno Reis"));
-    EXPECT_EQ(r[2].phone(1), QStringLiteral("552133334444"));
+    EXPECT_EQ(r[2].phone(1), QStringLiteral("2133335555")); // as the device reports it
 
     // The same file again adds nothing and leaves phone.dat as it is.
     const QByteArray before = b.dir.read("phone.dat");

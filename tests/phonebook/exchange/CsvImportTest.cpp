@@ -35,9 +35,9 @@ TEST(CsvImport, MapsEachExporterShapeToTheExpectedFields)
             {{F::Nome, "Ana Lima"}, {F::Mail1, "ana@example.com"}, {F::Endereco, "Av. Atlântica, 1702"},
                 {F::Bairro, "Copacabana"}, {F::Cidade, "Rio de Janeiro"}, {F::Uf, "RJ"},
                 {F::Cepe, "22021-001"}, {F::Obs, "Primeira linha\r\nSegunda linha"}},
-            {"5521988887777", "552132221111", "552125550000"}},
+            {"21988887777", "2132221111", "2125550000"}},
         // ... a row with only a company is named after it.
-        {"google.csv", 1, {{F::Nome, "Mercado Bom Preço"}, {F::Divers, ""}}, {"558134445555"}},
+        {"google.csv", 1, {{F::Nome, "Mercado Bom Preço"}, {F::Divers, ""}}, {"8134445555"}},
         // Outlook: every field quoted, doubled quotes, the company of a person kept in Diversos.
         {"outlook.csv", 0,
             {{F::Nome, "Carlos Pereira"}, {F::Divers, "Oficina Pereira Ltda"}, {F::Endereco, "Rua Sete, 77"},

@@ -48,7 +48,7 @@ TEST(VCardImport, MapsEachFixtureToTheExpectedFields)
         // A phone's 2.1 export: quoted-printable UTF-8 with a soft line break, bare TYPE names.
         {"phone-21-quoted-printable.vcf", 0,
             {{F::Nome, "João Conceição"}, {F::Obs, "Cliente desde 2019.\r\nPrefere ligações de manhã."}},
-            {"5511987654321", "1133334444"}},
+            {"11987654321", "1133334444"}},
         // ... and a card with N only, in ISO-8859-1.
         {"phone-21-quoted-printable.vcf", 1, {{F::Nome, "Luís Peçanha"}}, {"01122221111"}},
         // A card with nothing but an e-mail is named by it.
@@ -60,7 +60,7 @@ TEST(VCardImport, MapsEachFixtureToTheExpectedFields)
                 {F::Endereco, "Rua das Flores, 123"}, {F::Cidade, "São Paulo"}, {F::Uf, "SP"},
                 {F::Cepe, "01000-000"}, {F::Mail1, "contato@paoquente.example"},
                 {F::Homepage, "https://paoquente.example"}},
-            {"551140028922"}},
+            {"1140028922"}},
         // Windows line ends, a note folded inside a word, cards without END.
         {"folded-without-end.vcf", 0,
             {{F::Nome, "Maria da Silva"},
