@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -112,6 +113,13 @@ TEST(ProgramStore, AStoreLeftReadableByOthersIsClosedToThem)
 {
     freshSettingsStore();
     const QString path = settingsStoreDir() + QStringLiteral("/DuvCid/DuvCid.conf");
+    // A store an older release left, readable by everybody.
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Append));
+        old.write("[Rede]\nSenha=segredo\n");
+    }
     ASSERT_TRUE(QFile::setPermissions(path,
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ProgramStore::open();
