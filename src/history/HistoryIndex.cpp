@@ -397,10 +397,9 @@ QList<HistoryIndex::Call> HistoryIndex::last(const QString &number, int limit) c
         --it;
         out.append(toCall(m_loaded->rows[it->row]));
     }
-    // By when the calls were made, not when they arrived: a desk gets a day-old call from the
-    // office network after today's.
-    std::stable_sort(out.begin(), out.end(),
-        [](const Call &a, const Call &b) { return std::tie(a.day, a.minutes) > std::tie(b.day, b.minutes); });
+    // By the day the calls were made, not when they arrived: a desk gets a day-old call from the
+    // office network after today's. Within a day they stay in the logs' order.
+    std::stable_sort(out.begin(), out.end(), [](const Call &a, const Call &b) { return a.day > b.day; });
     return out;
 }
 
