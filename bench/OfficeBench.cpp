@@ -72,6 +72,17 @@ struct Desk {
     std::unique_ptr<OfficeDesk> desk;
 };
 
+// A station named "Bancada" on the broker at that local port.
+OfficeSettings stationOn(int port)
+{
+    OfficeSettings office;
+    office.role = OfficeSettings::Role::Station;
+    office.broker.host = QStringLiteral("127.0.0.1");
+    office.broker.port = port;
+    office.stationName = QStringLiteral("Bancada");
+    return office;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -92,11 +103,7 @@ void BM_OfficeFanout(benchmark::State &state)
         state.SkipWithError(broker.errorString().toStdString().c_str());
         return;
     }
-    OfficeSettings office;
-    office.role = OfficeSettings::Role::Station;
-    office.broker.host = QStringLiteral("127.0.0.1");
-    office.broker.port = broker.port();
-    office.stationName = QStringLiteral("Bancada");
+    OfficeSettings office = stationOn(broker.port());
 
     std::vector<double> latencies;
     qint64 lost = 0;
@@ -188,11 +195,7 @@ void BM_DeskCatchUp(benchmark::State &state)
         state.SkipWithError(broker.errorString().toStdString().c_str());
         return;
     }
-    OfficeSettings office;
-    office.role = OfficeSettings::Role::Station;
-    office.broker.host = QStringLiteral("127.0.0.1");
-    office.broker.port = broker.port();
-    office.stationName = QStringLiteral("Bancada");
+    OfficeSettings office = stationOn(broker.port());
     office.installation = QStringLiteral("0123456789abcdef");
     OfficeSettings deskSettings = office;
     deskSettings.role = OfficeSettings::Role::Desk;

@@ -40,9 +40,8 @@ struct BackToTheFile {
     ~BackToTheFile() { freshSettingsStore(); }
 };
 
-} // namespace
-
-TEST(SharedPhoneBook, TheSecondSaveOfOneContactIsRefusedUntilItIsReadAgain)
+// Settings that put the phone book on a fresh database of the shared test server.
+void useServerPhoneBook(DatabaseSettings &settings)
 {
     QString error;
     PostgresServer *server = PostgresServer::shared(&error);
@@ -50,12 +49,19 @@ TEST(SharedPhoneBook, TheSecondSaveOfOneContactIsRefusedUntilItIsReadAgain)
     const QString database = server->createUniqueDatabase();
     ASSERT_FALSE(database.isEmpty()) << qPrintable(server->errorString());
     freshSettingsStore();
-    BackToTheFile restore;
-    DatabaseSettings settings;
     settings.store = DatabaseSettings::Store::Server;
     settings.params = {server->host(), server->port(), database, server->user(), server->password(),
         QStringLiteral("disable")};
     ASSERT_TRUE(settings.save());
+}
+
+} // namespace
+
+TEST(SharedPhoneBook, TheSecondSaveOfOneContactIsRefusedUntilItIsReadAgain)
+{
+    BackToTheFile restore;
+    DatabaseSettings settings;
+    ASSERT_NO_FATAL_FAILURE(useServerPhoneBook(settings));
 
     Desk a;
     Desk b;
@@ -103,18 +109,9 @@ TEST(SharedPhoneBook, TheSecondSaveOfOneContactIsRefusedUntilItIsReadAgain)
 // the save waits for the server on a worker, and a call meanwhile is listed and logged at once.
 TEST(SharedPhoneBook, ACallDuringASaveThatTheServerHoldsIsListedAndLoggedAtOnce)
 {
-    QString error;
-    PostgresServer *server = PostgresServer::shared(&error);
-    ASSERT_TRUE(server) << qPrintable(error);
-    const QString database = server->createUniqueDatabase();
-    ASSERT_FALSE(database.isEmpty()) << qPrintable(server->errorString());
-    freshSettingsStore();
     BackToTheFile restore;
     DatabaseSettings settings;
-    settings.store = DatabaseSettings::Store::Server;
-    settings.params = {server->host(), server->port(), database, server->user(), server->password(),
-        QStringLiteral("disable")};
-    ASSERT_TRUE(settings.save());
+    ASSERT_NO_FATAL_FAILURE(useServerPhoneBook(settings));
 
     Desk desk;
     PhoneBook &book = desk.program.phoneBook;
