@@ -15,6 +15,8 @@ inline const QString SaveFailed = QStringLiteral("Não foi possível gravar o re
 // desk's lock): calls go on being taken meanwhile.
 inline const QString Saving = QStringLiteral("Gravando o contato...");
 inline const QString Deleting = QStringLiteral("Apagando o contato...");
+// For a few seconds after the typing on a card was saved, also by a move to another contact.
+inline const QString Saved = QStringLiteral("Contato salvo");
 // The delete question names the contact: %1 its name, %2 its record number.
 inline const QString DeleteQuestionNamed = DeleteQuestion + QStringLiteral("\n\n%1 (registro %2)");
 inline const QString NoName = QStringLiteral("(sem nome)");

@@ -5,6 +5,7 @@
 #include "settings/LiveSettings.h"
 #include "settings/widgets/ColorResolver.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,10 +40,14 @@ CallListView::CallListView(QWidget *parent)
     });
     connect(header, &QHeaderView::sectionResized, this,
         [this](int section, int, int width) { columnResizedByUser(section, width); });
-    connect(this, &QAbstractItemView::clicked, this, &CallListView::emitRow);
+    m_clickHold.setSingleShot(true);
+    connect(&m_clickHold, &QTimer::timeout, this, &CallListView::releaseClick);
+    connect(this, &QAbstractItemView::clicked, this, &CallListView::holdClick);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (m_model && index.isValid())
-            emit rowDoubleClicked(index.row(), m_model->text(index.row(), CallListModel::Telefone));
+        // The first click still opens the editor, now that the pointer is done with the list;
+        // the card comes after it, in front.
+        releaseClick();
+        emitCard(index);
     });
     setMinimumSize(400, 200);
     fitRowHeight();
@@ -189,6 +194,27 @@ void CallListView::emitRow(const QModelIndex &index)
     emit rowClicked(index.row(), m_model->text(index.row(), CallListModel::Telefone));
 }
 
+void CallListView::holdClick(const QModelIndex &index)
+{
+    releaseClick(); // a click on another row before the first one was sent
+    m_heldClick = index;
+    m_clickHold.start(QApplication::doubleClickInterval());
+}
+
+void CallListView::releaseClick()
+{
+    m_clickHold.stop();
+    const QModelIndex held = m_heldClick;
+    m_heldClick = QPersistentModelIndex();
+    emitRow(held);
+}
+
+void CallListView::emitCard(const QModelIndex &index)
+{
+    if (m_model && index.isValid())
+        emit rowDoubleClicked(index.row(), m_model->text(index.row(), CallListModel::Telefone));
+}
+
 void CallListView::requestRowMenu(const QModelIndex &index, QPoint globalPos)
 {
     if (!m_model || !index.isValid())
@@ -221,7 +247,7 @@ void CallListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        emitRow(currentIndex());
+        emitCard(currentIndex());
         event->accept();
         return;
     }

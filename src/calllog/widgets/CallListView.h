@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTableView>
+#include <QTimer>
 
 #include <array>
 
@@ -30,9 +32,12 @@ public:
     void selectNewest();
 
 signals:
-    // ListView1_ItemClick: the clicked row and its number (column "Telefone").
+    // ListView1_ItemClick: the clicked row and its number (column "Telefone"). Sent once the
+    // double-click interval has passed, or just before rowDoubleClicked: the editor it opens
+    // must not be under the pointer when the second click of a double-click comes.
     void rowClicked(int row, const QString &number);
-    // A double-click on a call: its row and number, for the caller card.
+    // A double-click on a call, or Enter on the current row: its row and number, for the
+    // caller card.
     void rowDoubleClicked(int row, const QString &number);
     // The context menu of a row: right click, the menu key or Shift+F10 (at the current row).
     void rowMenuRequested(int row, const QString &number, QPoint globalPos);
@@ -49,6 +54,10 @@ private:
     // The height of a row of one line of text in the view's font and style.
     void fitRowHeight();
     void emitRow(const QModelIndex &index);
+    void holdClick(const QModelIndex &index);
+    // The held click, if any, sent now.
+    void releaseClick();
+    void emitCard(const QModelIndex &index);
     void showSortState();
     void columnResizedByUser(int column, int width);
     // "Nome" as wide as its own width or the room the other columns leave, the larger.
@@ -59,4 +68,6 @@ private:
     QString m_fontSize;
     int m_nameWidth = 0; // the width "Nome" has before taking the spare room
     bool m_settingWidths = false;
+    QTimer m_clickHold;
+    QPersistentModelIndex m_heldClick;
 };

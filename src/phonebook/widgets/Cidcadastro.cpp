@@ -446,6 +446,8 @@ bool Cidcadastro::SaveCurrentRecord()
     // Contacts added at other desks meanwhile come first: a new card never lands on one.
     if (m_newContact)
         s.CurrentRecord = s.RecordCount + 1;
+    // Moves save the card without a word: what was typed being kept is said afterwards.
+    const bool edited = hasUnsavedEdits();
     bool saved = false;
     {
         StoreWork work(this, Msg::Saving);
@@ -454,6 +456,8 @@ bool Cidcadastro::SaveCurrentRecord()
     if (saved) {
         m_shownRecord = s.CurrentRecord;
         m_newContact = false;
+        if (edited)
+            statusBar()->showMessage(Msg::Saved, SavedNoticeMs);
         return true;
     }
     reportStoreFailure(Msg::SaveFailed);

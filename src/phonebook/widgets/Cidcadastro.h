@@ -38,6 +38,9 @@ public:
     Cidcadastro(PhoneBook &book, LiveSettings &settings, Prompter &prompter, FileDialogState &dialogs,
         QWidget *parent = nullptr);
 
+    // How long the status line says "Contato salvo" after typing was saved.
+    static constexpr int SavedNoticeMs = 4000;
+
     // Entry points of the main window.
     // Menu "Agenda": level check, then the current contact is shown.
     void Cadastro_Click();

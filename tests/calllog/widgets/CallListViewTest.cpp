@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -62,24 +63,48 @@ TEST(CallListView, HeaderClicksSortThroughTheModelAndShowTheIndicator)
     EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
-TEST(CallListView, RowClickAndEnterGiveTheRowsNumber)
+// A click opens the editor (rowClicked) only once the double-click interval has passed, so the
+// editor is not under the pointer for the second click of a double-click. A double-click gives
+// the click and then the card (rowDoubleClicked); Enter gives the card.
+TEST(CallListView, ClickWaitsForTheDoubleClickIntervalDoubleClickAndEnterGiveTheCard)
 {
     Fixture f;
-    QList<std::pair<int, QString>> clicked;
+    QStringList got;
     QObject::connect(&f.view, &CallListView::rowClicked, [&](int row, const QString &number) {
-        clicked.append({row, number});
+        got.append(QStringLiteral("click %1 %2").arg(row).arg(number));
     });
+    QObject::connect(&f.view, &CallListView::rowDoubleClicked, [&](int row, const QString &number) {
+        got.append(QStringLiteral("card %1 %2").arg(row).arg(number));
+    });
+    const QPoint second = f.view.visualRect(f.model.index(1, CallListModel::Nome)).center();
 
-    const QRect second = f.view.visualRect(f.model.index(1, CallListModel::Nome));
-    click(f.view.viewport(), second.center());
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(got, QStringList()) << "nothing before the double-click interval is over";
+    // The whole row is selected at once.
+    EXPECT_EQ(f.view.selectionModel()->selectedIndexes().size(), CallListModel::ColumnCount);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, QApplication::doubleClickInterval() + 5000));
+    EXPECT_EQ(got, QStringList {"click 1 2244"});
+
+    got.clear();
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(f.view.viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(got, (QStringList {"click 1 2244", "card 1 2244"}));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(got.size(), 2) << "the held click is sent once";
+
+    // A row added on top while a click is held: the click still names the clicked call.
+    got.clear();
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, second);
+    f.model.Report({"R", "3", "", "", "5555", "05-Dez", "15:00", "--:--:--", "-"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, QApplication::doubleClickInterval() + 5000));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].endsWith(" 2244")) << got[0].toStdString();
+
+    got.clear();
+    f.view.setCurrentIndex(f.model.index(0, 0));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&f.view, &enter);
-
-    ASSERT_EQ(clicked.size(), 2);
-    EXPECT_EQ(clicked[0], (std::pair<int, QString> {1, "2244"}));
-    EXPECT_EQ(clicked[1], clicked[0]);
-    // The whole row is selected.
-    EXPECT_EQ(f.view.selectionModel()->selectedIndexes().size(), CallListModel::ColumnCount);
+    EXPECT_EQ(got, QStringList {"card 0 5555"});
 }
 
 // The list moves as a list of rows, not a grid of cells: Home and End go to the first and

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -141,6 +142,40 @@ TEST_F(EditorEdits, SalvarAppendsANewContactAndCountsIt)
     editor->Salvar_Click();
     EXPECT_EQ(prompter.texts(), QStringList {UserLevel::NoPermission});
     EXPECT_EQ(book.readRecord(3)[F::Cidade], "Recife");
+}
+
+// Anterior, Próximo and a search result save the typing without asking: the status line says
+// so for a few seconds. A move from a card left untouched says nothing.
+TEST_F(EditorEdits, AMoveThatSavesTypingSaysContatoSalvo)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> moves {
+        {"Anterior", [this] { editor->Anterior_Click(); }},
+        {"Próximo", [this] { editor->Proximo_Click(); }},
+        {"resultado",
+            [this] {
+                editor->NomeSearch()->setText("BIA");
+                editor->Pesquisar_Click();
+                editor->Resultado_Click(0);
+            }},
+    };
+    for (const auto &[name, move] : moves) {
+        SCOPED_TRACE(name);
+        open({contact("ANA"), contact("BIA")});
+        QStatusBar *status = editor->statusBar();
+        move();
+        EXPECT_EQ(status->currentMessage(), "") << "nothing was typed";
+        type(editor->box(F::Cidade), "Olinda");
+        const int typedOn = book.state.CurrentRecord;
+        move();
+        EXPECT_EQ(status->currentMessage(), Msg::Saved);
+        EXPECT_EQ(book.readRecord(typedOn)[F::Cidade], "Olinda");
+        EXPECT_TRUE(prompter.shown.isEmpty());
+    }
+    ASSERT_EQ(editor->statusBar()->currentMessage(), Msg::Saved);
+    QDeadlineTimer gone(Cidcadastro::SavedNoticeMs + 3000);
+    while (!editor->statusBar()->currentMessage().isEmpty() && !gone.hasExpired())
+        QTest::qWait(50);
+    EXPECT_EQ(editor->statusBar()->currentMessage(), "") << "the notice goes after a few seconds";
 }
 
 TEST_F(EditorEdits, ACardWithoutANameAsksForOneAndIsNeverWrittenWithout)

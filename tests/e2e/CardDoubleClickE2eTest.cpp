@@ -1,0 +1,237 @@
+// A double-click on a call in the real program, on a real X server with a window manager: the
+// editor the first click opens must not take the second click; the caller card ends in front.
+#include "E2eHarness.h"
+
+#include "phonebook/PhoneBook.h"
+
+#include <QImage>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// Output of a command run to its end; empty when it failed.
+QString run(const QString &program, const QStringList &args, const QString &display)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QRect geometryOf(const QString &windowId, const QString &display)
+{
+    QRect r;
+    const QString shell = run(QStringLiteral("xdotool"),
+        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId}, display);
+    for (const QString &line : shell.split(u'\n')) {
+        const QString key = line.section(u'=', 0, 0);
+        const int value = line.section(u'=', 1).toInt();
+        if (key == u"X")
+            r.moveLeft(value);
+        else if (key == u"Y")
+            r.moveTop(value);
+        else if (key == u"WIDTH")
+            r.setWidth(value);
+        else if (key == u"HEIGHT")
+            r.setHeight(value);
+    }
+    return r;
+}
+
+QImage screenshot(const QString &display, const QString &file)
+{
+    QFile::remove(file);
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}, display);
+    return QImage(file);
+}
+
+// The blue of a selection (row or text), active or not.
+bool selectionBlue(QRgb c)
+{
+    return qBlue(c) > 150 && qBlue(c) - qRed(c) > 80;
+}
+
+// A private desktop: Xvfb on a free display and openbox on it.
+class Desktop
+{
+public:
+    Desktop()
+    {
+        m_x.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp")});
+        if (!m_x.waitForStarted(5000) || !E2eHarness::waitFor([this] { return m_x.canReadLine(); }, 10000))
+            return;
+        m_display = u':' + QString::fromLatin1(m_x.readLine().trimmed());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        m_wm.setProcessEnvironment(env);
+        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_wm.start(QStringLiteral("openbox"), {});
+        if (!m_wm.waitForStarted(5000))
+            return;
+        // openbox is ready once it holds the window manager's selection.
+        m_ready = E2eHarness::waitFor(
+            [this] {
+                return !run(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, m_display)
+                            .contains(QStringLiteral("not found"))
+                    && !run(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, m_display)
+                            .isEmpty();
+            },
+            10000);
+    }
+    ~Desktop()
+    {
+        for (QProcess *p : {&m_wm, &m_x}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000)) {
+                    p->kill();
+                    p->waitForFinished(3000);
+                }
+            }
+        }
+    }
+    bool ready() const { return m_ready; }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_x;
+    QProcess m_wm;
+    QString m_display;
+    bool m_ready = false;
+};
+
+} // namespace
+
+TEST(CardDoubleClickE2e, ADoubleClickOnACallLeavesTheCardInFrontAndNoEditorFieldTouched)
+{
+    QStringList missing;
+    for (const char *tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            missing << QString::fromLatin1(tool);
+    if (!missing.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "missing: " << missing.join(u' ').toStdString();
+        GTEST_SKIP() << "missing: " << missing.join(u' ').toStdString();
+    }
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready()) << "Xvfb or openbox did not start";
+    const QString display = desktop.display();
+
+    E2eHarness h;
+    {
+        PhoneBook book(h.appDir());
+        ASSERT_TRUE(book.open());
+        PhoneRecord r;
+        r[PhoneRecord::Nome] = QStringLiteral("Ana Souza");
+        r[PhoneRecord::LFone1] = QStringLiteral("1133334444");
+        r[PhoneRecord::Cidade] = QStringLiteral("Recife");
+        ASSERT_TRUE(book.saveRecord(1, r));
+        ASSERT_TRUE(book.GeraRef());
+    }
+    ASSERT_TRUE(h.startSimulator());
+    h.writePortStore(h.ttyLink());
+    QProcess &app = h.app();
+    QProcessEnvironment env = h.appEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    app.setProgram(h.appFile(QStringLiteral("duvcid")));
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start();
+    ASSERT_TRUE(app.waitForStarted(5000));
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.simReceived().size() >= 13; }, 20000));
+
+    h.simCommand("call 1 1133334444 2");
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(h.dailyLogName()).contains('\n'); }, 10000));
+
+    const QString mainId = run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QStringLiteral("^DuvCid - Identificador")},
+        display)
+                               .section(u'\n', 0, 0);
+    ASSERT_FALSE(mainId.isEmpty());
+    const QRect mainWindow = geometryOf(mainId, display);
+    ASSERT_FALSE(mainWindow.isEmpty());
+
+    // The live call's row is selected: its blue band in the main window is where to click.
+    const QString shot = h.root() + QStringLiteral("/screen.png");
+    QRect row;
+    ASSERT_TRUE(E2eHarness::waitFor(
+        [&] {
+            const QImage screen = screenshot(display, shot);
+            row = QRect();
+            // Lines mostly blue across the window: the row, not the logo or the title bar.
+            for (int y = mainWindow.top(); y <= mainWindow.bottom() && y < screen.height(); ++y) {
+                int blue = 0;
+                for (int x = mainWindow.left(); x <= mainWindow.right() && x < screen.width(); ++x)
+                    blue += selectionBlue(screen.pixel(x, y)) ? 1 : 0;
+                if (blue > mainWindow.width() / 2)
+                    row |= QRect(mainWindow.left(), y, mainWindow.width(), 1);
+            }
+            return row.height() > 5 && row.height() < 60;
+        },
+        10000))
+        << "no selected row in the main window " << row.width() << "x" << row.height();
+
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(row.center().x()), QString::number(row.center().y()),
+            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")},
+        display);
+
+    // The card in front, the editor open behind it (the click's own window) and not active.
+    QString active;
+    E2eHarness::waitFor(
+        [&] {
+            active = run(QStringLiteral("xdotool"),
+                {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, display);
+            return active.startsWith(QStringLiteral("Ficha de"));
+        },
+        5000);
+    QThread::msleep(1500); // anything the editor would still do, done
+    active = run(QStringLiteral("xdotool"),
+        {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, display);
+    EXPECT_EQ(active.toStdString(), "Ficha de Ana Souza");
+
+    const QString editorId = run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QStringLiteral("^Agenda")},
+        display)
+                                 .section(u'\n', 0, 0);
+    ASSERT_FALSE(editorId.isEmpty()) << "the single click's editor is open too";
+    const QString cardId = run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QStringLiteral("^Ficha de")},
+        display)
+                               .section(u'\n', 0, 0);
+    const QRect editor = geometryOf(editorId, display);
+    // With its frame: an active title bar is blue too.
+    const QRect card = cardId.isEmpty() ? QRect() : geometryOf(cardId, display).adjusted(-10, -60, 10, 10);
+
+    // No text selected in the editor: none of its visible part shows the selection's blue.
+    const QImage screen = screenshot(display, shot);
+    ASSERT_FALSE(screen.isNull());
+    int blue = 0;
+    for (int y = editor.top(); y <= editor.bottom() && y < screen.height(); ++y)
+        for (int x = editor.left(); x <= editor.right() && x < screen.width(); ++x)
+            if (!card.contains(x, y) && selectionBlue(screen.pixel(x, y)))
+                ++blue;
+    EXPECT_EQ(blue, 0) << "selected text in the editor, " << editor.width() << "x" << editor.height();
+
+    ::kill(app.processId(), SIGTERM);
+    app.waitForFinished(5000);
+}
