@@ -53,6 +53,18 @@ QImage screenshot(const QString &display, const QString &file)
     return QImage(file);
 }
 
+// The window the window manager calls active; for a moment openbox may name none, and then the
+// one with the keyboard focus, where typing would go.
+QString frontWindowName(const QString &display)
+{
+    const QString active = run(QStringLiteral("xdotool"),
+        {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, display);
+    if (!active.isEmpty())
+        return active;
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")},
+        display);
+}
+
 // The blue of a selection (row or text), active or not.
 bool selectionBlue(QRgb c)
 {
@@ -193,19 +205,16 @@ TEST(CardDoubleClickE2e, ADoubleClickOnACallLeavesTheCardInFrontAndNoEditorField
             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")},
         display);
 
-    // The card in front, the editor open behind it (the click's own window) and not active.
+    // The card in front, the editor open behind it (the click's own window).
     QString active;
     E2eHarness::waitFor(
         [&] {
-            active = run(QStringLiteral("xdotool"),
-                {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, display);
+            active = frontWindowName(display);
             return active.startsWith(QStringLiteral("Ficha de"));
         },
         5000);
     QThread::msleep(1500); // anything the editor would still do, done
-    active = run(QStringLiteral("xdotool"),
-        {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, display);
-    EXPECT_EQ(active.toStdString(), "Ficha de Ana Souza");
+    EXPECT_EQ(frontWindowName(display).toStdString(), "Ficha de Ana Souza");
 
     const QString editorId = run(QStringLiteral("xdotool"),
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),

@@ -169,25 +169,44 @@ TEST_F(CallAlerts, ACallShowsTheContactsNameOnTheDesktopAndTheActionOpensTheCard
     EXPECT_EQ(table->model()->rowCount(), 4);
 }
 
-TEST_F(CallAlerts, ADoubleClickOpensTheCardAndCadastrarOpensTheEditorWithTheNumber)
+TEST_F(CallAlerts, ADoubleClickOrEnterOpensTheCardInFrontAndCadastrarOpensTheEditorWithTheNumber)
 {
     start();
     callFrom("1177778888");
     CallListView *view = window->callListView();
     const QRect row = view->visualRect(view->model()->index(0, 0));
-    // A double-click is a click (which opens the editor, as before) and then the second press.
+    const auto shownEditor = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<Cidcadastro *>(w); e && e->isVisible())
+                return e;
+        return static_cast<Cidcadastro *>(nullptr);
+    };
+    // A double-click is a click and then the second press. The click's editor waits for the
+    // double-click interval, so it is not under the pointer for the second press; it opens
+    // then, and the card after it, in front.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(shownEditor(), nullptr) << "the editor opened within the double-click interval";
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
     CallerCard *card = window->callerCards().card(QStringLiteral("1177778888"));
     ASSERT_NE(card, nullptr);
+    ASSERT_NE(shownEditor(), nullptr) << "the click still opens the editor";
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == card; }, 3000));
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f)
+        if (QLineEdit *box = shownEditor()->box(PhoneRecord::Field(f)))
+            EXPECT_FALSE(box->hasSelectedText()) << f;
+    shownEditor()->close();
+    card->close();
+    // Enter on the selected row opens the card too.
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(shownEditor(), nullptr);
     EXPECT_EQ(card->findChild<QTableView *>(QStringLiteral("calls"))->model()->rowCount(), 1);
     auto *edit = card->findChild<QPushButton *>(QStringLiteral("edit"));
     ASSERT_EQ(edit->text(), QStringLiteral("Cadastrar"));
     QTest::mouseClick(edit, Qt::LeftButton);
-    Cidcadastro *editor = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *e = qobject_cast<Cidcadastro *>(w); e && e->isVisible())
-            editor = e;
+    Cidcadastro *editor = shownEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->box(PhoneRecord::LFone1)->text(), QStringLiteral("1177778888"));
     EXPECT_EQ(editor->box(PhoneRecord::Nome)->text(), QString());
