@@ -39,11 +39,11 @@ QString problemWith(const QString &path, qint64 maxBytes)
 
 QString show(CallLogLoader &loader, const QString &path, qint64 maxBytes)
 {
-    QString problem = problemWith(path, maxBytes);
-    if (!problem.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-        return problem;
-    loader.open(path);
-    return {};
+    const QString problem = problemWith(path, maxBytes);
+    // No file yet, or an empty one: no calls today, nothing to read.
+    if (problem.isEmpty() && QFileInfo(path).size() > 0)
+        loader.open(path);
+    return problem;
 }
 
 } // namespace TodayCalls
