@@ -15,6 +15,19 @@ inline const QString PreviewCaption = QStringLiteral("&Visualizar impressão");
 inline const QString Printing = QStringLiteral("Imprimindo relatório: %1 de %2 chamadas");
 inline const QString Loading = QStringLiteral("Lendo arquivo de chamadas...");
 
+// Today's calls: the history on today, and today's daily log put into the list at start.
+inline const QString TodayCallsCaption = QStringLiteral("Chamadas de hoje");
+// %1: the daily log.
+inline const QString TodayLogTorn = QStringLiteral(
+    "Chamadas de hoje não mostradas: a última linha de %1 está incompleta (o arquivo foi cortado)");
+// %1: the daily log, %2 and %3: its size and the largest read, in MB.
+inline const QString TodayLogTooBig
+    = QStringLiteral("Chamadas de hoje não mostradas: %1 tem %2 MB, mais que os %3 MB de um registro diário");
+// %1: the daily log, %2: why.
+inline const QString TodayLogUnreadable
+    = QStringLiteral("Chamadas de hoje não mostradas: %1 não pôde ser lido (%2)");
+inline const QString TodayLogNotAFile = QStringLiteral("não é um arquivo");
+
 // Monitoring that stops: the banner above the call list and the tray icon's tip.
 inline const QString NotRecordingBanner = QStringLiteral(
     "As chamadas NÃO estão sendo identificadas nem registradas: o aparelho está desconectado. "

@@ -24,6 +24,9 @@ inline const QString CloseToTray = QStringLiteral("Minimizar para a bandeja");
 inline const QString CloseQuit = QStringLiteral("Sair");
 inline const QString StartWithSystem = QStringLiteral("Iniciar com o sistema");
 inline const QString StartWithSystemTip = QStringLiteral("Abre o DuvCid ao entrar na sessão do computador");
+inline const QString TodayCallsAtStart = QStringLiteral("Mostrar as chamadas de hoje ao abrir");
+inline const QString TodayCallsAtStartTip = QStringLiteral(
+    "Ao abrir, a lista recebe as chamadas do registro diário de hoje, em ordem, abaixo das que chegarem");
 
 inline const QString BackupFrame = QStringLiteral("Cópia diária da agenda");
 inline const QString BackupFolder = QStringLiteral("Pasta:");

@@ -67,6 +67,7 @@ DeskSettings DeskSettings::load(QSettings &store)
     if (ok && copies >= 1 && copies <= 366)
         s.backupCopies = copies;
     s.startWithSystem = store.value(QStringLiteral("IniciarComSistema"), s.startWithSystem).toBool();
+    s.todayCallsAtStart = store.value(QStringLiteral("ChamadasDeHojeAoAbrir"), s.todayCallsAtStart).toBool();
     store.endGroup();
     return s;
 }
@@ -80,6 +81,7 @@ void DeskSettings::save(QSettings &store) const
     store.setValue(QStringLiteral("CopiaAgendaPasta"), backupFolder);
     store.setValue(QStringLiteral("CopiaAgendaManter"), backupCopies);
     store.setValue(QStringLiteral("IniciarComSistema"), startWithSystem);
+    store.setValue(QStringLiteral("ChamadasDeHojeAoAbrir"), todayCallsAtStart);
     store.endGroup();
     store.sync();
 }

@@ -27,6 +27,10 @@ struct DeskSettings {
     // An XDG autostart entry for the program.
     bool startWithSystem = false;
 
+    // Today's daily log read into the call list at start, under the live calls. Off by
+    // default: the list starts empty.
+    bool todayCallsAtStart = false;
+
     // The backup folder as a path: a relative one inside appDir.
     QString backupPath(const QString &appDir) const;
 

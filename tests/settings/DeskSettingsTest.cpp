@@ -16,6 +16,7 @@ TEST(DeskSettings, SavedAndReadBackAndHandEditedValuesFallBackToTheDefaults)
     s.backupFolder = QStringLiteral("/media/pen drive/agenda");
     s.backupCopies = 30;
     s.startWithSystem = true;
+    s.todayCallsAtStart = true;
     s.save(store);
     const DeskSettings back = DeskSettings::load(store);
     EXPECT_FALSE(back.formatNumbers);
@@ -24,6 +25,7 @@ TEST(DeskSettings, SavedAndReadBackAndHandEditedValuesFallBackToTheDefaults)
     EXPECT_EQ(back.backupFolder, s.backupFolder);
     EXPECT_EQ(back.backupCopies, 30);
     EXPECT_TRUE(back.startWithSystem);
+    EXPECT_TRUE(back.todayCallsAtStart);
 
     QFile raw(dir.filePath(QStringLiteral("hand.conf")));
     ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
@@ -35,6 +37,7 @@ TEST(DeskSettings, SavedAndReadBackAndHandEditedValuesFallBackToTheDefaults)
     EXPECT_EQ(h.backupCopies, DeskSettings().backupCopies);
     EXPECT_TRUE(h.formatNumbers);
     EXPECT_FALSE(h.compareAreaCode);
+    EXPECT_FALSE(h.todayCallsAtStart) << "the list starts empty unless the user asked";
 }
 
 TEST(DeskSettings, TheDailyCopyIsOnBesideTheProgramUnlessTheUserTurnedItOff)

@@ -4,6 +4,7 @@
 #include "app/PhoneBookStatus.h"
 #include "app/PreferencesMessages.h"
 #include "app/ProgramState.h"
+#include "app/TodayCalls.h"
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/CloseQuestionBox.h"
 #include "app/widgets/MonitoringBanner.h"
@@ -227,6 +228,12 @@ void DuvCid::buildMenus()
     Limpa1 = make(mnu_arq, QStringLiteral("Limpa1"), AppMessages::ClearListCaption, &DuvCid::Limpa1_Click);
     mnu_arq->addSeparator();
     make(mnu_arq, QStringLiteral("Historico"), HistoryMessages::HistoryMenu, &DuvCid::openHistory);
+    QAction *today = make(mnu_arq, QStringLiteral("ChamadasDeHoje"), AppMessages::TodayCallsCaption, nullptr);
+    today->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(today, &QAction::triggered, this, [this] {
+        openHistory();
+        m_history->showToday();
+    });
     make(mnu_arq, QStringLiteral("Estatisticas"), HistoryMessages::StatisticsMenu, &DuvCid::openStatistics);
     mnu_arq->addSeparator();
     sair = make(mnu_arq, QStringLiteral("sair"), QStringLiteral("&Sair"), &DuvCid::sair_Click);
@@ -517,6 +524,13 @@ void DuvCid::Form_Load()
     SETUP();
     m_state.callList.clear();
     m_state.callList.setSortingEnabled(false);
+    // Before the port opens, so the day's calls are in order below any call that comes now.
+    if (m_state.desk.todayCallsAtStart) {
+        const QString problem = TodayCalls::show(m_state.callLogLoader, m_state.dailyLog.TargetFile());
+        // Over the notice panel, which the clock set at start would soon write over.
+        if (!problem.isEmpty())
+            statusBar()->showMessage(problem, 60000);
+    }
     // 5. Visible while the rest of the start-up runs.
     show();
     // 6, 10, 11. Timers (TimerREC by the configuration code), empty buffer, poll.

@@ -73,9 +73,12 @@ Preferencias::Preferencias(
     closeAction->setCurrentIndex(closeAction->findData(int(desk.closeAction)));
     startWithSystem = checkBox(window, "startWithSystem", M::StartWithSystem, desk.startWithSystem);
     startWithSystem->setToolTip(M::StartWithSystemTip);
+    todayCallsAtStart = checkBox(window, "todayCallsAtStart", M::TodayCallsAtStart, desk.todayCallsAtStart);
+    todayCallsAtStart->setToolTip(M::TodayCallsAtStartTip);
     auto *windowLayout = new QFormLayout(window);
     windowLayout->addRow(M::CloseLabel, closeAction);
     windowLayout->addRow(startWithSystem);
+    windowLayout->addRow(todayCallsAtStart);
 
     auto *backup = named(new QGroupBox(M::BackupFrame, page), "backup");
     backupFolder = named(new QLineEdit(desk.backupFolder, backup), "backupFolder");
@@ -161,6 +164,7 @@ DeskSettings Preferencias::desk() const
     d.compareAreaCode = compareAreaCode->isChecked();
     d.closeAction = DeskSettings::CloseAction(closeAction->currentData().toInt());
     d.startWithSystem = startWithSystem->isChecked();
+    d.todayCallsAtStart = todayCallsAtStart->isChecked();
     d.backupFolder = backupFolder->text().trimmed();
     d.backupCopies = backupCopies->value();
     return d;

@@ -37,6 +37,7 @@ private:
     QCheckBox *compareAreaCode = nullptr;
     QComboBox *closeAction = nullptr;
     QCheckBox *startWithSystem = nullptr;
+    QCheckBox *todayCallsAtStart = nullptr;
     QLineEdit *backupFolder = nullptr;
     QPushButton *chooseFolder = nullptr;
     QSpinBox *backupCopies = nullptr;

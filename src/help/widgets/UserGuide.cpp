@@ -196,6 +196,11 @@ escolhida, não há cópia diária.</li>
 <li><b>Iniciar com o sistema</b>: ligada nas preferências, grava a entrada
 <tt>~/.config/autostart/duvcid.desktop</tt> (ou em <tt>$XDG_CONFIG_HOME/autostart</tt>), e o programa abre
 sozinho quando o usuário entra na sessão; desligada, a entrada é apagada.</li>
+<li><b>Mostrar as chamadas de hoje ao abrir</b>: desligada (o padrão), a lista de chamadas começa vazia;
+ligada, ao abrir o programa a lista recebe as chamadas do registro do dia (<tt>log&lt;MMdd&gt;.idc</tt>) na
+ordem do arquivo, como em <b>Arquivos &rarr; Ler</b>, e as chamadas que chegam ficam acima delas. Um registro
+cortado no meio de uma linha, maior que 64 MB ou que não pode ser lido fica de fora: a barra de status diz
+por quê e a lista começa vazia.</li>
 <li><b>Acessibilidade</b>: cada lâmpada do painel de linhas tem um nome que o leitor de tela lê, como
 <i>Linha 14 ocupada</i> ou <i>Linha 14 livre</i>; uma linha ocupada é um quadrado cheio com uma marca branca
 no canto, uma linha livre é só o contorno, então a diferença não depende das cores. As imagens de
@@ -206,7 +211,8 @@ comunicação no momento</i>).</li>
 AoFechar=perguntar        ; perguntar, bandeja ou sair
 CopiaAgendaPasta=/media/loja/PENDRIVE
 CopiaAgendaManter=7       ; de 1 a 366 cópias
-IniciarComSistema=false</pre></li>
+IniciarComSistema=false
+ChamadasDeHojeAoAbrir=false</pre></li>
 </ul>
 <h2><a name="preferencias"></a>11. Preferências e janelas</h2>
 <p>Em <b>Configurações</b> &rarr; <b>Preferências...</b> (com a mesma senha do <b>Setup geral</b>, se houver
@@ -305,7 +311,8 @@ impresso de novo sem lê-lo outra vez.</li>
 <p>Em <b>Arquivos → Histórico de chamadas</b> aparecem todas as chamadas guardadas na pasta do programa: os
 registros do dia (<tt>log&lt;MMdd&gt;.idc</tt>) e os arquivos de download da memória do aparelho
 (<tt>&lt;ddMMhhmm&gt;.idc</tt>), a mais recente primeiro. Uma chamada do download que o registro do dia já tem
-(mesmo número, dia, hora, linha e tipo) aparece uma vez só.</p>
+(mesmo número, dia, hora, linha e tipo) aparece uma vez só. <b>Arquivos → Chamadas de hoje</b> (ou
+<b>Ctrl+H</b>) abre o histórico com todas as chamadas de hoje, pronto para <b>Imprimir</b>.</p>
 <ul>
 <li><b>Filtros</b>: <i>Período</i> (Tudo, Hoje, Últimos 7 dias, Este mês ou um Intervalo de datas),
 <i>Tipo</i> (recebidas, efetuadas ou as duas), <i>Linha</i>, <i>Número</i> (o número ou parte dele; traços,

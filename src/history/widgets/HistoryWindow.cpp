@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -199,6 +200,25 @@ void HistoryWindow::refresh()
 {
     m_skipped->setText(m_index.skippedText());
     schedule();
+}
+
+void HistoryWindow::showToday()
+{
+    {
+        // One filtering for the whole change, not one per control.
+        const QSignalBlocker period(m_period);
+        const QSignalBlocker direction(m_direction);
+        const QSignalBlocker line(m_line);
+        const QSignalBlocker number(m_number);
+        const QSignalBlocker name(m_name);
+        m_period->setToday(m_clock.now().date());
+        m_period->setPeriod(HistoryFilter::Period::Today);
+        m_direction->setCurrentIndex(0);
+        m_line->setCurrentIndex(0);
+        m_number->clear();
+        m_name->clear();
+    }
+    refresh();
 }
 
 void HistoryWindow::schedule()

@@ -46,6 +46,9 @@ public:
     HistoryFilter filter() const;
     // Takes the calls as they stand now and filters them again.
     void refresh();
+    // Every call of the clock's day ("Chamadas de hoje"): the period on today, the other
+    // filters let go.
+    void showToday();
     // "Atualizar": reads the program folder again, then filters.
     void reload();
     bool isWorking() const;

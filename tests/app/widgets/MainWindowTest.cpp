@@ -133,7 +133,7 @@ TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
     ASSERT_NE(menu("&Arquivos"), nullptr);
     EXPECT_EQ(captions(menu("&Arquivos")),
         QStringList({"&Ler", "&Imprimir", "&Visualizar impressão", "Limpar lista de chamadas", "-",
-            "&Histórico de chamadas", "&Estatísticas", "-", "&Sair"}));
+            "&Histórico de chamadas", "Chamadas de hoje", "&Estatísticas", "-", "&Sair"}));
     EXPECT_EQ(captions(menu("&Configurações")),
         QStringList({"Setup geral", "Preferências...", "Rede do escritório..."}));
     EXPECT_EQ(captions(menu("A&juda")), QStringList({"Informações sobre o programa", "Ajuda"}));

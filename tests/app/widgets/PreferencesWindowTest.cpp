@@ -89,11 +89,14 @@ TEST_F(PreferencesWindow, SaveStoresBothGroupsUpdatesTheProgramAndTellsIt)
     EXPECT_EQ(field<QSpinBox>("backupCopies")->value(), 9);
     EXPECT_EQ(field<QSpinBox>("notifySecs")->value(), 25);
     EXPECT_EQ(field<QComboBox>("closeAction")->currentText(), u"Perguntar");
+    EXPECT_FALSE(field<QCheckBox>("todayCallsAtStart")->isChecked()) << "the list starts empty by default";
+    EXPECT_EQ(field<QCheckBox>("todayCallsAtStart")->text(), u"Mostrar as chamadas de hoje ao abrir");
 
     field<QCheckBox>("formatNumbers")->setChecked(false);
     field<QCheckBox>("compareAreaCode")->setChecked(true);
     field<QComboBox>("closeAction")->setCurrentText(QStringLiteral("Minimizar para a bandeja"));
     field<QCheckBox>("startWithSystem")->setChecked(true);
+    field<QCheckBox>("todayCallsAtStart")->setChecked(true);
     prompter.files.enqueue(QStringLiteral("/media/pendrive/agenda"));
     field<QPushButton>("chooseFolder")->click();
     EXPECT_EQ(field<QLineEdit>("backupFolder")->text(), u"/media/pendrive/agenda");
@@ -114,6 +117,7 @@ TEST_F(PreferencesWindow, SaveStoresBothGroupsUpdatesTheProgramAndTellsIt)
     EXPECT_TRUE(state->desk.compareAreaCode);
     EXPECT_EQ(state->desk.closeAction, DeskSettings::CloseAction::MinimizeToTray);
     EXPECT_TRUE(state->desk.startWithSystem);
+    EXPECT_TRUE(state->desk.todayCallsAtStart);
     EXPECT_EQ(state->desk.backupFolder, u"/media/pendrive/agenda");
     EXPECT_EQ(state->desk.backupCopies, 14);
     EXPECT_EQ(state->alerts.notifyLines, u"1-4,9");
@@ -127,6 +131,8 @@ TEST_F(PreferencesWindow, SaveStoresBothGroupsUpdatesTheProgramAndTellsIt)
     EXPECT_EQ(stored(QStringLiteral("Avisos/Linhas")).toString(), u"1-4,9");
     EXPECT_EQ(stored(QStringLiteral("Avisos/Comando")).toString(), u"logger \"chamada de {numero}\"");
     EXPECT_EQ(DeskSettings::load().backupCopies, 14);
+    EXPECT_TRUE(stored(QStringLiteral("Balcao/ChamadasDeHojeAoAbrir")).toBool());
+    EXPECT_TRUE(DeskSettings::load().todayCallsAtStart);
     EXPECT_TRUE(stored(QStringLiteral("Avisos/ModeloEndereco")).toString().isEmpty());
     EXPECT_EQ(state->alerts.addressTemplate, u"http://crm.example/{numero}");
 }
