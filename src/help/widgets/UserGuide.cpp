@@ -319,7 +319,7 @@ registros do dia (<tt>log&lt;MMdd&gt;.idc</tt>) e os arquivos de download da mem
 parênteses e espaços não contam: "3333-4444" acha 1133334444) e <i>Nome</i> (parte do nome, sem diferença
 entre maiúsculas e minúsculas nem acentos: "acai" acha "José Açaí"). Abaixo da lista aparece quantas chamadas
 estão sendo mostradas.</li>
-<li><b>Duplo clique</b> numa chamada abre a ficha do número.</li>
+<li><b>Duplo clique</b> numa chamada, ou <b>Enter</b> na chamada selecionada, abre a ficha do número.</li>
 <li><b>Exportar CSV...</b> grava as chamadas mostradas numa planilha CSV (UTF-8, separada por vírgulas), que
 abre em qualquer programa de planilhas (um nome que começa com =, +, - ou @ ganha um apóstrofo na frente,
 para a planilha não o tomar por fórmula). <b>Imprimir...</b> imprime as mesmas chamadas.</li>
