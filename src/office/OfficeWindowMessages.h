@@ -86,5 +86,7 @@ inline const QString SaveFailed
 
 // Status-bar panel; %1 the number of dropped messages.
 inline const QString DroppedTip = QStringLiteral("Mensagens descartadas: %1");
+// %1 why the last one was dropped (a message of another installation, a malformed call...).
+inline const QString DroppedLastTip = QStringLiteral("A última: %1");
 
 } // namespace OfficeWindowMessages

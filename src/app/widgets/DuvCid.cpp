@@ -389,6 +389,9 @@ void DuvCid::showOfficeState(const QString &state, const QString &reason, int dr
     if (!m_officeNotice.isEmpty())
         tip.append(m_officeNotice);
     tip.append(OfficeWindowMessages::DroppedTip.arg(dropped));
+    // Why, for the last one: a call from another installation under the station's name says so here.
+    if (!m_officeLastDrop.isEmpty())
+        tip.append(OfficeWindowMessages::DroppedLastTip.arg(m_officeLastDrop));
     m_panelOffice->setToolTip(tip.join(u'\n'));
     m_panelOffice->show();
 }
@@ -417,8 +420,9 @@ void DuvCid::connectState()
         }
         showOfficeState(m_officeState, m_officeReason, m_officeDropped);
     });
-    connect(&m_state, &ProgramState::officeMessageDropped, this, [this](int count, const QString &) {
+    connect(&m_state, &ProgramState::officeMessageDropped, this, [this](int count, const QString &reason) {
         m_officeDropped = count;
+        m_officeLastDrop = reason;
         showOfficeState(m_officeState, m_officeReason, m_officeDropped);
     });
     // Missing calls, a second station of the same name: on the status bar until they are over.

@@ -205,4 +205,5 @@ private:
     QString m_officeReason;
     int m_officeDropped = 0;
     QString m_officeNotice;
+    QString m_officeLastDrop;
 };

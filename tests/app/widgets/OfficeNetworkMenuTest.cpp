@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
 #include "mqtt/MqttMessages.h"
+#include "office/OfficeMessages.h"
 #include "office/OfficeSettings.h"
 #include "office/OfficeStation.h"
 #include "office/widgets/RedeEscritorio.h"
@@ -149,6 +150,12 @@ TEST_F(OfficeNetworkMenu, StatusPanelShowsTheBrokerOnlyOnAStationOrADesk)
     window->showOfficeState(connected, connected, 4);
     EXPECT_EQ(panel()->text(), connected);
     EXPECT_EQ(panel()->toolTip(), QStringLiteral("Mensagens descartadas: 4"));
+
+    // A call from another installation under the station's name: counted, and said why.
+    Q_EMIT state->officeMessageDropped(5, OfficeMessages::ForeignInstallation);
+    EXPECT_TRUE(panel()->toolTip().contains(QStringLiteral("Mensagens descartadas: 5")));
+    EXPECT_TRUE(panel()->toolTip().contains(
+        QStringLiteral("A última: mensagem de outra instalação com o nome da estação")));
 }
 
 TEST_F(OfficeNetworkMenu, ADeskShowsItsBrokerConnectionAndHasNoDeviceMenus)
