@@ -52,5 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(second.message.call.phoneRecord == first.message.call.phoneRecord);
     FUZZ_CHECK(second.message.call.uncertainName == first.message.call.uncertainName);
     FUZZ_CHECK(second.message.call.when == first.message.call.when);
+    // A call of a series keeps its place in it: the id a desk files it under is the series' own.
+    FUZZ_CHECK(second.message.installation == first.message.installation);
+    FUZZ_CHECK(second.message.series == first.message.series);
+    FUZZ_CHECK(second.message.sequence == first.message.sequence);
+    if (!first.message.legacy()) {
+        FUZZ_CHECK(first.message.sequence >= 1);
+        FUZZ_CHECK(first.message.eventId
+            == CallMessage::makeEventId(first.message.station, first.message.series, first.message.sequence));
+    }
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "calllog/CallListModel.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,13 +123,15 @@ TEST(CallListModel, ANumberJustAddedToThePhoneBookNamesAllItsRows)
         {"1004", "R", "1", "11777788889", "-", "05-Dez", "14:10", "--:--:--"}});
     m.Report(CallLogRecord {"R", "3", "", "", "1177778888", "05-Dez", "14:11", "--:--:--", "Outra"}, true);
     ASSERT_TRUE(m.uncertainName(0));
-    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QList<QModelIndex> changed; // the top-left of each dataChanged
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+        [&changed](const QModelIndex &topLeft, const QModelIndex &) { changed.append(topLeft); });
     EXPECT_EQ(m.renameNumber(QStringLiteral(" 1177778888 "), QStringLiteral("Carla Dias")), 3);
     EXPECT_EQ(
         column(m, CallListModel::Nome), (QStringList {"Carla Dias", "Carla Dias", "-", "Carla Dias", "-"}));
     EXPECT_FALSE(m.uncertainName(0)) << "the contact holds the number itself";
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0][0].toModelIndex().column(), int(CallListModel::Nome));
+    EXPECT_EQ(changed[0].column(), int(CallListModel::Nome));
     EXPECT_EQ(m.renameNumber(QStringLiteral("1155556666"), QStringLiteral("Ninguém")), 0);
     EXPECT_EQ(m.renameNumber(QString(), QStringLiteral("Ninguém")), 0);
 
