@@ -91,6 +91,15 @@ void endCleanly(QProcess &app)
     EXPECT_EQ(app.exitCode(), 0);
 }
 
+// A station on the server's phone book, against its simulator, past its start-up bytes.
+void startStation(E2eHarness &station, const DatabaseParams &params)
+{
+    ASSERT_TRUE(station.startSimulator());
+    useServer(station, params);
+    ASSERT_TRUE(station.startApp());
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return station.simReceived().size() >= 13; }, 10000));
+}
+
 } // namespace
 
 TEST(SharedPhoneBookE2e, AContactAddedAtAnotherDeskNamesTheNextCallWithinASecond)
@@ -103,10 +112,7 @@ TEST(SharedPhoneBookE2e, AContactAddedAtAnotherDeskNamesTheNextCallWithinASecond
     const DatabaseParams params = paramsOf(*server, database);
 
     E2eHarness station;
-    ASSERT_TRUE(station.startSimulator());
-    useServer(station, params);
-    ASSERT_TRUE(station.startApp());
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return station.simReceived().size() >= 13; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(startStation(station, params));
 
     // Not in the phone book yet.
     station.simCommand("call 11 011133334444 2");
@@ -146,10 +152,7 @@ TEST(SharedPhoneBookE2e, CallsAreNamedWhileTheServerIsDownAndTheProgramReconnect
     }
 
     E2eHarness station;
-    ASSERT_TRUE(station.startSimulator());
-    useServer(station, params);
-    ASSERT_TRUE(station.startApp());
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return station.simReceived().size() >= 13; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(startStation(station, params));
     station.simCommand("call 1 1133334444 1");
     QList<QByteArray> lines = logLines(station, 1);
     ASSERT_EQ(lines.size(), 1);
@@ -210,10 +213,7 @@ TEST(SharedPhoneBookE2e, EveryContactIsNamedThroughAnOutageWithTheEditorNeverOpe
     }
 
     E2eHarness station;
-    ASSERT_TRUE(station.startSimulator());
-    useServer(station, params);
-    ASSERT_TRUE(station.startApp());
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return station.simReceived().size() >= 13; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(startStation(station, params));
     station.simCommand("call 1 3155556666 1");
     QList<QByteArray> lines = logLines(station, 1);
     ASSERT_EQ(lines.size(), 1);
