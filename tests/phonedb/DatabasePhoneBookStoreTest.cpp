@@ -185,9 +185,11 @@ TEST(DatabaseStore, AnotherDesksChangeReachesLookupsAndTheWindows)
     EXPECT_EQ(a.state.RecordCount, 2);
     EXPECT_GE(notices, 1);
     EXPECT_EQ(a.Pesquisar("bia", "").records, QList<int> {2}) << "the editor's search sees it too";
-    // A change made by hand in the table is followed the same way.
+    // A change made by hand in the table is followed the same way, and announced.
+    const int beforeHand = notices;
     psqlValue(desks.params, "UPDATE contacts SET nome = 'BIANCA' WHERE nome = 'BIA'");
     EXPECT_TRUE(waitFor([&] { return a.lookupName("1122223333") == "BIANCA"; }));
+    EXPECT_TRUE(waitFor([&] { return notices > beforeHand; }));
     // A's own save is not announced to A as someone else's.
     const int before = notices;
     ASSERT_TRUE(a.saveRecord(3, contact("CAIO")));

@@ -208,8 +208,10 @@ TEST_F(SharedPhoneBookWindows, ADeletedContactIsNotRevivedAndANewCardGoesAfterCo
     PhoneRecord dani = contact("DANI", "4444");
     ASSERT_TRUE(b.book.saveRecord(b.book.state.RecordCount + 1, dani));
     ASSERT_TRUE(heardSince(before));
+    // The notice comes as the change is counted; the new card's number follows on the same turn.
+    EXPECT_TRUE(waitFor([&] { return a->DisplayReg1()->text() == "3"; }))
+        << a->DisplayReg1()->text().toStdString();
     EXPECT_EQ(a->box(F::Nome)->text(), "CAIO");
-    EXPECT_EQ(a->DisplayReg1()->text(), "3");
     a->Salvar_Click();
     EXPECT_EQ(prompter.shown.size(), 2) << "no question";
     EXPECT_EQ(storedNames(), "ANA,DANI,CAIO");
