@@ -251,9 +251,11 @@ void DatabasePhoneBookStore::changedElsewhere()
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // The notice of a change of its own can come after the change was counted here (it was
-    // made on another connection): the table is then as this store last read it.
-    if (const qint64 mark = changeMark(db); mark >= 0 && mark == m_changeMark)
-        return;
+    // made on another connection): the rows are then as this store last read them.
+    if (m_rowsLoaded) {
+        if (const qint64 mark = changeMark(db); mark >= 0 && mark == m_changeMark)
+            return;
+    }
     const bool read = m_rowsLoaded ? loadRows(db) : (m_changeMark = changeMark(db)) >= 0;
     if (!read) {
         drop();
