@@ -560,26 +560,15 @@ bool DatabasePhoneBookStore::write(int n, const PhoneRecord &record)
         if (!q.exec())
             return failedAway(r, q.lastError());
         if (!q.next()) {
-            QSqlQuery exists(db);
-            exists.prepare(
-                QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
-            exists.addBindValue(existing->id);
-            if (!exists.exec())
-                return failedAway(r, exists.lastError());
-            r.rowExists = exists.next();
-            return Outcome::Refused;
+            return refusedAway(db, existing->id, r);
         }
         r.rows.push_back({existing->id, q.value(0).toInt()});
         r.mark = changeMark(db);
         return Outcome::Done;
     });
     const auto heard = qScopeGuard([this] { takeHeldBackNotice(); });
-    if (done.outcome == Outcome::Refused) {
-        refuse(done.rowExists ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
+    if (!awayDone(done))
         return false;
-    }
-    if (done.outcome != Outcome::Done)
-        return awayFailed(done);
     if (!existing) {
         // Other desks' rows read meanwhile may have come before these: kept in id order.
         for (const Row &made : done.rows) {
@@ -646,6 +635,26 @@ DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::failedAway(Away &result,
     result.serverError = error.text();
     result.sqlState = error.nativeErrorCode();
     return Outcome::Failed;
+}
+
+DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::refusedAway(QSqlDatabase &db, qint64 id, Away &result)
+{
+    QSqlQuery exists(db);
+    exists.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
+    exists.addBindValue(id);
+    if (!exists.exec())
+        return failedAway(result, exists.lastError());
+    result.rowExists = exists.next();
+    return Outcome::Refused;
+}
+
+bool DatabasePhoneBookStore::awayDone(const Away &result)
+{
+    if (result.outcome == Outcome::Refused) {
+        refuse(result.rowExists ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
+        return false;
+    }
+    return result.outcome == Outcome::Done || awayFailed(result);
 }
 
 bool DatabasePhoneBookStore::awayFailed(const Away &result)
@@ -733,25 +742,14 @@ bool DatabasePhoneBookStore::removeRecord(int n, int count, int *kept)
         if (!q.exec())
             return failedAway(r, q.lastError());
         if (q.numRowsAffected() == 0) {
-            QSqlQuery exists(db);
-            exists.prepare(
-                QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(PhoneBookSchema::ContactsTable));
-            exists.addBindValue(row.id);
-            if (!exists.exec())
-                return failedAway(r, exists.lastError());
-            r.rowExists = exists.next();
-            return Outcome::Refused;
+            return refusedAway(db, row.id, r);
         }
         r.mark = changeMark(db);
         return Outcome::Done;
     });
     const auto heard = qScopeGuard([this] { takeHeldBackNotice(); });
-    if (done.outcome == Outcome::Refused) {
-        refuse(done.rowExists ? Failure::ChangedElsewhere : Failure::DeletedElsewhere);
+    if (!awayDone(done))
         return false;
-    }
-    if (done.outcome != Outcome::Done)
-        return awayFailed(done);
     forgetRow(row.id);
     // The records after n move up one.
     QHash<int, Row> shifted;

@@ -155,6 +155,10 @@ private:
     // Sets the failure and message of an away change that did not get done.
     bool awayFailed(const Away &result);
     static Outcome failedAway(Away &result, const QSqlError &error);
+    // A change whose row was not as read: refused, with whether the row is still there.
+    static Outcome refusedAway(QSqlDatabase &db, qint64 id, Away &result);
+    // True when the change got done; otherwise its refusal or failure is set.
+    bool awayDone(const Away &result);
 
     DatabaseParams m_params;
     bool m_listens;
