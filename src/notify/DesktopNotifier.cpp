@@ -1,8 +1,8 @@
 #include "notify/DesktopNotifier.h"
 
 #include "calllog/CallLogMessages.h"
+#include "common/LineSet.h"
 #include "common/PhoneFormat.h"
-#include "notify/LineSet.h"
 #include "notify/NotifyMessages.h"
 #include "notify/NotifySettings.h"
 #include "settings/DeskSettings.h"

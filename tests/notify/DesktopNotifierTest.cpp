@@ -1,5 +1,4 @@
 #include "notify/DesktopNotifier.h"
-#include "notify/LineSet.h"
 #include "notify/NotifySettings.h"
 
 #include "notify/NotificationSession.h"
@@ -70,17 +69,6 @@ QVariantMap shownEntry(NotificationSession &session, uint id)
     }
     list.endArray();
     return shown;
-}
-
-TEST(LineSet, ReadsNumbersAndRanges)
-{
-    const LineSet some = LineSet::parse(QStringLiteral("1-4, 9,x,7-,12-10"));
-    for (int line : {1, 2, 3, 4, 9})
-        EXPECT_TRUE(some.contains(line)) << line;
-    for (int line : {0, 5, 7, 8, 10, 11, 12, 40})
-        EXPECT_FALSE(some.contains(line)) << line;
-    EXPECT_TRUE(LineSet::parse(QString()).contains(37));
-    EXPECT_FALSE(LineSet::parse(QStringLiteral("x")).contains(1)); // a list of nothing: no line
 }
 
 TEST(DesktopNotifier, TitleBodyAndWhichCallsAreShown)

@@ -1,6 +1,8 @@
-#include "notify/LineSet.h"
+#include "common/LineSet.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 LineSet LineSet::parse(const QString &text)
 {
