@@ -3,31 +3,20 @@
 #include "common/NameLookup.h"
 #include "history/HistoryFilter.h"
 #include "history/HistoryTableModel.h"
+#include "history/widgets/HistoryWindowBase.h"
 
-#include <QFutureWatcher>
-#include <QWidget>
-
-class BusyIndicator;
 class HistoryPrintJob;
-class Clock;
-class HistoryIndex;
-class PeriodPicker;
-class PrinterSelection;
-class Prompter;
 class QComboBox;
-class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTableView;
-class QTimer;
 
 // "Histórico de chamadas": every call of the history, newest first, filtered by period,
 // direction, line, number and name; the count shown, a double-click asks for the caller card,
 // export of what is shown to CSV and printing. The filtering runs off the window's thread.
 // While it is open it follows the program folder: a download or a daily log that appears there
 // is read in, and "Atualizar" reads the whole folder again.
-class HistoryWindow final : public QWidget
+class HistoryWindow final : public HistoryWindowBase
 {
     Q_OBJECT
 
@@ -44,16 +33,9 @@ public:
 
     // The filter as the controls set it, on the clock's day.
     HistoryFilter filter() const;
-    // Takes the calls as they stand now and filters them again.
-    void refresh();
     // Every call of the clock's day ("Chamadas de hoje"): the period on today, the other
     // filters let go.
     void showToday();
-    // "Atualizar": reads the program folder again, then filters.
-    void reload();
-    bool isWorking() const;
-    // Waits until the filtering now running has been shown (tests, screenshots).
-    void waitUntilShown();
 
     // Writes what is shown to path; false with the reason told through the prompter.
     bool exportCsv(const QString &path);
@@ -72,30 +54,15 @@ signals:
     void shown(int count);
 
 private:
-    void schedule();
-    void showResult();
-    void folderTouched();
+    BackgroundQuery::Job job() override;
 
-    HistoryIndex &m_index;
-    const Clock &m_clock;
-    Prompter &m_prompter;
-    PrinterSelection &m_printer;
     HistoryTableModel m_model;
-    QFutureWatcher<std::pair<HistoryCalls, std::vector<std::uint32_t>>> m_watcher;
-    bool m_again = false; // the filter changed while the last one ran
-    bool m_filtering = false; // from schedule() until its result is in the table
     HistoryPrintJob *m_printJob = nullptr;
 
-    PeriodPicker *m_period;
     QComboBox *m_direction;
     QComboBox *m_line;
     QLineEdit *m_number;
     QLineEdit *m_name;
     QTableView *m_view;
     QLabel *m_count;
-    QLabel *m_skipped;
-    BusyIndicator *m_busy;
-    QTimer *m_typing;
-    QFileSystemWatcher *m_folderWatch;
-    QTimer *m_settle; // a download is written as a temporary file, then renamed
 };

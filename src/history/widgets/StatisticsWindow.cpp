@@ -1,6 +1,6 @@
 #include "history/widgets/StatisticsWindow.h"
 
-#include "common/Clock.h"
+#include "common/LineSet.h"
 #include "common/PhoneFormat.h"
 #include "common/Prompter.h"
 #include "history/HistoryCsv.h"
@@ -8,10 +8,8 @@
 #include "history/HistoryMessages.h"
 #include "history/HistoryPrintout.h"
 #include "history/StatsTableModel.h"
-#include "history/widgets/BusyIndicator.h"
 #include "history/widgets/HeatMapView.h"
 #include "history/widgets/PeriodPicker.h"
-#include "notify/LineSet.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -19,7 +17,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QHBoxLayout>
@@ -35,7 +32,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -74,12 +70,7 @@ std::pair<QBarSet *, QBarSet *> newBarSets()
 
 StatisticsWindow::StatisticsWindow(
     HistoryIndex &index, const Clock &clock, Prompter &prompter, PrinterSelection &printer, QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , m_index(index)
-    , m_clock(clock)
-    , m_prompter(prompter)
-    , m_printer(printer)
-    , m_period(new PeriodPicker(this))
+    : HistoryWindowBase(index, clock, prompter, printer, parent)
     , m_lines(new QLineEdit(this))
     , m_heatShow(new QComboBox(this))
     , m_tabs(new QTabWidget(this))
@@ -88,13 +79,9 @@ StatisticsWindow::StatisticsWindow(
     , m_lineChart(newChartView(this, QStringLiteral("lineChart")))
     , m_topChart(newChartView(this, QStringLiteral("topChart")))
     , m_summary(new QLabel(this))
-    , m_skipped(new QLabel(this))
-    , m_busy(new BusyIndicator(this))
 {
     setObjectName(QStringLiteral("StatisticsWindow"));
     setWindowTitle(HistoryMessages::StatisticsTitle);
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_period->setToday(m_clock.now().date());
     m_period->setPeriod(HistoryFilter::Period::ThisMonth);
     m_lines->setObjectName(QStringLiteral("lines"));
     m_lines->setPlaceholderText(HistoryMessages::LinesHint);
@@ -146,60 +133,29 @@ StatisticsWindow::StatisticsWindow(
     }
 
     m_summary->setObjectName(QStringLiteral("summary"));
-    m_skipped->setObjectName(QStringLiteral("skipped"));
-    m_skipped->setWordWrap(true);
     auto *csvButton = new QPushButton(HistoryMessages::ExportCsv, this);
     auto *pngButton = new QPushButton(HistoryMessages::ExportPng, this);
     auto *printButton = new QPushButton(HistoryMessages::Print, this);
-    auto *refreshButton = new QPushButton(HistoryMessages::Refresh, this);
-    auto *closeButton = new QPushButton(HistoryMessages::Close, this);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_summary);
-    bottom->addWidget(m_busy, 1);
-    bottom->addStretch();
-    for (QPushButton *b : {refreshButton, csvButton, pngButton, printButton, closeButton})
-        bottom->addWidget(b);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_tabs, 1);
-    layout->addWidget(m_skipped);
-    layout->addLayout(bottom);
+    arrange({top}, m_tabs, m_summary, {csvButton, pngButton, printButton});
     resize(900, 680);
 
-    connect(m_period, &PeriodPicker::changed, this, &StatisticsWindow::schedule);
     connect(m_lines, &QLineEdit::editingFinished, this, &StatisticsWindow::schedule);
     connect(m_heatShow, &QComboBox::currentIndexChanged, this, [this] {
         m_heatMap->setShow(HeatMapView::Show(m_heatShow->currentData().toInt()));
         m_tables[WeekdayHour]->setTable(table(WeekdayHour));
     });
-    connect(&m_watcher, &QFutureWatcherBase::finished, this, &StatisticsWindow::showResult);
     connect(csvButton, &QPushButton::clicked, this, &StatisticsWindow::exportCsvAsked);
     connect(pngButton, &QPushButton::clicked, this, &StatisticsWindow::exportPngAsked);
     connect(printButton, &QPushButton::clicked, this, &StatisticsWindow::print);
-    connect(refreshButton, &QPushButton::clicked, this, &StatisticsWindow::reload);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    // What came since the history was read (a download, another day's log).
-    if (m_index.folderChanged())
-        m_index.reload(m_clock.now().date());
     refresh();
 }
 
-void StatisticsWindow::reload()
-{
-    m_index.reload(m_clock.now().date());
-    refresh();
-}
-
-StatisticsWindow::~StatisticsWindow()
-{
-    m_watcher.waitForFinished();
-}
+StatisticsWindow::~StatisticsWindow() = default;
 
 HistoryStats::Scope StatisticsWindow::scope() const
 {
     HistoryStats::Scope s;
-    std::tie(s.from, s.to) = m_period->days(m_clock.now().date());
+    std::tie(s.from, s.to) = m_period->days(today());
     const LineSet lines = LineSet::parse(m_lines->text());
     if (!lines.all()) {
         for (int l = 0; l <= LineSet::MaxLine; ++l) {
@@ -218,51 +174,24 @@ void StatisticsWindow::setNumberFormat(std::function<QString(const QString &)> f
     refresh();
 }
 
-void StatisticsWindow::refresh()
+BackgroundQuery::Job StatisticsWindow::job()
 {
-    m_skipped->setText(m_index.skippedText());
-    schedule();
-}
-
-void StatisticsWindow::schedule()
-{
-    if (m_watcher.isRunning()) {
-        m_again = true;
-        return;
-    }
-    m_again = false;
-    m_busy->start();
     const HistoryCalls calls = m_index.calls();
     const HistoryStats::Scope s = scope();
-    m_watcher.setFuture(QtConcurrent::run([calls, s] { return HistoryStats::compute(calls, s); }));
+    return BackgroundQuery::job<HistoryStats>([calls, s] { return HistoryStats::compute(calls, s); },
+        [this](HistoryStats stats) { showStats(std::move(stats)); });
 }
 
-void StatisticsWindow::showResult()
+void StatisticsWindow::showStats(HistoryStats stats)
 {
-    if (m_again) {
-        schedule();
-        return;
-    }
-    m_stats = m_watcher.result();
+    m_stats = std::move(stats);
     for (int t = 0; t < TabCount; ++t)
         m_tables[t]->setTable(table(Tab(t)));
     fillCharts();
-    m_busy->stop();
     m_summary->setText(HistoryMessages::StatsSummary.arg(m_stats.total.total())
                            .arg(m_stats.total.received)
                            .arg(m_stats.total.made));
     emit shown();
-}
-
-bool StatisticsWindow::isWorking() const
-{
-    return m_busy->isWorking();
-}
-
-void StatisticsWindow::waitUntilShown()
-{
-    while (isWorking())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void StatisticsWindow::fillCharts()
@@ -464,7 +393,7 @@ void StatisticsWindow::print()
         tables.append(table(Tab(t)));
         charts.append(chartImage(Tab(t)));
     }
-    const QString heading = HistoryMessages::PrintStatsHeading.arg(m_period->text(m_clock.now().date()));
+    const QString heading = HistoryMessages::PrintStatsHeading.arg(m_period->text(today()));
     if (HistoryPrintout::printTables(m_printer, heading, tables, charts) == HistoryPrintout::Result::Failed)
         m_prompter.message(HistoryMessages::PrintFailed, Prompter::Icon::Exclamation);
 }

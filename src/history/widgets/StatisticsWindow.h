@@ -2,20 +2,13 @@
 
 #include "common/PhoneFormat.h"
 #include "history/HistoryStats.h"
+#include "history/widgets/HistoryWindowBase.h"
 
-#include <QFutureWatcher>
 #include <QImage>
-#include <QWidget>
 
 #include <functional>
 
-class BusyIndicator;
-class Clock;
 class HeatMapView;
-class HistoryIndex;
-class PeriodPicker;
-class PrinterSelection;
-class Prompter;
 class QChartView;
 class QComboBox;
 class QLabel;
@@ -26,8 +19,9 @@ class StatsTableModel;
 // "Estatísticas": for a period and lines, the calls per day, per weekday and hour (a heat
 // map), per line and the 20 most frequent numbers, received and made apart, each as a chart
 // and as the table behind it; the shown one exported to CSV or PNG, all of them printed.
-// The counting runs off the window's thread.
-class StatisticsWindow final : public QWidget
+// The counting runs off the window's thread; like the history, the window follows the
+// program folder while it is open.
+class StatisticsWindow final : public HistoryWindowBase
 {
     Q_OBJECT
 
@@ -42,11 +36,6 @@ public:
     void setNumberFormat(std::function<QString(const QString &)> format);
 
     HistoryStats::Scope scope() const;
-    void refresh();
-    // "Atualizar": reads the program folder again (downloads and logs written since), then counts.
-    void reload();
-    bool isWorking() const;
-    void waitUntilShown();
     const HistoryStats &stats() const { return m_stats; }
 
     void setTab(Tab tab);
@@ -65,21 +54,14 @@ signals:
     void shown();
 
 private:
-    void schedule();
-    void showResult();
+    BackgroundQuery::Job job() override;
+    void showStats(HistoryStats stats);
     void fillCharts();
     QWidget *chartWidget(Tab tab) const;
     Tab currentTab() const;
 
-    HistoryIndex &m_index;
-    const Clock &m_clock;
-    Prompter &m_prompter;
-    PrinterSelection &m_printer;
     HistoryStats m_stats;
-    QFutureWatcher<HistoryStats> m_watcher;
-    bool m_again = false;
 
-    PeriodPicker *m_period;
     QLineEdit *m_lines;
     QComboBox *m_heatShow;
     QTabWidget *m_tabs;
@@ -89,7 +71,5 @@ private:
     QChartView *m_topChart;
     StatsTableModel *m_tables[TabCount];
     QLabel *m_summary;
-    QLabel *m_skipped;
-    BusyIndicator *m_busy;
     std::function<QString(const QString &)> m_format = formatPhoneNumber;
 };

@@ -439,6 +439,24 @@ TEST(StatisticsWindow, CountsWhatCameSinceTheStart)
     EXPECT_EQ(w.stats().total.total(), 12);
 }
 
+// Like the history, the statistics count a download that comes while they are open.
+TEST(StatisticsWindow, FollowsTheProgramFolder)
+{
+    Windows h;
+    StatisticsWindow w(h.index, h.clock, h.prompter, h.printer);
+    w.waitUntilShown();
+    ASSERT_EQ(w.stats().total.total(), 10);
+    DownloadFile download;
+    ASSERT_TRUE(download.begin(h.logs.dir.path(), QStringLiteral("13121750.idc")));
+    download.append({"E", "4", "ND", "ND", "1166667777", "13-Dez", "17:40", "00:00:20", "-"});
+    ASSERT_TRUE(download.finish());
+    QElapsedTimer waited;
+    waited.start();
+    while (w.stats().total.total() != 11 && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_EQ(w.stats().total.made, 3);
+}
+
 TEST(StatisticsWindow, PrintsEveryTableWithItsChart)
 {
     Windows h;
