@@ -1,11 +1,13 @@
 #include "history/HistoryCsv.h"
 
 #include "common/CsvField.h"
+#include "common/PhoneFormat.h"
 #include "history/HistoryMessages.h"
 
 namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
+constexpr qsizetype FormattedNumberColumn = 5; // of the export, right after the number
 
 } // namespace
 
@@ -48,12 +50,19 @@ QStringList HistoryCsv::callCells(
         c.line ? QString::number(c.line) : QString(), format ? format(c.number) : c.number, c.name};
 }
 
-QByteArray HistoryCsv::calls(const HistoryCalls &calls, const std::vector<std::uint32_t> &positions,
-    const std::function<QString(const QString &)> &format)
+QByteArray HistoryCsv::calls(const HistoryCalls &calls, const std::vector<std::uint32_t> &positions)
 {
-    QByteArray out = Bom + line(callHeader());
-    out.reserve(out.size() + qsizetype(positions.size()) * 64);
-    for (const std::uint32_t i : positions)
-        out += line(callCells(calls.call(i), format));
+    // The cells the window shows, with the number as the device sent it and, beside it, as
+    // people write it.
+    QStringList header = callHeader();
+    header.insert(FormattedNumberColumn, HistoryMessages::ColumnNumberFormatted);
+    QByteArray out = Bom + line(header);
+    out.reserve(out.size() + qsizetype(positions.size()) * 80);
+    for (const std::uint32_t i : positions) {
+        const HistoryCalls::Call c = calls.call(i);
+        QStringList cells = callCells(c);
+        cells.insert(FormattedNumberColumn, formatPhoneNumber(c.number));
+        out += line(cells);
+    }
     return out;
 }

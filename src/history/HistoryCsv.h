@@ -21,10 +21,10 @@ QByteArray line(const QStringList &fields);
 
 // The byte-order mark, the header line and one line per row.
 QByteArray table(const StatsTable &table);
-// The calls at the given positions, in that order: date, time, direction, line, number (shown
-// through format when it is given), name.
-QByteArray calls(const HistoryCalls &calls, const std::vector<std::uint32_t> &positions,
-    const std::function<QString(const QString &)> &format = {});
+// The calls at the given positions, in that order: date, time, direction, line, the number as
+// the device sent it and the daily logs keep it (for a program that reads the file), the number
+// as people write it, and the name.
+QByteArray calls(const HistoryCalls &calls, const std::vector<std::uint32_t> &positions);
 
 // The cells of one call as the window and the export show it.
 QStringList callCells(

@@ -59,6 +59,7 @@ inline const QString ColumnTime = QStringLiteral("Hora");
 inline const QString ColumnDirection = QStringLiteral("Tipo");
 inline const QString ColumnLine = QStringLiteral("Linha");
 inline const QString ColumnNumber = QStringLiteral("Número");
+inline const QString ColumnNumberFormatted = QStringLiteral("Número formatado"); // export only
 inline const QString ColumnName = QStringLiteral("Nome");
 inline const QString Received = QStringLiteral("Recebida");
 inline const QString Made = QStringLiteral("Efetuada");

@@ -297,12 +297,22 @@ TEST(HistoryCsv, QuotesOnlyWhatNeedsItAndWritesUtf8WithCrLf)
     const HistoryCalls calls = h.index.calls();
     HistoryFilter f;
     f.namePart = QStringLiteral("acai");
-    EXPECT_EQ(HistoryCsv::calls(calls, f.apply(calls), [](const QString &n) { return n.right(4); }),
+    // The number as the log keeps it, for a program that reads the file, then as people write it.
+    EXPECT_EQ(HistoryCsv::calls(calls, f.apply(calls)),
         QByteArray("\xEF\xBB\xBF"
-                   "Data,Hora,Tipo,Linha,N\xc3\xbamero,Nome\r\n"
-                   "13/12/2026,12:00,Recebida,1,5555,JOSE ACAI\r\n"
-                   "11/12/2026,09:30,Efetuada,2,5555,Jos\xc3\xa9 A\xc3\xa7"
+                   "Data,Hora,Tipo,Linha,N\xc3\xbamero,N\xc3\xbamero formatado,Nome\r\n"
+                   "13/12/2026,12:00,Recebida,1,1144445555,(11) 4444-5555,JOSE ACAI\r\n"
+                   "11/12/2026,09:30,Efetuada,2,1144445555,(11) 4444-5555,Jos\xc3\xa9 A\xc3\xa7"
                    "a\xc3\xad\r\n"));
+    // A number of another shape is written as sent, whatever the formatted column makes of it.
+    const QList<QByteArray> all = HistoryCsv::calls(calls, HistoryFilter().apply(calls)).split('\n');
+    for (const QByteArray start : {QByteArray("13/12/2026,08:30,Recebida,2,Privado,Privado,-"),
+             QByteArray("11/12/2026,14:10,Recebida,1,551133334444,")}) {
+        EXPECT_EQ(
+            std::count_if(all.begin(), all.end(), [&](const QByteArray &l) { return l.startsWith(start); }),
+            1)
+            << start.toStdString();
+    }
 
     const HistoryStats s = HistoryStats::compute(calls, {dec(12), dec(12), {}});
     EXPECT_EQ(HistoryCsv::table(s.lineTable()),

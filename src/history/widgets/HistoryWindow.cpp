@@ -162,7 +162,7 @@ bool HistoryWindow::exportCsv(const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
-        || file.write(HistoryCsv::calls(m_model.calls(), m_model.positions(), m_model.numberFormat())) < 0 || !file.commit()) {
+        || file.write(HistoryCsv::calls(m_model.calls(), m_model.positions())) < 0 || !file.commit()) {
         m_prompter.message(
             HistoryMessages::CannotWrite.arg(QDir::toNativeSeparators(path), file.errorString()),
             Prompter::Icon::Exclamation);

@@ -1,6 +1,7 @@
 // The history and statistics windows offscreen over the small office fixture: the filters
 // change the count shown, the exports' bytes, the printouts' text, the card asked for.
 #include "common/Clock.h"
+#include "common/PhoneFormat.h"
 #include "device/DownloadFile.h"
 #include "history/HistoryIndex.h"
 #include "history/HistoryPrintJob.h"
@@ -247,11 +248,18 @@ TEST(HistoryWindow, ExportsWhatIsShownAsCsvAndPrintsIt)
     w.exportCsvAsked();
     EXPECT_EQ(h.logs.dir.read(QStringLiteral("historico.csv")),
         Bom
-            + QByteArray("Data,Hora,Tipo,Linha,N\xc3\xbamero,Nome\r\n"
-                         "13/12/2026,12:00,Recebida,1,(11) 4444-5555,JOSE ACAI\r\n"
-                         "11/12/2026,09:30,Efetuada,2,(11) 4444-5555,Jos\xc3\xa9 A\xc3\xa7"
+            + QByteArray("Data,Hora,Tipo,Linha,N\xc3\xbamero,N\xc3\xbamero formatado,Nome\r\n"
+                         "13/12/2026,12:00,Recebida,1,1144445555,(11) 4444-5555,JOSE ACAI\r\n"
+                         "11/12/2026,09:30,Efetuada,2,1144445555,(11) 4444-5555,Jos\xc3\xa9 A\xc3\xa7"
                          "a\xc3\xad\r\n"));
     EXPECT_TRUE(h.prompter.texts().last().startsWith(QStringLiteral("2 linhas exportadas para")));
+    // How the desk shows numbers changes neither column.
+    const QByteArray exported = h.logs.dir.read(QStringLiteral("historico.csv"));
+    w.setNumberFormat([](const QString &n) { return n.right(4); });
+    w.waitUntilShown();
+    ASSERT_TRUE(w.exportCsv(csv));
+    EXPECT_EQ(h.logs.dir.read(QStringLiteral("historico.csv")), exported);
+    w.setNumberFormat(formatPhoneNumber);
 
     EXPECT_FALSE(w.exportCsv(h.logs.dir.file(QStringLiteral("no-such-folder/x.csv"))));
     EXPECT_TRUE(h.prompter.shown.last().text.startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
