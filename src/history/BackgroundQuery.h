@@ -21,7 +21,7 @@ public:
         std::function<void()> show;
     };
 
-    // A job whose run makes a result that its show takes.
+    // A job whose run makes a result (default-constructible) that its show takes.
     template<typename Result> static Job job(std::function<Result()> run, std::function<void(Result)> show)
     {
         auto result = std::make_shared<Result>();
