@@ -9,8 +9,8 @@ cd "$(dirname "$0")/../.."
 ROOT="$PWD"
 out="$(realpath "${1:-docs/screens}")"
 mkdir -p "$out"
-scripts/install-deps
-cmake --build build --target duvcid cidsim >/dev/null
+scripts/install-deps # openbox comes with the test tools
+scripts/build --run >/dev/null
 
 # A short fixed folder: its name shows in the status bar of the pictures.
 work=/tmp/duvcid-telas
