@@ -10,7 +10,8 @@ mkdir -p "$out"
 scripts/install-deps # openbox comes with the test tools
 scripts/build --run >/dev/null
 
-work=/tmp/duvcid-janela
+# A short folder, made again for each picture: its name shows in the status bar.
+work=/tmp/duvcid-demo
 rm -rf "$work"
 mkdir -p "$work"
 pids=()
@@ -23,11 +24,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=86
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp &
+# -displayfd: the X server picks a free display number and writes it.
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work.display" &
 pids+=($!)
-sleep 1
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do [ -s "$work.display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work.display")" QT_QPA_PLATFORM=xcb
+rm -f "$work.display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
@@ -36,7 +38,8 @@ sleep 1
 # the window with its frame taken after that many seconds.
 shoot() {
     local name=$1 script=$2 seconds=$3
-    local demo="$work/$name"
+    local demo="$work"
+    rm -rf "$demo"
     mkdir -p "$demo/app" "$demo/config/DuvCid" "$demo/runtime"
     chmod 0700 "$demo/runtime"
     cp build/duvcid "$demo/app/duvcid"
@@ -65,7 +68,9 @@ CONF
 
 shoot main-window scripts/demo/calls.txt 14
 
-cat >"$work/unplug.txt" <<'SCRIPT'
+unplug=$(mktemp)
+trap 'cleanup; rm -f "$unplug"' EXIT
+cat >"$unplug" <<'SCRIPT'
 wait 3
 call 1 1133334444 30
 wait 1.5
@@ -73,6 +78,6 @@ call 11 2199998888 30
 wait 2
 unplug
 SCRIPT
-shoot device-lost "$work/unplug.txt" 14
+shoot device-lost "$unplug" 14
 
 echo "main-screens: $out/main-window.png $out/device-lost.png"
