@@ -1,6 +1,6 @@
-// The README and the pages under docs/ are read on the source tree and installed with the
-// package: every relative link and picture in them must name a file that exists, and a link to
-// a heading of a Markdown page must name a heading that page has.
+// The README and the pages under docs/ are read in the repository and some are installed with
+// the package: every relative link and picture in them must name a file of the repository that
+// exists, and a link to a heading of a Markdown page must name a heading that page has.
 #include <gtest/gtest.h>
 
 #include <QDir>
