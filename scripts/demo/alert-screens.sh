@@ -4,12 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out="$(realpath "${1:-docs/screens}")"
+scripts/build --run >/dev/null # a build folder configured, if there is none yet
 cmake --build build --target duvcid_alert_screens >/dev/null
-Xvfb :87 -screen 0 1024x640x24 -nolisten tcp &
+# -displayfd: the X server picks a free display number and writes it.
+displayfile=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1024x640x24 -nolisten tcp 5>"$displayfile" &
 xpid=$!
-trap 'kill "$xpid" 2>/dev/null || true' EXIT
-sleep 1
-DISPLAY=:87 QT_QPA_PLATFORM=xcb dbus-run-session -- sh -c '
+trap 'kill "$xpid" 2>/dev/null || true; rm -f "$displayfile"' EXIT
+for _ in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
+DISPLAY=":$(head -n1 "$displayfile")" QT_QPA_PLATFORM=xcb dbus-run-session -- sh -c '
     dunst & dpid=$!
     sleep 1
     build/packaging/bin/duvcid_alert_screens "$0"; status=$?

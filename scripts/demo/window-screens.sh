@@ -9,8 +9,8 @@ cd "$(dirname "$0")/../.."
 ROOT="$PWD"
 out="$(realpath "${1:-docs/screens}")"
 mkdir -p "$out"
-scripts/install-deps
-cmake --build build --target duvcid cidsim >/dev/null
+scripts/install-deps # openbox comes with the test tools
+scripts/build --run >/dev/null
 
 # A short fixed folder: its name shows in the status bar of the pictures.
 work=/tmp/duvcid-telas
@@ -23,7 +23,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=88
 for screen in "1366 768 1.25 1366x768-125" "1920 1080 2 1920x1080-200"; do
     read -r width height scale tag <<<"$screen"
     demo="$work/$tag"
@@ -43,11 +42,11 @@ CONF
     pids+=($!)
     for _ in $(seq 50); do [ -e "$demo/tty" ] && break; sleep 0.1; done
 
-    display=$((display + 1))
-    Xvfb ":$display" -screen 0 "${width}x${height}x24" -nolisten tcp &
+    # -displayfd: the X server picks a free display number and writes it.
+    Xvfb -displayfd 5 -screen 0 "${width}x${height}x24" -nolisten tcp 5>"$demo/display" &
     pids+=($!)
-    sleep 1
-    export DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale"
+    for _ in $(seq 50); do [ -s "$demo/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n1 "$demo/display")" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale"
     export XDG_CONFIG_HOME="$demo/config" XDG_RUNTIME_DIR="$demo/runtime"
     openbox >/dev/null 2>&1 &
     pids+=($!)

@@ -25,10 +25,13 @@ a pasta de gravações.</li>
 <ul>
 <li>Cada chamada aparece no alto da lista: <b>R</b> recebida, <b>E</b> efetuada, a linha, o número, o nome da
 agenda (ou "-"), a data, a hora e a duração.</li>
-<li>Clique numa chamada para abrir a agenda nesse número; clique duas vezes para abrir a <b>ficha</b> de quem
-ligou (veja o item 9); clique no título de uma coluna para ordenar.</li>
+<li>Clique numa chamada para abrir a agenda nesse número; clique duas vezes, ou selecione a chamada e aperte
+<b>Enter</b>, para abrir a <b>ficha</b> de quem ligou (veja o item 9); clique no título de uma coluna para
+ordenar.</li>
 <li>As chamadas de cada dia são gravadas em <tt>logMMDD.idc</tt> (mês e dia) na pasta do programa.
 <b>Arquivos &rarr; Ler</b> abre um desses arquivos na lista.</li>
+<li><b>Arquivos &rarr; Chamadas de hoje</b> (ou <b>Ctrl+H</b>) mostra todas as chamadas de hoje no histórico
+(item 14), prontas para imprimir.</li>
 </ul>
 
 <h2><a name="agenda"></a>3. Agenda</h2>
@@ -106,8 +109,9 @@ serviço de notificações, o aviso aparece junto ao ícone da área de notifica
 número (data, hora, linha e tipo), tiradas dos registros diários. Botões: <i>Editar contato</i> (ou
 <i>Cadastrar</i>, para um número que não está na agenda: abre a agenda num registro novo com o número já
 preenchido), <i>Abrir página</i> (a página da internet deste número) e <i>Copiar número</i>. Há uma ficha por
-número; uma nova chamada do mesmo número a atualiza. A ficha abre pelo aviso, por um clique duplo na lista
-de chamadas ou, se configurado, a cada chamada recebida.</li>
+número; uma nova chamada do mesmo número a atualiza. A ficha abre pelo aviso, por um clique duplo (ou
+<b>Enter</b>) numa chamada da lista, pelo <i>Abrir ficha</i> do menu da chamada (item 12), por um clique duplo
+no histórico ou, se configurado, a cada chamada recebida.</li>
 <li><b>Modelo de endereço</b>: em <b>Setup geral</b>, escolha <i>Modelo</i> em <i>Ativar URL</i> e digite o
 endereço em <i>Modelo do endereço</i>. A cada chamada recebida o programa abre esse endereço trocando os
 campos entre chaves pelos dados da chamada, cada um codificado para endereço (espaços, acentos, <tt>&amp;</tt>
@@ -183,16 +187,18 @@ três consultas seguidas sem nenhum byte do aparelho (6 segundos) mostram a faix
 quantas chamadas foram gravadas e em qual arquivo, e a barra de progresso some. Durante o download há o
 botão <b>Cancelar download</b> ao lado da barra de progresso: ele encerra na hora um download parado (sem
 esperar o tempo limite), nenhum arquivo é gravado e as chamadas continuam na memória do aparelho.</li>
-<li><b>Cópia diária da agenda</b>: escolha nas preferências uma pasta (um pen drive, uma pasta da rede) e
-quantas cópias manter. Na primeira abertura de cada dia, e de novo ao encerrar o programa, a agenda
+<li><b>Cópia diária da agenda</b>: ligada de fábrica, na pasta <tt>copias</tt> dentro da pasta do programa
+(criada sozinha), guardando as 7 últimas cópias. Nas preferências pode-se escolher outra pasta (um pen drive,
+uma pasta da rede, que é melhor: a cópia fica fora do computador) e quantas cópias manter. Na primeira
+abertura de cada dia, e de novo ao encerrar o programa, a agenda
 (<tt>phone.dat</tt>) é copiada para <tt>agenda-AAAA-MM-DD.dat</tt> nessa pasta; se o programa fica aberto
 de um dia para o outro, a cópia do novo dia é feita sozinha. A cópia é gravada inteira ou não é gravada:
 uma cópia interrompida nunca substitui a anterior. As cópias mais antigas além do número escolhido são
 apagadas (só os arquivos <tt>agenda-AAAA-MM-DD.dat</tt>; nenhum outro arquivo da pasta é tocado). Se a
 pasta não existe, não aceita gravação ou está cheia, a barra de status avisa, a agenda não é alterada e a
 cópia é tentada de novo no dia seguinte. Para restaurar, use <b>Agenda &rarr; Ler backup</b> e escolha a
-cópia: ela contém tudo o que é preciso (o índice <tt>index.tmp</tt> é refeito a partir dela). Sem pasta
-escolhida, não há cópia diária.</li>
+cópia: ela contém tudo o que é preciso (o índice <tt>index.tmp</tt> é refeito a partir dela). Com o campo
+da pasta vazio, não há cópia diária.</li>
 <li><b>Iniciar com o sistema</b>: ligada nas preferências, grava a entrada
 <tt>~/.config/autostart/duvcid.desktop</tt> (ou em <tt>$XDG_CONFIG_HOME/autostart</tt>), e o programa abre
 sozinho quando o usuário entra na sessão; desligada, a entrada é apagada.</li>
@@ -209,7 +215,7 @@ comunicação no momento</i>).</li>
 <li><b>Onde fica</b>: em <tt>~/.config/DuvCid/DuvCid.conf</tt>, grupo <tt>[Balcao]</tt>:
 <pre>[Balcao]
 AoFechar=perguntar        ; perguntar, bandeja ou sair
-CopiaAgendaPasta=/media/loja/PENDRIVE
+CopiaAgendaPasta=/media/loja/PENDRIVE   ; padrão: copias; vazio: sem cópia
 CopiaAgendaManter=7       ; de 1 a 366 cópias
 IniciarComSistema=false
 ChamadasDeHojeAoAbrir=false</pre></li>
@@ -226,8 +232,9 @@ o nome comparando DDD e número antes da regra dos 8 últimos dígitos, e marca 
 8 dígitos. Desligado, o programa responde como sempre respondeu.</li>
 <li><b>Ao fechar a janela principal</b>: <i>Perguntar</i>, <i>Minimizar para a bandeja</i> (a identificação
 das chamadas continua) ou <i>Sair</i>. <b>Iniciar com o sistema</b> abre o programa ao entrar na sessão.</li>
-<li><b>Cópia diária da agenda</b>: a <i>Pasta</i> (um pen drive, uma pasta da rede; o botão
-<i>Escolher...</i> procura a pasta) e quantas cópias manter (de 1 a 366). Sem pasta, não há cópia.</li>
+<li><b>Cópia diária da agenda</b>: a <i>Pasta</i> (de fábrica <tt>copias</tt>, ao lado do programa; um pen
+drive, uma pasta da rede; o botão <i>Escolher...</i> procura a pasta) e quantas cópias manter (de 1 a 366).
+Com a pasta vazia, não há cópia.</li>
 <li><b>Avisos de chamada</b>: a notificação na área de trabalho (só recebidas ou todas, as linhas, como
 <tt>1-4,9</tt>, e quantos segundos fica na tela), abrir a ficha a cada chamada, e o comando a cada chamada com
 seu tempo limite, como descritos no item 9.</li>
@@ -270,11 +277,13 @@ de menu ou <b>Shift+F10</b>:
 <li><i>Copiar número</i>: copia o número como o aparelho enviou;</li>
 <li><i>Copiar número formatado</i>: copia o número como <tt>(11) 98765-4321</tt>;</li>
 <li><i>Abrir ficha</i>: a ficha de quem ligou (item 9);</li>
-<li><i>Adicionar à agenda</i>: abre a agenda num contato novo com o número no primeiro telefone; falta só
-digitar o nome;</li>
+<li><i>Editar contato</i>: para um número que está na agenda, abre a agenda na ficha desse contato;</li>
+<li><i>Adicionar à agenda</i>: para um número que não está na agenda, abre a agenda num contato novo com o
+número no primeiro telefone; falta só digitar o nome;</li>
 <li><i>Abrir conversa no WhatsApp</i>: só para celulares com DDD; abre no navegador o endereço
 <tt>https://wa.me/55</tt> seguido do DDD e do número.</li>
 </ul></li>
+</ul>
 <h2><a name="agenda-edicao"></a>13. Agenda: salvar, descartar e pesquisar enquanto digita</h2>
 <ul>
 <li><b>Alterações não salvas</b>: assim que um campo da ficha é alterado, o título da janela passa a
@@ -319,11 +328,14 @@ registros do dia (<tt>log&lt;MMdd&gt;.idc</tt>) e os arquivos de download da mem
 parênteses e espaços não contam: "3333-4444" acha 1133334444) e <i>Nome</i> (parte do nome, sem diferença
 entre maiúsculas e minúsculas nem acentos: "acai" acha "José Açaí"). Abaixo da lista aparece quantas chamadas
 estão sendo mostradas.</li>
-<li><b>Duplo clique</b> numa chamada, ou <b>Enter</b> na chamada selecionada, abre a ficha do número.</li>
+<li><b>Duplo clique</b> numa chamada abre a ficha do número.</li>
 <li><b>Exportar CSV...</b> grava as chamadas mostradas numa planilha CSV (UTF-8, separada por vírgulas), que
 abre em qualquer programa de planilhas (um nome que começa com =, +, - ou @ ganha um apóstrofo na frente,
 para a planilha não o tomar por fórmula). <b>Imprimir...</b> imprime as mesmas chamadas.</li>
-<li><b>Atualizar</b> traz as chamadas que chegaram depois que a janela foi aberta.</li>
+<li><b>A janela acompanha a pasta</b>: enquanto ela está aberta, um registro do dia novo ou um download da
+memória do aparelho que aparece na pasta do programa entra sozinho na lista, e o que chegou com a janela
+fechada aparece ao abri-la. <b>Atualizar</b> lê a pasta inteira de novo (por exemplo, depois de copiar
+arquivos <tt>.idc</tt> para ela).</li>
 <li>Linhas dos arquivos que não são chamadas (danificadas, com aspas abertas), arquivos que não puderam ser
 lidos e arquivos sem nenhuma chamada são ignorados; a janela diz quantos foram.</li>
 </ul>
@@ -339,7 +351,8 @@ escura a casa, mais chamadas naquela hora. <i>Mostrar</i> escolhe recebidas ou e
 dígitos contam como um).</li>
 </ul>
 <p><b>Exportar CSV...</b> grava a tabela da aba aberta; <b>Exportar PNG...</b> grava o gráfico dela como imagem;
-<b>Imprimir...</b> imprime todas as abas, cada gráfico acima da sua tabela. Com muitas chamadas as duas janelas
+<b>Imprimir...</b> imprime todas as abas, cada gráfico acima da sua tabela. Ao abrir, a janela conta também o
+que chegou à pasta desde a última vez; <b>Atualizar</b> lê a pasta de novo e refaz as contas. Com muitas chamadas as duas janelas
 continuam respondendo enquanto contam; uma barra "Processando as chamadas..." aparece quando a conta passa de
 meio segundo.</p>
 <h2><a name="rede"></a>15. Rede do escritório</h2>

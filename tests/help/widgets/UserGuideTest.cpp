@@ -1,4 +1,9 @@
 #include "help/widgets/UserGuide.h"
+#include "app/AppMessages.h"
+#include "calllog/CallLogMessages.h"
+#include "history/HistoryMessages.h"
+#include "notify/NotifyMessages.h"
+#include "settings/DeskSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -27,4 +32,29 @@ TEST(UserGuide, CommandExamplesEndTheOptionsBeforeThePlaceholders)
     }
     EXPECT_GT(examples, 0);
     EXPECT_TRUE(guide.contains(QStringLiteral("fim das opções"))) << "the reason for \"--\"";
+}
+
+// The guide sends the attendant to menus, buttons and folders by the names the program shows; a
+// renamed or added entry that the guide does not name leaves the guide behind the program.
+TEST(UserGuide, NamesMenusButtonsAndFoldersAsTheProgramShowsThem)
+{
+    const QString guide = UserGuide::html();
+    const QStringList shown = {CallLogMessages::MenuCopyNumber, CallLogMessages::MenuCopyFormatted,
+        CallLogMessages::MenuOpenCard, CallLogMessages::MenuAddContact, CallLogMessages::MenuEditContact,
+        CallLogMessages::MenuWhatsApp, AppMessages::TodayCallsCaption, QStringLiteral("Ctrl+H"),
+        HistoryMessages::HistoryMenu, HistoryMessages::StatisticsMenu, HistoryMessages::Refresh,
+        NotifyMessages::CardEdit, NotifyMessages::CardRegister, DeskSettings::DefaultBackupFolder};
+    for (QString text : shown) {
+        text.remove(u'&'); // the keyboard accelerator is not shown
+        EXPECT_TRUE(guide.contains(text)) << text.toStdString();
+    }
+}
+
+// The help window and the installed HTML page show the guide as written: an open list swallows
+// the sections after it.
+TEST(UserGuide, EveryListAndParagraphIsClosed)
+{
+    const QString guide = UserGuide::html();
+    for (const auto &[open, close] : {std::pair {"<ul>", "</ul>"}, {"<li>", "</li>"}, {"<p>", "</p>"}})
+        EXPECT_EQ(guide.count(QLatin1String(open)), guide.count(QLatin1String(close))) << open;
 }
