@@ -183,7 +183,8 @@ void SerialLink::onError(QSerialPort::SerialPortError error)
         return;
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
-    const QString reason = m_port.errorString();
+    const QString reason
+        = error == QSerialPort::ResourceError ? DeviceMessages::PortGone : DeviceMessages::PortReadFailed;
     // Close at once: left open, the port reports the same error again in a busy loop.
     m_port.close();
     m_state = State::Lost;
