@@ -162,4 +162,24 @@ bool upgrade(QSqlDatabase &db, QString *error)
     return true;
 }
 
+qint64 changeCounter(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT last_value FROM %1").arg(ChangeCounter)) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+QString tableState(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT '%1'::regclass::oid, last_value FROM %2")
+                    .arg(ContactsTable, ChangeCounter))
+        || !q.next()) {
+        *error = q.lastError().text();
+        return {};
+    }
+    return q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+}
+
 } // namespace PhoneBookSchema

@@ -43,4 +43,11 @@ int version(QSqlDatabase &db, QString *error = nullptr);
 // a newer version than this program knows.
 bool upgrade(QSqlDatabase &db, QString *error = nullptr);
 
+// ChangeCounter's value now; -1 when it cannot be read.
+qint64 changeCounter(QSqlDatabase &db);
+// The contacts table's identity and ChangeCounter, "oid|counter": a table made again (by hand)
+// has another oid, whatever its counter says. Empty, with the server's reason in *error, when
+// they cannot be read.
+QString tableState(QSqlDatabase &db, QString *error);
+
 } // namespace PhoneBookSchema

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "phonedb/DatabaseParams.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <future>
+
+// The phone book store's own connection to the server (DatabaseConnection gives it its
+// timeouts and TLS options): made when an operation needs it, with the tables brought to the
+// current version, and made again after a loss, though not at every operation while the
+// server is out of reach. Also whether the server is in reach at all.
+class DatabaseStoreConnection
+{
+public:
+    // The shortest wait between two failed connection attempts.
+    static constexpr std::chrono::milliseconds RetryInterval {1000};
+
+    // probesAway: the window's store, which must not wait for an attempt itself while the
+    // server is out of reach. availabilityChanged: called when isAvailable() turns.
+    DatabaseStoreConnection(
+        DatabaseParams params, bool probesAway, std::function<void()> availabilityChanged);
+
+    enum class Result {
+        Connected,
+        Reconnected, // after the server was out of reach: what other desks did meanwhile is new
+        Unreachable,
+        Refused, // the server refused the tables (*error: the message for the user)
+    };
+    // Connects unless connected. ready: what the store does on every new connection before it
+    // counts as made; false when the server was lost meanwhile. On Unreachable, *error holds
+    // the server's reason when it gave one.
+    Result connect(const std::function<bool(QSqlDatabase &)> &ready, QString *error);
+
+    bool isConnected() const { return m_connected; }
+    bool isAvailable() const { return m_available; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+    const QString &name() const { return m_name; }
+    const DatabaseParams &params() const { return m_params; }
+
+    // The next connect() tries at once.
+    void retryNow() { m_lastAttemptFailed = false; }
+    // The connection was lost: the server counts as out of reach until connected again.
+    void drop();
+    // Lets go of the connection without counting it as lost.
+    void close();
+
+private:
+    // A connection tried on another thread got through; starts one at most every
+    // RetryInterval.
+    bool probeAnswered();
+    void setAvailable(bool available);
+    // A failed attempt: the connection is removed and the server counts as out of reach.
+    Result unreachable();
+
+    DatabaseParams m_params;
+    bool m_probesAway;
+    std::function<void()> m_availabilityChanged;
+    QString m_name;
+    bool m_connected = false;
+    bool m_everConnected = false;
+    bool m_available = true;
+    bool m_lastAttemptFailed = false;
+    QElapsedTimer m_sinceAttempt;
+    std::future<bool> m_probe;
+};
