@@ -25,10 +25,9 @@ inline const QString NumberRefused
 inline const QString PortOpenFailed = QStringLiteral("Não foi possível abrir %1: %2");
 inline const QString PortPermissionHint = QStringLiteral(" (o usuário precisa pertencer ao grupo dialout)");
 inline const QString PortLost = QStringLiteral("Aparelho desconectado (%1): %2");
-// Why the port was lost. The system's own text for these errors is often a stale errno ("File
-// exists" after a hang-up), so the kind of error is said instead.
-inline const QString PortGone = QStringLiteral("o aparelho ou o adaptador foi retirado");
-inline const QString PortReadFailed = QStringLiteral("falha de leitura na porta");
+// Why the port was lost. The system's own text for a read or resource error is often a stale
+// errno ("File exists" after a hang-up), so the program says what it knows.
+inline const QString PortStopped = QStringLiteral("a porta parou de responder (cabo ou adaptador retirado?)");
 inline const QString PortBack = QStringLiteral("Aparelho reconectado (%1)");
 // A port that could not be opened at start is open now.
 inline const QString PortFound = QStringLiteral("Aparelho conectado (%1)");

@@ -183,8 +183,7 @@ void SerialLink::onError(QSerialPort::SerialPortError error)
         return;
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
-    const QString reason
-        = error == QSerialPort::ResourceError ? DeviceMessages::PortGone : DeviceMessages::PortReadFailed;
+    const QString reason = DeviceMessages::PortStopped;
     // Close at once: left open, the port reports the same error again in a busy loop.
     m_port.close();
     m_state = State::Lost;

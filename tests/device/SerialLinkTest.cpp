@@ -1,5 +1,6 @@
 #include "device/SerialLink.h"
 #include "DeviceFixture.h"
+#include "device/DeviceMessages.h"
 #include "device/SerialSettings.h"
 #include "support/SimulatedDevice.h"
 
@@ -96,6 +97,8 @@ TEST(SerialLinkOnSimulator, BytesBothWaysThenLossIsReportedOnceAndTheLinkComesBa
     ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }));
     EXPECT_EQ(link.state(), SerialLink::State::Lost);
     EXPECT_TRUE(lost[0].contains(sim.linkPath()));
+    // The system's text after a hang-up is a stale errno ("File exists"): the reason is ours.
+    EXPECT_TRUE(lost[0].endsWith(DeviceMessages::PortStopped)) << lost[0].toStdString();
 
     // While the device is away the program must not spin.
     const double before = cpuSeconds();
