@@ -1,5 +1,5 @@
-// The phone-book window: the card's boxes, the search area and the menus; every decision on
-// the card is the session's.
+// The phone-book window: shows the card for ContactEditorSession and forwards the clicks to it,
+// and runs what is the window's own (search boxes, listing, Esc and the close).
 #include "phonebook/widgets/Cidcadastro.h"
 
 #include "common/Prompter.h"
