@@ -1,6 +1,10 @@
 #pragma once
 
+#include "phonebook/PhoneRecord.h"
+
 #include <QString>
+
+#include <iterator>
 
 // Every text the phone book shows to the user.
 namespace PhoneBookMessages {
@@ -48,6 +52,16 @@ inline const QString UnstorableLine = QStringLiteral("%1 %2");
 inline const QString SaveAnywayButton = QStringLiteral("Salvar assim");
 inline const QString CorrectButton = QStringLiteral("Corrigir");
 inline const QString NotesCaption = QStringLiteral("Observações:");
+// The caption beside a field's box on the editor's card ("Nome:"; the phones share "Fones:").
+inline QString fieldCaption(PhoneRecord::Field field)
+{
+    static const char *const labels[] = {"Nome:", "Contato:", "Endereço:", "Bairro:", "Cidade:", "UF :",
+        "CEP:", "Cnpj/Cpf:", "I.E.:", "Diversos:", "Web:", "Email 1:", "Email 2:"};
+    static_assert(std::size(labels) == PhoneRecord::LFone1);
+    if (field == PhoneRecord::Obs)
+        return NotesCaption;
+    return field >= PhoneRecord::LFone1 ? QStringLiteral("Fones:") : QString::fromUtf8(labels[field]);
+}
 
 // Backup, restore, export, import
 inline const QString RestoreQuestion
