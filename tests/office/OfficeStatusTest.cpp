@@ -1,6 +1,6 @@
 // The status bar's words for the broker connection of a station or a desk.
-#include "mqtt/MqttMessages.h"
 #include "office/OfficeStatus.h"
+#include "mqtt/MqttMessages.h"
 
 #include <gtest/gtest.h>
 
