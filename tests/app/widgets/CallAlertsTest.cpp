@@ -1,12 +1,9 @@
 // Calls from the device simulator through the real main window to the call alerts: the
 // desktop notification shown by a real daemon, its action opening the caller card, the card
 // from a double-click on the call, and a command that cannot run.
-#include "app/ProgramState.h"
-#include "app/widgets/DuvCid.h"
+#include "MainWindowFixture.h"
 #include "calllog/widgets/CallListView.h"
 #include "calllog/widgets/CallRowMenu.h"
-#include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/NotificationSession.h"
 #include "notify/widgets/CallerCard.h"
@@ -14,11 +11,7 @@
 #include "phonebook/PhoneBookTestUtil.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
-#include "settings/PortPaths.h"
-#include "settings/SettingsStore.h"
 #include "support/CidsimProcess.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempAppDir.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,17 +26,6 @@
 
 namespace {
 
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
-
 template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
 {
     QDeadlineTimer deadline(ms);
@@ -55,12 +37,13 @@ template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
     return true;
 }
 
-class CallAlerts : public ::testing::Test
+class CallAlerts : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        freshSettingsStore();
+        MainWindowFixture::SetUp();
+        clock.set(QDateTime(QDate(2026, 12, 13), QTime(10, 20, 0)));
         ASSERT_TRUE(sim.start({QStringLiteral("--fast")})) << sim.errorString().toStdString();
         PortPaths::setDevicePath(1, sim.linkPath());
         dir.write(QStringLiteral("phone.dat"),
@@ -72,17 +55,9 @@ protected:
                 + CallLogRecord {"E", "2", "", "", "1133334444", "12-Dez", "09:15", "--:--:--", "Ana Souza"}
                       .toLine());
     }
-    void TearDown() override
-    {
-        if (window)
-            window->shutdown(true);
-    }
     void start()
     {
-        prompter.answers.enqueue(false);
-        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
-        window = std::make_unique<DuvCid>(*state);
-        window->Form_Load();
+        startWindow();
         ASSERT_TRUE(state->serial.isOpen());
     }
     // A received call from the simulator, listed by the program.
@@ -96,15 +71,8 @@ protected:
     {
         return table->model()->index(row, column).data().toString();
     }
-    QString problemPanel() const { return window->findChild<QLabel *>(QStringLiteral("Problem"))->text(); }
 
     CidsimProcess sim;
-    TempAppDir dir;
-    FixedClock clock {QDateTime(QDate(2026, 12, 13), QTime(10, 20, 0))};
-    ScriptedPrompter prompter;
-    NoOpener opener;
-    std::unique_ptr<ProgramState> state;
-    std::unique_ptr<DuvCid> window;
 };
 
 } // namespace

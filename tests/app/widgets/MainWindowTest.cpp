@@ -1,11 +1,8 @@
 // The real main window, started offscreen as main() starts it: title, tray tip, menus with
 // their captions and the device entries each model shows, the status bar, and shutdown.
+#include "MainWindowFixture.h"
 #include "app/AppMessages.h"
-#include "app/ProgramState.h"
-#include "app/widgets/DuvCid.h"
 #include "calllog/CallLogRecord.h"
-#include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "device/widgets/LinePanel.h"
 #include "history/widgets/HistoryWindow.h"
 #include "history/widgets/StatisticsWindow.h"
@@ -16,12 +13,9 @@
 #include "printing/widgets/PdfText.h"
 #include "settings/ConfigRecord.h"
 #include "settings/PortPaths.h"
-#include "settings/SettingsStore.h"
 #include "settings/UserLevel.h"
 #include "settings/widgets/Cidcfg.h"
 #include "support/CidsimProcess.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempAppDir.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,12 +35,6 @@
 
 namespace {
 
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
-
 // The visible captions of a menu's entries, separators as "-".
 QStringList captions(const QMenu *menu)
 {
@@ -59,21 +47,9 @@ QStringList captions(const QMenu *menu)
     return out;
 }
 
-class MainWindow : public ::testing::Test
+class MainWindow : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        freshSettingsStore();
-        // Com1 is a path that cannot open, so no serial port of this machine is touched.
-        PortPaths::setDevicePath(1, dir.file(QStringLiteral("no-such-tty")));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->shutdown(true);
-    }
-
     // Starts the window as main() does; the port question is answered "Cancel".
     void start(const QString &model = {})
     {
@@ -82,10 +58,7 @@ protected:
             ConfigRecord::Model.write(record, model);
             dir.write(QStringLiteral("config.dvn"), record);
         }
-        prompter.answers.enqueue(false);
-        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
-        window = std::make_unique<DuvCid>(*state);
-        window->Form_Load();
+        startWindow();
     }
     QMenu *menu(const char *title) const
     {
@@ -101,14 +74,6 @@ protected:
                 return editor;
         return nullptr;
     }
-    QString problemPanel() const { return window->findChild<QLabel *>(QStringLiteral("Problem"))->text(); }
-
-    TempAppDir dir;
-    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
-    ScriptedPrompter prompter;
-    NoOpener opener;
-    std::unique_ptr<ProgramState> state;
-    std::unique_ptr<DuvCid> window;
 };
 
 } // namespace
@@ -191,9 +156,7 @@ TEST_F(MainWindow, DeviceEntriesFollowTheModel)
         for (const char *entry : {"Download e salvar memória em arquivo",
                  "Apagar memória de chamadas do aparelho", "Testar comunicação com o aparelho"})
             EXPECT_EQ(shown.contains(QString::fromUtf8(entry)), c.entries) << c.model << ": " << entry;
-        window->shutdown(true);
-        window.reset();
-        state.reset();
+        stopWindow();
     }
 }
 

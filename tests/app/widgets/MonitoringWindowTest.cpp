@@ -1,22 +1,15 @@
 // Monitoring never stops unnoticed: the close box asks (or minimises) before quitting, the tray's menu
 // and click bring the window back, a lost device turns the tray icon and a banner red until
 // it is back, and the device actions end with a word in the status bar.
+#include "MainWindowFixture.h"
 #include "app/AppMessages.h"
-#include "app/ProgramState.h"
 #include "app/widgets/CloseQuestionBox.h"
-#include "app/widgets/DuvCid.h"
 #include "app/widgets/MonitoringBanner.h"
 #include "app/widgets/TrayControl.h"
-#include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "phonebook/PhoneBookBackup.h"
 #include "phonebook/widgets/Cidcadastro.h"
 #include "phonebook/widgets/Funcoes.h"
-#include "settings/PortPaths.h"
-#include "settings/SettingsStore.h"
 #include "support/CidsimProcess.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempAppDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,40 +28,29 @@
 
 namespace {
 
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
-
-class Monitoring : public ::testing::Test
+class Monitoring : public MainWindowFixture
 {
 protected:
-    void SetUp() override { freshSettingsStore(); }
-    void TearDown() override
-    {
-        if (window)
-            window->shutdown(true);
-    }
-
     // Starts the window as main() does; without a device path the port question is answered "Cancel".
     void start(const QString &devicePath = {})
     {
-        PortPaths::setDevicePath(
-            1, devicePath.isEmpty() ? dir.file(QStringLiteral("no-such-tty")) : devicePath);
-        if (devicePath.isEmpty())
-            prompter.answers.enqueue(false);
-        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
+        if (!devicePath.isEmpty())
+            PortPaths::setDevicePath(1, devicePath);
+        startWindow(devicePath.isEmpty());
+    }
+    void prepareState() override
+    {
         state->serial.setReconnectInterval(200);
         if (pollMs > 0)
             state->device.setPollMs(pollMs);
-        window = std::make_unique<DuvCid>(*state);
+    }
+    void prepareWindow() override
+    {
         window->setTrayAvailableCheck([this] { return trayAvailable; });
         window->setCloseQuestion([this] {
             ++asked;
             return reply;
         });
-        window->Form_Load();
     }
     // The start's clock setting, run to its end: device commands wait for it.
     void finishClock()
@@ -87,12 +69,6 @@ protected:
         return window->trayControl()->menu()->findChild<QAction *>(QLatin1String(name));
     }
 
-    TempAppDir dir;
-    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
-    ScriptedPrompter prompter;
-    NoOpener opener;
-    std::unique_ptr<ProgramState> state;
-    std::unique_ptr<DuvCid> window;
     bool trayAvailable = true;
     int pollMs = 0; // the device's poll period, when a test cannot wait for the real one
     int asked = 0;

@@ -1,23 +1,17 @@
 // The office network in the main window: "Configurações" -> "Rede do escritório..." behind the
 // settings password, and the status-bar panel with the broker connection.
+#include "MainWindowFixture.h"
 #include "app/AppMessages.h"
-#include "app/ProgramState.h"
-#include "app/widgets/DuvCid.h"
-#include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "mqtt/MqttMessages.h"
 #include "office/OfficeMessages.h"
 #include "office/OfficeSettings.h"
 #include "office/OfficeStation.h"
 #include "office/widgets/RedeEscritorio.h"
 #include "settings/PortPaths.h"
-#include "settings/SettingsStore.h"
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/Senha.h"
 #include "support/CidsimProcess.h"
 #include "support/MosquittoBroker.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempAppDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,52 +26,16 @@
 
 namespace {
 
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
-
-class OfficeNetworkMenu : public ::testing::Test
+class OfficeNetworkMenu : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        freshSettingsStore();
-        PortPaths::setDevicePath(1, dir.file(QStringLiteral("no-such-tty")));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->shutdown(true);
-    }
-    void start(const QString &appDir = {})
-    {
-        prompter.answers.enqueue(false); // the port question at start
-        state
-            = std::make_unique<ProgramState>(appDir.isEmpty() ? dir.path() : appDir, clock, prompter, opener);
-        window = std::make_unique<DuvCid>(*state);
-        window->Form_Load();
-    }
+    void start(const QString &appDir = {}) { startWindow(true, appDir); }
     QLabel *panel() const { return statusPanel("Office"); }
-    QLabel *statusPanel(const char *name) const { return window->findChild<QLabel *>(QLatin1String(name)); }
-    void stop()
-    {
-        window->shutdown(true);
-        window.reset();
-        state.reset();
-    }
+    void stop() { stopWindow(); }
     bool waitForPanel(const QString &text)
     {
         return waitUntil([&] { return panel()->text() == text; }, 15000);
     }
-
-    TempAppDir dir;
-    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
-    ScriptedPrompter prompter;
-    NoOpener opener;
-    std::unique_ptr<ProgramState> state;
-    std::unique_ptr<DuvCid> window;
 };
 
 } // namespace

@@ -1,16 +1,9 @@
 // "Configurações" -> "Preferências...": the window shows the stored preferences, "Salvar"
 // stores both groups and tells the program, "Cancelar" leaves everything as it was, and a
 // password guards it as it guards "Setup geral".
-#include "app/ProgramState.h"
-#include "app/widgets/DuvCid.h"
+#include "MainWindowFixture.h"
 #include "app/widgets/Preferencias.h"
-#include "common/Clock.h"
-#include "common/UrlOpener.h"
-#include "settings/PortPaths.h"
-#include "settings/SettingsStore.h"
 #include "settings/widgets/Senha.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempAppDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,25 +20,14 @@
 
 namespace {
 
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
-
-class PreferencesWindow : public ::testing::Test
+class PreferencesWindow : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        freshSettingsStore();
-        PortPaths::setDevicePath(1, dir.file(QStringLiteral("no-such-tty")));
-        prompter.answers.enqueue(false); // the port question at start
-        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
-        window = std::make_unique<DuvCid>(*state);
-        window->Form_Load();
+        MainWindowFixture::SetUp();
+        startWindow();
     }
-    void TearDown() override { window->shutdown(true); }
 
     Preferencias *open()
     {
@@ -62,13 +44,6 @@ protected:
     {
         return QSettings(QStringLiteral("DuvCid"), QStringLiteral("DuvCid")).value(key);
     }
-
-    TempAppDir dir;
-    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
-    ScriptedPrompter prompter;
-    NoOpener opener;
-    std::unique_ptr<ProgramState> state;
-    std::unique_ptr<DuvCid> window;
 };
 
 } // namespace

@@ -5,11 +5,8 @@
 // said in the status bar and in the refused save.
 #include "../../phonebook/PhoneBookTestUtil.h"
 #include "../../phonedb/StoreTestSupport.h"
+#include "MainWindowFixture.h"
 #include "app/AppMessages.h"
-#include "app/ProgramState.h"
-#include "app/widgets/DuvCid.h"
-#include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "phonebook/PhoneListModel.h"
 #include "phonebook/PhoneMessages.h"
 #include "phonebook/SharedFileDialogs.h"
@@ -18,9 +15,6 @@
 #include "phonedb/DatabaseSettings.h"
 #include "phonedb/DatabaseStoreMessages.h"
 #include "settings/LiveSettings.h"
-#include "settings/PortPaths.h"
-#include "settings/SettingsStore.h"
-#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,12 +25,6 @@
 namespace {
 
 using F = PhoneRecord::Field;
-
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 // Desk B: its own phone book on the database and its own editor, following other desks as
 // the main window makes an editor follow.
@@ -59,20 +47,9 @@ struct OtherDesk {
     std::unique_ptr<Cidcadastro> editor;
 };
 
-class SharedPhoneBookWindows : public ::testing::Test
+class SharedPhoneBookWindows : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        freshSettingsStore();
-        PortPaths::setDevicePath(1, dir.file(QStringLiteral("no-such-tty")));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->shutdown(true);
-    }
-
     // Desk A on a fresh database (of server when given) holding the contacts, and what
     // handEdit then does to the table.
     void start(const QByteArray &content, PostgresServer *server = nullptr, const QString &handEdit = {})
@@ -84,10 +61,7 @@ protected:
         if (!handEdit.isEmpty())
             ASSERT_NE(stored(handEdit), "psql failed") << qPrintable(this->server->errorString());
         ASSERT_TRUE((DatabaseSettings {DatabaseSettings::Store::Server, params}).save());
-        prompter.answers.enqueue(false); // the port question
-        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
-        window = std::make_unique<DuvCid>(*state);
-        window->Form_Load();
+        startWindow();
         window->Cadastro_Click();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *editor = qobject_cast<Cidcadastro *>(w); editor && editor->isVisible())
@@ -108,14 +82,8 @@ protected:
         return waitFor([&] { return state->phoneBook.store().changeCount() != before; });
     }
 
-    TempAppDir dir;
-    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
-    ScriptedPrompter prompter;
-    NoOpener opener;
     DatabaseParams params;
     PostgresServer *server = nullptr;
-    std::unique_ptr<ProgramState> state;
-    std::unique_ptr<DuvCid> window;
     Cidcadastro *a = nullptr; // desk A's editor
 };
 

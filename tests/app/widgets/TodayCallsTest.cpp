@@ -1,19 +1,12 @@
 // Today's calls: "Arquivos" -> "Chamadas de hoje" (Ctrl+H) opens the history on today, and the
 // Preferências option fills the call list from today's daily log at start, or says in the
 // status bar why it did not.
+#include "MainWindowFixture.h"
 #include "app/AppMessages.h"
-#include "app/ProgramState.h"
-#include "app/widgets/DuvCid.h"
 #include "calllog/CallListModel.h"
 #include "calllog/CallLogRecord.h"
-#include "common/Clock.h"
-#include "common/UrlOpener.h"
 #include "history/widgets/HistoryWindow.h"
 #include "settings/DeskSettings.h"
-#include "settings/PortPaths.h"
-#include "settings/SettingsStore.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempAppDir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,31 +19,14 @@
 
 namespace {
 
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
-
 CallLogRecord call(const char *number, const char *date, const char *time)
 {
     return {"R", "1", "", "", number, date, time, "--:--:--", "-"};
 }
 
-class TodayCalls : public ::testing::Test
+class TodayCalls : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        freshSettingsStore();
-        // Com1 is a path that cannot open, so no serial port of this machine is touched.
-        PortPaths::setDevicePath(1, dir.file(QStringLiteral("no-such-tty")));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->shutdown(true);
-    }
     void setOption(bool on)
     {
         DeskSettings desk = DeskSettings::load();
@@ -58,13 +34,7 @@ protected:
         desk.save();
     }
     // Starts the window as main() does; the port question is answered "Cancel".
-    void start()
-    {
-        prompter.answers.enqueue(false);
-        state = std::make_unique<ProgramState>(dir.path(), clock, prompter, opener);
-        window = std::make_unique<DuvCid>(*state);
-        window->Form_Load();
-    }
+    void start() { startWindow(); }
     QString todayLog() const { return dir.file(QStringLiteral("log1205.idc")); }
     void writeLog(const QString &name, const QList<CallLogRecord> &calls)
     {
@@ -81,13 +51,6 @@ protected:
             out.append(state->callList.text(r, CallListModel::Telefone));
         return out;
     }
-
-    TempAppDir dir;
-    FixedClock clock {QDateTime(QDate(2026, 12, 5), QTime(14, 7, 30))};
-    ScriptedPrompter prompter;
-    NoOpener opener;
-    std::unique_ptr<ProgramState> state;
-    std::unique_ptr<DuvCid> window;
 };
 
 } // namespace
@@ -214,9 +177,7 @@ TEST_F(TodayCalls, ABadLogOfTodayLeavesTheListEmptyAndSaysWhyInTheStatusBar)
         EXPECT_EQ(state->callList.rowCount(), 0) << c.name;
         EXPECT_FALSE(state->callLogLoader.isLoading()) << c.name;
         EXPECT_EQ(notice(), c.message) << c.name;
-        window->shutdown(true);
-        window.reset();
-        state.reset();
+        stopWindow();
         QFile::remove(todayLog());
         QDir(todayLog()).removeRecursively();
     }
