@@ -2,6 +2,7 @@
 
 #include "app/PreferencesMessages.h"
 #include "common/Prompter.h"
+#include "common/widgets/FieldWidth.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -23,6 +25,11 @@ template<class T> T *named(T *widget, const char *name)
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
+
+// Typical values each box must show whole, whatever the font and the screen's scale.
+const QString SampleFolder = QStringLiteral("/media/recepcao/PENDRIVE/copias-da-agenda");
+const QString SampleLines = QStringLiteral("1-4,9");
+const QString SampleCommand = QStringLiteral("avisa -- {numero} \"{nome}\" {linha}");
 
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, bool on)
 {
@@ -83,6 +90,7 @@ Preferencias::Preferencias(
     auto *backup = named(new QGroupBox(M::BackupFrame, page), "backup");
     backupFolder = named(new QLineEdit(desk.backupFolder, backup), "backupFolder");
     backupFolder->setToolTip(M::BackupFolderTip);
+    FieldWidth::fit(backupFolder, {SampleFolder});
     chooseFolder = named(new QPushButton(M::ChooseFolder, backup), "chooseFolder");
     backupCopies = spinBox(backup, "backupCopies", 1, 366, desk.backupCopies, M::BackupCopiesSuffix);
     auto *folderRow = new QHBoxLayout;
@@ -98,10 +106,12 @@ Preferencias::Preferencias(
     notifyLines = named(new QLineEdit(alerts.notifyLines, calls), "notifyLines");
     notifyLines->setToolTip(M::LinesTip);
     notifyLines->setPlaceholderText(M::LinesPlaceholder);
+    FieldWidth::fit(notifyLines, {SampleLines});
     notifySecs = spinBox(calls, "notifySecs", 1, 3600, alerts.notifySecs, M::SecondsSuffix);
     openCard = checkBox(calls, "openCard", M::OpenCard, alerts.openCardEachCall);
     commandLine = named(new QLineEdit(alerts.commandLine, calls), "commandLine");
     commandLine->setToolTip(M::CommandTip);
+    FieldWidth::fit(commandLine, {SampleCommand});
     commandTimeout = spinBox(calls, "commandTimeout", 1, 3600, alerts.commandTimeoutSecs, M::SecondsSuffix);
     auto *callsLayout = new QFormLayout(calls);
     callsLayout->addRow(notifyEnabled);
@@ -143,7 +153,13 @@ Preferencias::Preferencias(
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
-    resize(560, 620);
+    // As large as the frames want, with room for a scroll bar so that a low screen scrolls them
+    // only up and down; the placement keeps the window within the screen.
+    const QMargins margins = layout->contentsMargins();
+    resize(page->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + margins.left()
+            + margins.right(),
+        page->sizeHint().height() + layout->spacing() + buttons->sizeHint().height() + margins.top()
+            + margins.bottom());
 
     connect(chooseFolder, &QPushButton::clicked, this, &Preferencias::chooseBackupFolder);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -2,6 +2,7 @@
 
 #include "common/ProgramDir.h"
 #include "common/Prompter.h"
+#include "common/widgets/FieldWidth.h"
 #include "office/OfficeWindowMessages.h"
 #include "phonebook/PhoneBookFile.h"
 #include "phonedb/DatabaseFailure.h"
@@ -64,6 +65,8 @@ AgendaServidor::AgendaServidor(const DatabaseSettings &settings, Prompter &promp
     password = named(new QLineEdit(settings.params.password, this), "dbPassword");
     password->setEchoMode(QLineEdit::Password);
     password->setToolTip(M::PasswordTip);
+    // A server's full name must show whole at any font size or screen scale.
+    FieldWidth::fit(host, {QStringLiteral("banco.escritorio.example.com.br")});
     sslMode = named(new QComboBox(this), "dbSslMode");
     for (const QString &mode : DatabaseSettings::sslModes())
         sslMode->addItem(sslModeName(mode), mode);
@@ -82,6 +85,11 @@ AgendaServidor::AgendaServidor(const DatabaseSettings &settings, Prompter &promp
     testResult = named(new QLabel(this), "dbTestResult");
     testResult->setWordWrap(true);
     testResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long failure wraps within the part instead of widening it.
+    testResult->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Room for an answer of a few lines from the start: one arriving later neither grows the window
+    // nor brings a scroll bar that would narrow the boxes.
+    testResult->setMinimumHeight(3 * testResult->fontMetrics().lineSpacing());
     testRow->addWidget(cmdTest);
     testRow->addWidget(testResult, 1);
     form->addRow(testRow);

@@ -1,6 +1,7 @@
 #include "office/widgets/RedeEscritorio.h"
 
 #include "common/Prompter.h"
+#include "common/widgets/FieldWidth.h"
 #include "office/ConnectionTest.h"
 #include "office/OfficeSettingsCheck.h"
 #include "office/OfficeWindowMessages.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -33,6 +36,11 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &value)
     return named(new QLineEdit(value, parent), name);
 }
 
+// Typical values each box must show whole, whatever the font and the screen's scale.
+const QString SampleHost = QStringLiteral("broker.escritorio.example.com.br");
+const QString SamplePath = QStringLiteral("/etc/duvcid/certificados/ca-escritorio.pem");
+const QString SampleStation = QStringLiteral("Recepção");
+
 } // namespace
 
 RedeEscritorio::RedeEscritorio(const OfficeSettings &settings, Prompter &prompter, QWidget *parent)
@@ -49,7 +57,9 @@ RedeEscritorio::RedeEscritorio(
 {
     setObjectName(QStringLiteral("RedeEscritorio"));
     setWindowTitle(M::Title);
-    auto *layout = new QVBoxLayout(this);
+    auto *page = named(new QWidget, "page");
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto *roleRow = new QFormLayout;
     role = named(new QComboBox(this), "role");
@@ -73,6 +83,7 @@ RedeEscritorio::RedeEscritorio(
     user = lineEdit(broker, "user", settings.broker.username);
     password = lineEdit(broker, "password", settings.broker.password);
     password->setEchoMode(QLineEdit::Password);
+    FieldWidth::fit(host, {SampleHost});
     brokerLayout->addRow(M::Host, host);
     brokerLayout->addRow(M::Port, port);
     brokerLayout->addRow(M::Protocol, protocol);
@@ -94,17 +105,25 @@ RedeEscritorio::RedeEscritorio(
     deskLines = lineEdit(office, "deskLines", settings.deskLines);
     deskLines->setPlaceholderText(M::DeskLinesPlaceholder);
     deskLines->setToolTip(M::DeskLinesTip);
+    FieldWidth::fit(stationName, {SampleStation});
+    FieldWidth::fit(prefix, {M::PrefixPlaceholder});
+    FieldWidth::fit(deskLines);
     officeLayout->addRow(M::StationName, stationName);
     officeLayout->addRow(M::Prefix, prefix);
     officeLayout->addRow(M::DeskLines, deskLines);
     left->addWidget(office);
 
-    // The broker's test stays under the broker's column; the Agenda part has its own.
+    // The broker's test stays under the broker's column; the Agenda part has its own. Its answer
+    // wraps within the column: a long failure must not widen the column and squeeze the fields.
     auto *testRow = new QHBoxLayout;
     cmdTest = named(new QPushButton(M::Test, this), "cmdTest");
     testResult = named(new QLabel(this), "testResult");
     testResult->setWordWrap(true);
     testResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    testResult->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Room for an answer of a few lines from the start: one arriving later neither grows the window
+    // nor brings a scroll bar that would narrow the boxes.
+    testResult->setMinimumHeight(3 * testResult->fontMetrics().lineSpacing());
     testRow->addWidget(cmdTest);
     testRow->addWidget(testResult, 1);
     left->addLayout(testRow);
@@ -132,7 +151,23 @@ RedeEscritorio::RedeEscritorio(
     cmdCancel = named(new QPushButton(M::Cancel, this), "cmdCancel");
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+
+    // Opens as large as its content wants; on a smaller screen the parts scroll (the boxes keep
+    // their widths) and the buttons stay on screen below them.
+    auto *scroll = named(new QScrollArea(this), "scroll");
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumSize(240, 120);
+    scroll->setFocusPolicy(Qt::NoFocus); // a field taking the focus scrolls into view by itself
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(buttons);
+    const QMargins margins = outer->contentsMargins();
+    resize(page->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + margins.left()
+            + margins.right(),
+        page->sizeHint().height() + outer->spacing() + buttons->sizeHint().height() + margins.top()
+            + margins.bottom());
 
     connect(role, &QComboBox::currentIndexChanged, this, &RedeEscritorio::applyRole);
     connect(cmdTest, &QPushButton::clicked, this, &RedeEscritorio::testConnection);
@@ -153,6 +188,7 @@ QWidget *RedeEscritorio::fileRow(
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     edit = lineEdit(row, name, value);
+    FieldWidth::fit(edit, {SamplePath});
     auto *choose = named(new QPushButton(M::Choose, row), (QByteArray(name) + "Choose").constData());
     choose->setMaximumWidth(choose->fontMetrics().horizontalAdvance(QStringLiteral("......")) + 16);
     h->addWidget(edit, 1);

@@ -1,9 +1,9 @@
+// The settings window: puts the live settings into its controls, copies edits back at once and
+// forwards its buttons (Save to SettingsSave, the password change to PasswordRules).
 #include "settings/widgets/Cidcfg.h"
 
-#include "common/ProgramStore.h"
 #include "common/Prompter.h"
 #include "common/widgets/WindowPlacement.h"
-#include "settings/FontStyles.h"
 #include "settings/GetCor.h"
 #include "settings/LiveSettings.h"
 #include "settings/PasswordRules.h"
@@ -14,25 +14,19 @@
 #include "settings/widgets/SettingsLists.h"
 #include "settings/widgets/SettingsMessages.h"
 
-using namespace SettingsLists;
-
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
+
+using namespace SettingsLists;
 
 Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &port, ConfigFile &config,
     PortSetup &portSetup, const QStringList &fontFamilies, QWidget *parent)
@@ -42,6 +36,7 @@ Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &po
     , m_port(port)
     , m_config(config)
     , m_portSetup(portSetup)
+    , m_save(settings, config, portSetup, prompter)
 {
     init(fontFamilies);
 }
@@ -56,6 +51,7 @@ Cidcfg::Cidcfg(LiveSettings &settings, Prompter &prompter, SerialPortControl &po
     , m_ownPortSetup(std::make_unique<PortSetup>(port, prompter, settings))
     , m_config(*m_ownConfig)
     , m_portSetup(*m_ownPortSetup)
+    , m_save(settings, *m_ownConfig, *m_ownPortSetup, prompter)
 {
     init(fontFamilies);
 }
@@ -70,6 +66,12 @@ void Cidcfg::init(const QStringList &fontFamilies)
 
     connect(&m_portSetup, &PortSetup::clockSequenceReset, this, &Cidcfg::clockSequenceStopped);
     connect(&m_portSetup, &PortSetup::portChanged, this, &Cidcfg::rodapeRequested);
+    connect(&m_save, &SettingsSave::appearanceChanged, this, &Cidcfg::appearanceChanged);
+    connect(&m_save, &SettingsSave::webTemplateSaveRequested, this, &Cidcfg::webTemplateSaveRequested);
+    connect(&m_save, &SettingsSave::saved, this, &Cidcfg::saved);
+    connect(&m_save, &SettingsSave::clockSettingsRequested, this, &Cidcfg::clockSettingsRequested);
+    connect(&m_save, &SettingsSave::rodapeRequested, this, &Cidcfg::rodapeRequested);
+    connect(&m_save, &SettingsSave::finished, this, &QWidget::hide);
 }
 
 Cidcfg::~Cidcfg()
@@ -86,177 +88,18 @@ QStringList Cidcfg::screenFonts()
 
 void Cidcfg::buildUi(const QStringList &fontFamilies)
 {
-    // Help box.
-    Frame7 = new QGroupBox(QStringLiteral("Observações"), this);
-    Frame7->setObjectName(QStringLiteral("Frame7"));
-    ObsCFG = new QPlainTextEdit(Frame7);
-    ObsCFG->setObjectName(QStringLiteral("ObsCFG"));
-    ObsCFG->setReadOnly(true);
-    ObsCFG->setToolTip(QStringLiteral("Histórico"));
-    ObsCFG->setMinimumHeight(110);
-    (new QVBoxLayout(Frame7))->addWidget(ObsCFG);
-
-    // Web page.
-    fraConnection = new QGroupBox(QStringLiteral("Acessar um endereço da internet"), this);
-    fraConnection->setObjectName(QStringLiteral("fraConnection"));
-    SiteBox = new QLineEdit(fraConnection);
-    SiteBox->setObjectName(QStringLiteral("SiteBox"));
-    SiteBox->setMaxLength(500);
-    SiteBox->setToolTip(QStringLiteral("Histórico"));
-    auto *urlList = makeList(fraConnection, "CbURL",
-        {QStringLiteral("Nao"), QStringLiteral("Sim1"), QStringLiteral("Sim2"), QStringLiteral("Sim3"),
-            SettingsMessages::TemplateMode},
-        QStringLiteral("Tamanho da fonte"));
-    urlList->onPopup = [this] { showHelp(SettingsMessages::HelpWebPage); };
-    CbURL = urlList;
-    Limpar = new QPushButton(QStringLiteral("Limpar"), fraConnection);
-    Limpar->setObjectName(QStringLiteral("Limpar"));
-    Limpar->setToolTip(QStringLiteral("Salvar as Configurações"));
-    auto *urlLabel = new QLabel(QStringLiteral("Ativar URL"), fraConnection);
-    urlLabel->setBuddy(CbURL);
-    auto *webLayout = new QGridLayout(fraConnection);
-    webLayout->addWidget(SiteBox, 0, 0, 1, 4);
-    webLayout->addWidget(urlLabel, 1, 0);
-    webLayout->addWidget(CbURL, 1, 1);
-    webLayout->setColumnStretch(2, 1);
-    webLayout->addWidget(Limpar, 1, 3);
-    TemplateBox = new QLineEdit(fraConnection);
-    TemplateBox->setObjectName(QStringLiteral("TemplateBox"));
-    TemplateBox->setToolTip(SettingsMessages::TemplateTip);
-    auto *templateLabel = new QLabel(SettingsMessages::TemplateLabel, fraConnection);
-    templateLabel->setBuddy(TemplateBox);
-    webLayout->addWidget(templateLabel, 2, 0);
-    webLayout->addWidget(TemplateBox, 2, 1, 1, 3);
-
-    // Colours and fonts.
-    QuadroCores = new QGroupBox(QStringLiteral("Fontes e Cores "), this);
-    QuadroCores->setObjectName(QStringLiteral("QuadroCores"));
-    cboTipo = makeList(QuadroCores, "cboTipo", FontStyles::names(), QStringLiteral("Tipo de fonte"));
-    cboSize = makeList(QuadroCores, "cboSize", ConfigFile::fontSizes(), QStringLiteral("Tamanho da fonte"));
-    cboFont = makeList(QuadroCores, "cboFont", fontFamilies, QStringLiteral("Fonte das letras"));
-    cboFont->setMaximumWidth(260);
-    cboCor2 = makeList(QuadroCores, "cboCor2", {}, QStringLiteral("Cor tela principal"));
-    cboCor1 = makeList(QuadroCores, "cboCor1", {}, QStringLiteral("Cor tela principal"));
-    const QPalette system = palette();
-    for (const QString &name : ColorNumber::names()) {
-        cboCor1->addItem(swatch(name, system), name);
-        cboCor2->addItem(swatch(name, system), name);
-    }
-    Display1 = new QLabel(SettingsMessages::Preview, QuadroCores);
-    Display1->setObjectName(QStringLiteral("Display1"));
-    Display1->setAlignment(Qt::AlignCenter);
-    Display1->setMinimumHeight(56);
-    Display1->setFrameShape(QFrame::StyledPanel);
-    auto *colours = new QFormLayout;
-    colours->addRow(QStringLiteral("Fundo"), cboCor1);
-    colours->addRow(QStringLiteral("Letras"), cboCor2);
-    colours->addRow(QStringLiteral("Fonte"), cboFont);
-    colours->addRow(QStringLiteral("Dim"), cboSize);
-    colours->addRow(QStringLiteral("Tipo"), cboTipo);
-    auto *coloursLayout = new QVBoxLayout(QuadroCores);
-    coloursLayout->addLayout(colours);
-    coloursLayout->addWidget(Display1);
-
-    // Port, level, lines, block time.
-    Frame5 = new QGroupBox(QStringLiteral("Diversos"), this);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    auto *portList = makeList(Frame5, "cboPort", {}, QStringLiteral("Porta Serial"));
-    portList->onPopup = [this] {
+    setupUi(this, fontFamilies);
+    CbURL->onPopup = [this] { showHelp(SettingsMessages::HelpWebPage); };
+    cboPort->onPopup = [this] {
         QString help = PortMessages::PortHelp;
         const int n = cboPort->currentIndex() + 1;
         if (n >= 1)
             help += QStringLiteral("\nCom%1 = %2").arg(QString::number(n), m_port.devicePath(n));
         showHelp(help);
     };
-    cboPort = portList;
-    cboSpeed = makeList(Frame5, "cboSpeed", {}, QStringLiteral("Speed"));
-    cboParity = makeList(Frame5, "cboParity", {}, QStringLiteral("Paridade"));
-    cboDataBits = makeList(Frame5, "cboDataBits", {}, QStringLiteral("Bits"));
-    cboStopBits = makeList(Frame5, "cboStopBits", {}, QStringLiteral("Stop Bits"));
-    for (QComboBox *hidden : {cboSpeed, cboParity, cboDataBits, cboStopBits})
-        hidden->setVisible(false);
-    portPath = new QLabel(Frame5);
-    portPath->setObjectName(QStringLiteral("portPath"));
-    portDevice = new QPushButton(QStringLiteral("Dispositivo..."), Frame5);
-    portDevice->setObjectName(QStringLiteral("portDevice"));
-    portDevice->setToolTip(QStringLiteral("Escolher o dispositivo serial deste computador para a porta"));
-    auto *userList = makeList(
-        Frame5, "CbUser", {QStringLiteral("Master"), QStringLiteral("Senior"), QStringLiteral("Junior")}, {});
-    userList->onPopup = [this] { showHelp(SettingsMessages::HelpUser); };
-    CbUser = userList;
-    auto *linesList = makeList(Frame5, "CbLinhas", numbered(1, 40, 2), {});
-    linesList->onPopup = [this] { showHelp(SettingsMessages::HelpLines); };
-    CbLinhas = linesList;
-    auto *blockList = makeList(Frame5, "CbGRV3", numbered(0, 9, 1), {});
-    blockList->onPopup = [this] { showHelp(SettingsMessages::HelpBlockTime); };
-    CbGRV3 = blockList;
-    auto *portRow = new QHBoxLayout;
-    portRow->addWidget(cboPort, 1);
-    portRow->addWidget(portDevice);
-    auto *various = new QFormLayout(Frame5);
-    various->addRow(QStringLiteral("Porta"), portRow);
-    various->addRow(QString(), portPath);
-    various->addRow(QStringLiteral("Usuário"), CbUser);
-    various->addRow(QStringLiteral("Linhas"), CbLinhas);
-    various->addRow(QStringLiteral("ACB"), CbGRV3);
-
-    // Password change.
-    TelaCFG4 = new QGroupBox(QStringLiteral("Senha"), this);
-    TelaCFG4->setObjectName(QStringLiteral("TelaCFG4"));
-    Senha1a = new QLineEdit(TelaCFG4);
-    Senha1a->setObjectName(QStringLiteral("Senha1a"));
-    Senha1b = new QLineEdit(TelaCFG4);
-    Senha1b->setObjectName(QStringLiteral("Senha1b"));
-    makePasswordField(*Senha1a);
-    makePasswordField(*Senha1b);
-    SenhaOK1 = new QPushButton(QStringLiteral("Aceitar"), TelaCFG4);
-    SenhaOK1->setObjectName(QStringLiteral("SenhaOK1"));
-    SenhaOK1->setToolTip(QStringLiteral("Salvar as Configurações"));
-    auto *password = new QFormLayout(TelaCFG4);
-    password->addRow(QStringLiteral("Entre"), Senha1a);
-    password->addRow(QStringLiteral("Reentre"), Senha1b);
-    password->addRow(QString(), SenhaOK1);
-
-    cmdOK = new QPushButton(QStringLiteral("Salvar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setToolTip(QStringLiteral("Salvar as Configurações"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setToolTip(QStringLiteral("Cancelar"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    // The frames scroll on a screen lower than the window; "Salvar" and "Cancelar" stay below
-    // them, always on screen.
-    auto *frames = new QWidget;
-    frames->setObjectName(QStringLiteral("frames"));
-    auto *grid = new QGridLayout(frames);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(fraConnection, 0, 0, 1, 2);
-    grid->addWidget(QuadroCores, 1, 0, 2, 1);
-    grid->addWidget(Frame5, 1, 1);
-    grid->addWidget(TelaCFG4, 2, 1);
-    grid->addWidget(Frame7, 3, 0, 1, 2);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scroll"));
-    scroll->setWidget(frames);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumSize(240, 120);
-    scroll->setFocusPolicy(Qt::NoFocus); // a field taking the focus scrolls into view by itself
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(buttons);
-    resize(760, 620);
-
-    // Tab follows the screen from top to bottom, left column before right.
-    QWidget *const order[]
-        = {SiteBox, CbURL, Limpar, TemplateBox, cboCor1, cboCor2, cboFont, cboSize, cboTipo, cboPort,
-            portDevice, CbUser, CbLinhas, CbGRV3, Senha1a, Senha1b, SenhaOK1, ObsCFG, cmdOK, cmdCancel};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    CbUser->onPopup = [this] { showHelp(SettingsMessages::HelpUser); };
+    CbLinhas->onPopup = [this] { showHelp(SettingsMessages::HelpLines); };
+    CbGRV3->onPopup = [this] { showHelp(SettingsMessages::HelpBlockTime); };
 
     for (QWidget *w : {static_cast<QWidget *>(fraConnection), static_cast<QWidget *>(QuadroCores),
              static_cast<QWidget *>(Frame5), static_cast<QWidget *>(TelaCFG4), static_cast<QWidget *>(cmdOK),
@@ -553,42 +396,11 @@ void Cidcfg::cmdOK_Click()
 {
     if (isVisible())
         copyAppearance();
-    GetCor(m_settings);
-    emit appearanceChanged();
-
-    // The stored string always carries speed 19200 and 8 data bits.
-    selectEntry(cboDataBits, QStringLiteral("8"));
-    selectEntry(cboSpeed, QStringLiteral("19200"));
-
-    if (m_settings.PortFailed == 9)
-        m_prompter.warn(SettingsMessages::MustRestart);
-
-    // The same save writes DuvCid.conf after config.dvn: one that cannot take it stops the save
-    // before anything is written.
-    if (const QSettings store = ProgramStore::open(); !store.isWritable()) {
-        m_prompter.warn(SettingsMessages::StoreSaveFailed.arg(QDir::toNativeSeparators(store.fileName())));
-        return;
-    }
-    if (!m_config.SaveCFG(m_settings)) {
-        // Nothing else is stored either and the window stays open, so Save can be tried again
-        // once the cause is mended; the choices act until the program ends.
-        m_prompter.warn(SettingsMessages::SaveFailed.arg(m_config.errorString()));
-        return;
-    }
-    // The template is part of the same save: stored only once config.dvn is, never on its own.
-    emit webTemplateSaveRequested();
-    emit saved();
-    if (m_settings.modelTalks())
-        emit clockSettingsRequested();
-
-    const int newPort = cboPort->currentIndex() >= 0 ? cboPort->currentIndex() + 1 : m_port.commPort();
-    const PortSetup::SaveOutcome outcome = m_portSetup.savePort(
-        newPort, listText(cboSpeed), listText(cboParity), listText(cboDataBits), listText(cboStopBits));
-    if (outcome != PortSetup::SaveOutcome::Saved)
-        return;
-    emit rodapeRequested();
-    hide();
-    m_prompter.warn(PortMessages::Restart);
+    // The hidden lists show what is stored whatever they held.
+    selectEntry(cboDataBits, SettingsSave::FixedDataBits);
+    selectEntry(cboSpeed, SettingsSave::FixedSpeed);
+    const int port = cboPort->currentIndex() >= 0 ? cboPort->currentIndex() + 1 : m_port.commPort();
+    m_save.save({port, listText(cboParity), listText(cboStopBits)});
 }
 
 void Cidcfg::cmdCancel_Click()

@@ -3,28 +3,24 @@
 #include "settings/ConfigFile.h"
 #include "settings/LiveSettings.h"
 #include "settings/PortSetup.h"
+#include "settings/SettingsSave.h"
+#include "settings/widgets/CidcfgUi.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class Prompter;
 class SerialPortControl;
 class Senha;
 struct LiveSettings;
 
-// The settings window. Created hidden at start and kept to the end; its lists edit the live
-// settings object directly, so a level, web-page, line or block-time change acts at once,
-// before Save. Save writes config.dvn and the serial settings store, which the program owns
-// (ProgramState); the window only edits them.
-class Cidcfg final : public QWidget
+// The settings window: shows the settings and forwards its buttons. Created hidden at start and
+// kept to the end; its lists edit the live settings object directly, so a level, web-page, line
+// or block-time change acts at once, before Save. What Save stores, and in which order, is
+// SettingsSave's; config.dvn and the serial settings store are the program's (ProgramState).
+class Cidcfg final : public QWidget, private CidcfgUi
 {
     Q_OBJECT
 
@@ -118,37 +114,6 @@ private:
     std::unique_ptr<PortSetup> m_ownPortSetup;
     ConfigFile &m_config;
     PortSetup &m_portSetup;
+    SettingsSave m_save;
     QPointer<Senha> m_senha;
-
-    QPlainTextEdit *ObsCFG = nullptr;
-    QGroupBox *Frame7 = nullptr;
-    QGroupBox *fraConnection = nullptr;
-    QGroupBox *QuadroCores = nullptr;
-    QGroupBox *Frame5 = nullptr;
-    QGroupBox *TelaCFG4 = nullptr;
-    QLineEdit *SiteBox = nullptr;
-    QComboBox *CbURL = nullptr;
-    QLineEdit *TemplateBox = nullptr;
-    QPushButton *Limpar = nullptr;
-    QComboBox *cboTipo = nullptr;
-    QComboBox *cboSize = nullptr;
-    QComboBox *cboFont = nullptr;
-    QComboBox *cboCor2 = nullptr;
-    QComboBox *cboCor1 = nullptr;
-    QLabel *Display1 = nullptr;
-    QComboBox *cboPort = nullptr;
-    QComboBox *cboSpeed = nullptr;
-    QComboBox *cboParity = nullptr;
-    QComboBox *cboDataBits = nullptr;
-    QComboBox *cboStopBits = nullptr;
-    QLabel *portPath = nullptr;
-    QPushButton *portDevice = nullptr;
-    QComboBox *CbUser = nullptr;
-    QComboBox *CbLinhas = nullptr;
-    QComboBox *CbGRV3 = nullptr;
-    QLineEdit *Senha1a = nullptr;
-    QLineEdit *Senha1b = nullptr;
-    QPushButton *SenhaOK1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
 };

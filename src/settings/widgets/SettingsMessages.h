@@ -1,25 +1,17 @@
 #pragma once
 
+#include "settings/SettingsSave.h"
+
 #include <QString>
 
 // Texts of the settings window: captions, tooltips and the help box.
 namespace SettingsMessages {
 
 inline const QString WindowTitle = QStringLiteral("Configurações");
-inline const QString MustRestart = QStringLiteral("Você deve reinicializar esse Programa");
-inline const QString SaveFailed = QStringLiteral(
-    "Não foi possível salvar as configurações em config.dvn:\n%1\n\n"
-    "Nada foi gravado: senha, nível de usuário, linhas, página da internet, tempo de bloqueio, cores, "
-    "fonte e porta serial ficam como estavam no arquivo; as escolhas valem só até o programa ser fechado.\n"
-    "Corrija o problema e clique em Salvar novamente.");
-// The port and the web-address template of the same save go to DuvCid.conf (%1, its path).
-inline const QString StoreSaveFailed = QStringLiteral(
-    "Não foi possível salvar as configurações em %1.\n\n"
-    "Nada foi gravado: senha, nível de usuário, linhas, página da internet, modelo do endereço, tempo de "
-    "bloqueio, cores, fonte e porta serial ficam como estavam nos arquivos; as escolhas valem só até o "
-    "programa "
-    "ser fechado.\n"
-    "Corrija o problema e clique em Salvar novamente.");
+// The texts of a Save that did not store everything belong to the save.
+using SettingsSaveMessages::MustRestart;
+using SettingsSaveMessages::SaveFailed;
+using SettingsSaveMessages::StoreSaveFailed;
 inline const QString Preview = QStringLiteral("KORVANE");
 
 // The web address template: a mode of the list kept in DuvCid.conf, stored as "Nao" in config.dvn.
