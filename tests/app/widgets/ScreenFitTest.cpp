@@ -19,6 +19,7 @@
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/PortDeviceDialog.h"
 #include "settings/widgets/Senha.h"
+#include "support/ScaledScreen.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
 
@@ -26,19 +27,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const char ChildVariable[] = "DUVCID_SCREEN_FIT_CHILD";
 
 class NoOpener final : public UrlOpener
 {
@@ -106,7 +102,7 @@ QStringList unreachable(QWidget *window, const QRect &area)
 // Runs in the child only: the windows on the screen the parent configured.
 TEST(ScreenFitChild, EveryWindowIsReachable)
 {
-    if (!qEnvironmentVariableIsSet(ChildVariable))
+    if (!ScaledScreen::inScaledScreen())
         GTEST_SKIP() << "runs inside ScreenFit.EveryWindowOnSmallAndScaledScreens";
     freshSettingsStore();
     TempAppDir dir;
@@ -175,42 +171,21 @@ TEST(ScreenFitChild, EveryWindowIsReachable)
 
 TEST(ScreenFit, EveryWindowOnSmallAndScaledScreens)
 {
-    if (qEnvironmentVariableIsSet(ChildVariable))
+    if (ScaledScreen::inScaledScreen())
         GTEST_SKIP();
     struct Screen {
         int width, height;
         const char *scale;
     };
     const Screen screens[] = {{1280, 800, "1"}, {1366, 768, "1.25"}, {1920, 1080, "1"}, {1920, 1080, "2"}};
-    QTemporaryDir dir;
     for (const Screen &s : screens) {
-        const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(s.width).arg(s.height));
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(
-            QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"Tela\", \"x\": 0, "
-                           "\"y\": 0, \"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
-                           "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                .arg(s.width)
-                .arg(s.height)
-                .toUtf8());
-        file.close();
-
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(s.scale));
-        env.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=ScreenFitChild.EveryWindowIsReachable")});
-        ASSERT_TRUE(child.waitForFinished(90000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << s.width << "x" << s.height << " at " << s.scale << "\n"
-                                       << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test")))
-            << s.width << "x" << s.height << " at " << s.scale << ": the child did not run\n"
-            << output.toStdString();
+        const ScaledScreen::Run child = ScaledScreen::run(
+            QStringLiteral("ScreenFitChild.EveryWindowIsReachable"), s.width, s.height, s.scale);
+        ASSERT_TRUE(child.finished) << s.width << "x" << s.height << " at " << s.scale;
+        EXPECT_EQ(child.exitCode, 0) << s.width << "x" << s.height << " at " << s.scale << "\n"
+                                     << child.output.toStdString();
+        EXPECT_TRUE(child.passed()) << s.width << "x" << s.height << " at " << s.scale
+                                    << ": the child did not run\n"
+                                    << child.output.toStdString();
     }
 }
