@@ -11,6 +11,7 @@
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -20,12 +21,6 @@
 #include <optional>
 
 namespace {
-
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 TEST(AutostartEntry, ExecArgumentIsQuotedAsDesktopEntriesRead)
 {

@@ -13,6 +13,7 @@
 #include "support/MosquittoBroker.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,12 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace office_test {
-
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 inline bool waitFor(const std::function<bool()> &done, int ms = 10000)
 {

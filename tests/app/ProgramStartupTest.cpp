@@ -7,16 +7,11 @@
 #include "support/CidsimProcess.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 struct Startup {
     TempAppDir dir;

@@ -12,6 +12,7 @@
 #include "support/PostgresServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -20,12 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 struct Desk {
     TempAppDir dir;

@@ -9,6 +9,7 @@
 #include "settings/LiveSettings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,6 @@ class RecordingOutput final : public DeviceOutput
 public:
     QByteArray sent;
     void Output(const QByteArray &bytes) override { sent += bytes; }
-};
-
-class RecordingOpener final : public UrlOpener
-{
-public:
-    QList<QUrl> opened;
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
 };
 
 // A controller wired to fakes, with everything it emits collected. The clock stands at

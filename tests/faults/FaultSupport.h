@@ -3,6 +3,7 @@
 #include "common/UrlOpener.h"
 #include "device/DeviceOutput.h"
 #include "phonebook/PhoneRecord.h"
+#include "support/Openers.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -133,8 +134,5 @@ public:
     void Output(const QByteArray &) override { }
 };
 
-class NullOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
+using NullOpener = NoOpener;
+

@@ -13,6 +13,7 @@
 #include "settings/LiveSettings.h"
 
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,6 @@
 #include <QDeadlineTimer>
 
 namespace {
-
-class RecordingOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 CallEvent receivedFrom(const QString &number)
 {

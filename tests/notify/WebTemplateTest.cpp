@@ -2,6 +2,7 @@
 #include "notify/CallPlaceholders.h"
 #include "notify/NotifySettings.h"
 #include "notify/WebTemplateDestination.h"
+#include "support/Openers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class RecordingOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 CallEvent call(const QString &number, const QString &name, const char *dir = "R")
 {

@@ -1,4 +1,5 @@
 #include "app/widgets/Preferencias.h"
+#include "common/widgets/ScrollingPage.h"
 
 #include "app/PreferencesMessages.h"
 #include "common/Prompter.h"
@@ -135,14 +136,6 @@ Preferencias::Preferencias(
         pageLayout->addWidget(frame);
     pageLayout->addStretch();
 
-    // On a low screen the frames scroll; the buttons stay on screen below them.
-    auto *scroll = named(new QScrollArea(this), "scroll");
-    scroll->setWidget(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumSize(240, 120);
-    scroll->setFocusPolicy(Qt::NoFocus); // a field taking the focus scrolls into view by itself
-
     cmdOK = named(new QPushButton(M::Save, this), "cmdOK");
     cmdOK->setDefault(true);
     cmdCancel = named(new QPushButton(M::Cancel, this), "cmdCancel");
@@ -150,16 +143,9 @@ Preferencias::Preferencias(
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
-    // As large as the frames want, with room for a scroll bar so that a low screen scrolls them
-    // only up and down; the placement keeps the window within the screen.
-    const QMargins margins = layout->contentsMargins();
-    resize(page->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + margins.left()
-            + margins.right(),
-        page->sizeHint().height() + layout->spacing() + buttons->sizeHint().height() + margins.top()
-            + margins.bottom());
+    // As large as the frames want; the placement keeps the window within the screen.
+    ScrollingPage::build(this, page, buttons);
+    resize(ScrollingPage::wholePage(this));
 
     connect(chooseFolder, &QPushButton::clicked, this, &Preferencias::chooseBackupFolder);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

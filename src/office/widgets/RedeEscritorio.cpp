@@ -1,4 +1,5 @@
 #include "office/widgets/RedeEscritorio.h"
+#include "common/widgets/ScrollingPage.h"
 
 #include "common/Prompter.h"
 #include "common/widgets/FieldWidth.h"
@@ -154,20 +155,8 @@ RedeEscritorio::RedeEscritorio(
 
     // Opens as large as its content wants; on a smaller screen the parts scroll (the boxes keep
     // their widths) and the buttons stay on screen below them.
-    auto *scroll = named(new QScrollArea(this), "scroll");
-    scroll->setWidget(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumSize(240, 120);
-    scroll->setFocusPolicy(Qt::NoFocus); // a field taking the focus scrolls into view by itself
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(buttons);
-    const QMargins margins = outer->contentsMargins();
-    resize(page->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + margins.left()
-            + margins.right(),
-        page->sizeHint().height() + outer->spacing() + buttons->sizeHint().height() + margins.top()
-            + margins.bottom());
+    ScrollingPage::build(this, page, buttons);
+    resize(ScrollingPage::wholePage(this));
 
     connect(role, &QComboBox::currentIndexChanged, this, &RedeEscritorio::applyRole);
     connect(cmdTest, &QPushButton::clicked, this, &RedeEscritorio::testConnection);

@@ -1,5 +1,6 @@
 // The settings window's controls and their layout, apart from what they do.
 #include "settings/widgets/CidcfgUi.h"
+#include "common/widgets/ScrollingPage.h"
 
 #include "settings/ConfigFile.h"
 #include "settings/FontStyles.h"
@@ -160,16 +161,7 @@ void CidcfgUi::setupUi(QWidget *window, const QStringList &fontFamilies)
     grid->addWidget(Frame5, 1, 1);
     grid->addWidget(TelaCFG4, 2, 1);
     grid->addWidget(Frame7, 3, 0, 1, 2);
-    auto *scroll = new QScrollArea(window);
-    scroll->setObjectName(QStringLiteral("scroll"));
-    scroll->setWidget(frames);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumSize(240, 120);
-    scroll->setFocusPolicy(Qt::NoFocus); // a field taking the focus scrolls into view by itself
-    auto *outer = new QVBoxLayout(window);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(buttons);
+    ScrollingPage::build(window, frames, buttons);
     window->resize(760, 620);
 
     // Tab follows the screen from top to bottom, left column before right.

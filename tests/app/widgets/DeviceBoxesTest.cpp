@@ -9,6 +9,7 @@
 #include "settings/PortPaths.h"
 #include "support/CidsimProcess.h"
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,12 +33,6 @@ public:
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     bool choosePrinter(QPrinter &) override { return false; }
     QStringList messages;
-};
-
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
 };
 
 QMessageBox *openBox()

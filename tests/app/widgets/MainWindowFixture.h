@@ -11,24 +11,13 @@
 #include "settings/SettingsStore.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Records what the program hands to the system's URL handler.
-class RecordingOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 class MainWindowFixture : public ::testing::Test
 {

@@ -22,6 +22,7 @@
 #include "support/ScaledScreen.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
+#include "support/Openers.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,12 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoOpener final : public UrlOpener
-{
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 QRect globalRect(const QWidget *w)
 {
