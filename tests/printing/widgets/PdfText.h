@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -108,6 +111,21 @@ inline QList<PdfPage> pdfBoxes(const QString &pdf)
         }
     }
     return pages;
+}
+
+// The point size at which font draws text as wide as the word is printed: the size of the
+// printout's font for a word printed as the font draws it, less for a word narrowed to end at
+// the paper's edge. Measured at 72 dots per inch, so a width in points is a size in points.
+inline double printedSize(const PdfBox &word, const QFont &font)
+{
+    QFont f(font);
+    f.setPointSizeF(100);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    QImage points(1, 1, QImage::Format_RGB32);
+    points.setDotsPerMeterX(qRound(72 / 0.0254));
+    points.setDotsPerMeterY(qRound(72 / 0.0254));
+    const double advance = QFontMetricsF(f, &points).horizontalAdvance(word.text);
+    return advance > 0 ? (word.xMax - word.xMin) * 100 / advance : 0;
 }
 
 // Start positions of the given texts, searched one after the other along the line; -1 for
