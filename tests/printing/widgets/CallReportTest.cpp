@@ -197,12 +197,15 @@ TEST(CallReport, EveryLineStaysInsideThePrintableAreaOfA4AndLetter)
 
         // Text that does not fit is narrowed to end at the edge, so staying inside the page
         // proves nothing about the columns. The font is fitted to the page, not shrunk further
-        // (the heading's first word, at column 1, is never narrowed); an ordinary name keeps
+        // (the first call's number, at column 1, is never narrowed); an ordinary name keeps
         // that font's width; and nothing is narrowed below a readable size: the widest
         // capitals filling the name field, the most narrowed text, keep about two thirds.
         const QFont font = f.printer.printerFont();
-        const double fontSize = printedSize(pages[0].words.value(0), font);
-        EXPECT_GE(fontSize, 5.5) << pages[0].words.value(0).text.toStdString();
+        const auto first = std::find_if(
+            pages[0].words.begin(), pages[0].words.end(), [](const PdfBox &w) { return w.text == "1"; });
+        ASSERT_NE(first, pages[0].words.end());
+        const double fontSize = printedSize(*first, font);
+        EXPECT_GE(fontSize, 5.5);
         int ordinary = 0;
         for (const PdfPage &page : pages) {
             for (const PdfBox &w : page.words) {

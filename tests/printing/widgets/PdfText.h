@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -115,17 +114,14 @@ inline QList<PdfPage> pdfBoxes(const QString &pdf)
 
 // The point size at which font draws text as wide as the word is printed: the size of the
 // printout's font for a word printed as the font draws it, less for a word narrowed to end at
-// the paper's edge. Measured at 72 dots per inch, so a width in points is a size in points.
+// the paper's edge. A font of 1000 pixels to the em is 1000 points wide per em in the PDF.
 inline double printedSize(const PdfBox &word, const QFont &font)
 {
     QFont f(font);
-    f.setPointSizeF(100);
+    f.setPixelSize(1000);
     f.setHintingPreference(QFont::PreferNoHinting);
-    QImage points(1, 1, QImage::Format_RGB32);
-    points.setDotsPerMeterX(qRound(72 / 0.0254));
-    points.setDotsPerMeterY(qRound(72 / 0.0254));
-    const double advance = QFontMetricsF(f, &points).horizontalAdvance(word.text);
-    return advance > 0 ? (word.xMax - word.xMin) * 100 / advance : 0;
+    const double advance = QFontMetricsF(f).horizontalAdvance(word.text);
+    return advance > 0 ? (word.xMax - word.xMin) * 1000 / advance : 0;
 }
 
 // Start positions of the given texts, searched one after the other along the line; -1 for
