@@ -39,13 +39,13 @@ void act(DeviceController &device, uint8_t action)
 {
     switch (action % 10) {
     case 0:
-        device.Timer1_Timer();
+        device.stepClockSequence();
         break;
     case 1:
-        device.Timer3_Timer();
+        device.pollDevice();
         break;
     case 2:
-        device.TimerDown_Timer();
+        device.downloadWatchdogExpired();
         break;
     case 3:
         device.requestParameters();
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The watchdog ends whatever download is under way: the cursor comes back and the
     // unfinished download leaves no file behind.
-    device.TimerDown_Timer();
+    device.downloadWatchdogExpired();
     FUZZ_CHECK(!busy);
     FUZZ_CHECK(!device.downloading());
     FUZZ_CHECK(!hasTemporaryFiles());

@@ -33,7 +33,7 @@ DeviceController::DeviceController(LiveSettings &settings, Clock &clock, Prompte
     m_timer3.setInterval(m_pollMs);
     m_timerREC.setInterval(250);
     m_sinceStart.start();
-    connect(&m_timer1, &QTimer::timeout, this, &DeviceController::Timer1_Timer);
+    connect(&m_timer1, &QTimer::timeout, this, &DeviceController::stepClockSequence);
     connect(&m_timer3, &QTimer::timeout, this, &DeviceController::onTimer3);
     m_frameGap.setSingleShot(true);
     connect(&m_frameGap, &QTimer::timeout, this, &DeviceController::onFrameGap);
@@ -205,7 +205,7 @@ void DeviceController::onTimer3()
         return;
     if (m_timer3.interval() != m_pollMs)
         m_timer3.start(m_pollMs);
-    Timer3_Timer();
+    pollDevice();
 }
 
 void DeviceController::callFrame(const DeviceEvent &event)
@@ -267,12 +267,12 @@ void DeviceController::onDownloadTimedOut()
         startSettingsCommand();
 }
 
-void DeviceController::TimerDown_Timer()
+void DeviceController::downloadWatchdogExpired()
 {
     m_download.giveUp();
 }
 
-void DeviceController::Timer3_Timer()
+void DeviceController::pollDevice()
 {
     if (m_dispatcher.downloading())
         return;
@@ -297,7 +297,7 @@ void DeviceController::ParamsWatch_Timer()
     m_prompter.notify(DeviceMessages::NoAnswer, Prompter::Icon::Exclamation);
 }
 
-void DeviceController::Timer1_Timer()
+void DeviceController::stepClockSequence()
 {
     const ClockSequence::Tick tick = m_clockSequence.step(
         m_settings.deviceModel(), m_clock.now(), m_settings.CbLinhas, m_settings.CbGRV3);

@@ -89,16 +89,20 @@ public:
 
     // Bytes from the port (connect SerialLink::received here); each is one communication event.
     void receive(const QByteArray &bytes);
-    void MSComm1_OnComm(char byte) { receive(QByteArray::fromRawData(&byte, 1)); }
+    // One byte as its own communication event.
+    void receiveByte(char byte) { receive(QByteArray::fromRawData(&byte, 1)); }
     // Text received that no frame has taken yet (bounded by RxBufferLimit).
     const QString &receiveBuffer() const { return m_dispatcher.buffer(); }
     // A memory download's records are arriving.
     bool downloading() const { return m_dispatcher.downloading(); }
     QString downloadFileName() const { return m_download.targetFile(); }
 
-    void Timer1_Timer();
-    void Timer3_Timer();
-    void TimerDown_Timer();
+    // Timer1's tick: the next step of the clock-setting sequence.
+    void stepClockSequence();
+    // Timer3's tick: the line-state poll ("h") and the silence count.
+    void pollDevice();
+    // TimerDown's tick: a download that stopped sending is given up.
+    void downloadWatchdogExpired();
     // The parameters frame asked for by requestParameters did not come in time.
     void ParamsWatch_Timer();
 

@@ -7,7 +7,7 @@ int runClock(DeviceController &device)
 {
     int ticks = 0;
     while (device.Timer1().isActive() && ticks < 100) {
-        device.Timer1_Timer();
+        device.stepClockSequence();
         ++ticks;
     }
     return ticks;
@@ -33,7 +33,7 @@ TEST_F(DeviceFixture, ClockIsReadAfreshAtEveryTick)
     clock.set(QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59)));
     device->setDeviceClock();
     for (int i = 0; i < 6; ++i)
-        device->Timer1_Timer();
+        device->stepClockSequence();
     clock.set(QDateTime(QDate(2026, 2, 1), QTime(0, 0, 0)));
     runClock(*device);
     EXPECT_EQ(output.sent.left(10).toHex(' '), QByteArray("66 1f 01 17 3b 66 01 02 00 00"));

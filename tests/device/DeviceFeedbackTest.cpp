@@ -8,7 +8,7 @@ namespace {
 void runClock(DeviceController &device)
 {
     for (int ticks = 0; device.Timer1().isActive() && ticks < 100; ++ticks)
-        device.Timer1_Timer();
+        device.stepClockSequence();
 }
 
 class Feedback : public DeviceFixture
@@ -69,14 +69,14 @@ TEST_F(Feedback, ClockMessageNamesTheTimeOfTheSecondPassAndAStoppedSequenceSaysN
     clock.set(QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59)));
     device->setDeviceClock();
     for (int i = 0; i < 6; ++i)
-        device->Timer1_Timer();
+        device->stepClockSequence();
     clock.set(QDateTime(QDate(2026, 2, 1), QTime(0, 0, 0)));
     runClock(*device);
     EXPECT_EQ(clockSet, QStringList {"01/02 00:00"});
 
     device->setDeviceClock();
     for (int i = 0; i < 10; ++i) // the second pass is out, the settings part not yet
-        device->Timer1_Timer();
+        device->stepClockSequence();
     device->stopClockSequence();
     device->startSettingsCommand();
     runClock(*device);

@@ -80,7 +80,7 @@ protected:
     void feed(const QByteArray &text)
     {
         for (char c : text)
-            device->MSComm1_OnComm(c);
+            device->receiveByte(c);
     }
     QString buffer() const { return device->receiveBuffer(); }
     QStringList notices() const

@@ -20,7 +20,7 @@ protected:
     void polls(int n)
     {
         for (int i = 0; i < n; ++i)
-            device->Timer3_Timer();
+            device->pollDevice();
     }
     QList<bool> silentChanges;
 };
@@ -126,7 +126,7 @@ TEST_F(Watch, ClockIsOnlyAnsweredWhenTheDeviceSendsSomethingAfterIt)
     feed("G00"); // before the setting: no answer to it
     device->setDeviceClock();
     while (device->Timer1().isActive())
-        device->Timer1_Timer();
+        device->stepClockSequence();
     EXPECT_EQ(set, QStringList {"05/12 14:07"});
     EXPECT_TRUE(answered.isEmpty());
     polls(4);

@@ -85,13 +85,13 @@ TEST_F(DeviceFixture, PollSendsHOnlyForTModelWhenIdle)
     EXPECT_TRUE(device->Timer3().isActive());
     EXPECT_EQ(device->Timer3().interval(), 2000);
 
-    device->Timer3_Timer();
+    device->pollDevice();
     EXPECT_EQ(output.sent, QByteArray("h"));
     EXPECT_EQ(device->state().LinkActivity, 1);
 
     output.sent.clear();
     device->setDeviceClock(); // clock being set
-    device->Timer3_Timer();
+    device->pollDevice();
     EXPECT_EQ(output.sent, QByteArray());
     device->stopClockSequence();
 
@@ -100,13 +100,13 @@ TEST_F(DeviceFixture, PollSendsHOnlyForTModelWhenIdle)
     device->startDownload();
     feed("/A231133334444C05121407000130E"); // records arriving
     output.sent.clear();
-    device->Timer3_Timer();
+    device->pollDevice();
     EXPECT_EQ(output.sent, QByteArray());
-    device->TimerDown_Timer();
+    device->downloadWatchdogExpired();
 
     for (const char *model : {"Vanta ID", "Norvi CID G", "GDuv1", "Norvi CID Mini"}) {
         settings.DeviceModel = QString::fromLatin1(model);
-        device->Timer3_Timer();
+        device->pollDevice();
         EXPECT_EQ(output.sent, QByteArray()) << model;
     }
 }
@@ -136,7 +136,7 @@ TEST_F(DeviceFixture, BufferStaysBoundedUnderNoiseAndTheNextFrameIsHandled)
         noise += char('0' + rng.bounded(10));
     int longest = 0;
     for (char c : noise) {
-        device->MSComm1_OnComm(c);
+        device->receiveByte(c);
         longest = qMax(longest, int(buffer().size()));
     }
     EXPECT_LE(longest, DeviceController::RxBufferLimit);
@@ -155,7 +155,7 @@ TEST_F(DeviceFixture, RandomBytesNeverCrashAndKeepTheBufferBounded)
         settings.DeviceModel = QString::fromLatin1(model);
         QRandomGenerator rng(11);
         for (int i = 0; i < 200 * 1024; ++i) {
-            device->MSComm1_OnComm(char(rng.bounded(256)));
+            device->receiveByte(char(rng.bounded(256)));
             ASSERT_LE(buffer().size(), DeviceController::RxBufferLimit);
         }
     }

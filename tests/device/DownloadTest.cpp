@@ -131,7 +131,7 @@ TEST_F(Download, WatchdogDropsTheUnfinishedFileAndReports)
     requestDownload();
     feed("/A231133334444C05121407000130E");
     feed("A2311"); // the line goes quiet mid-record
-    device->TimerDown_Timer();
+    device->downloadWatchdogExpired();
 
     EXPECT_EQ(notices(), QStringList {"FALHA de Comunicação"});
     EXPECT_EQ(prompter.shown.last().icon, Prompter::Icon::Exclamation);
@@ -156,7 +156,7 @@ TEST_F(Download, SettingsCommandDuringADownloadIsSentAfterIt)
     settings.CbGRV3 = QStringLiteral("3");
     const auto tick = [this] {
         while (device->Timer1().isActive())
-            device->Timer1_Timer();
+            device->stepClockSequence();
     };
     requestDownload();
     feed("/A231133334444C05121407000130E");
@@ -165,7 +165,7 @@ TEST_F(Download, SettingsCommandDuringADownloadIsSentAfterIt)
     EXPECT_EQ(output.sent, QByteArray("b"));
 
     output.sent.clear();
-    device->TimerDown_Timer();
+    device->downloadWatchdogExpired();
     tick();
     EXPECT_EQ(output.sent,
         QByteArray("j\x08"

@@ -257,13 +257,13 @@ public:
             flush();
             switch (uchar(input.at(i)) % 10) {
             case 0:
-                device->Timer1_Timer();
+                device->stepClockSequence();
                 break;
             case 1:
-                device->Timer3_Timer();
+                device->pollDevice();
                 break;
             case 2:
-                device->TimerDown_Timer();
+                device->downloadWatchdogExpired();
                 break;
             case 3:
                 device->requestParameters();

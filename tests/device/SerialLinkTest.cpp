@@ -135,7 +135,7 @@ TEST_F(DeviceFixture, CallFromTheSimulatorReachesTheCallListThroughTheRealPort)
     EXPECT_EQ(got[0].line, QStringLiteral("11"));
     EXPECT_EQ(got[0].number, QStringLiteral("1133334444"));
 
-    real.Timer3_Timer(); // the poll: the busy line shows on the panel
+    real.pollDevice(); // the poll: the busy line shows on the panel
     ASSERT_TRUE(waitUntil([&] { return !busy.isEmpty(); }));
     EXPECT_EQ(busy, QList<int> {11});
 }
@@ -175,7 +175,7 @@ TEST_F(DeviceFixture, MemoryCommandsAgainstTheSimulator)
     real.startDownload();
     ASSERT_TRUE(waitUntil([&] { return real.state().DownloadProgress == 9; }));
     ASSERT_TRUE(real.TimerDown().isActive());
-    real.TimerDown_Timer();
+    real.downloadWatchdogExpired();
     EXPECT_EQ(notices().last(), QStringLiteral("FALHA de Comunicação"));
     EXPECT_FALSE(appDir.exists("05121408.idc"));
 

@@ -71,6 +71,16 @@ struct OfficeFaultsE2e : ::testing::Test {
         ASSERT_TRUE(E2eHarness::waitFor([&] { return station.simReceived().size() >= before + 13; }, 10000));
     }
 
+    // Whether a client has published on topic (the broker logs every message it takes).
+    bool brokerTook(const QString &topic) const
+    {
+        const QByteArray quoted = '\'' + topic.toUtf8() + '\'';
+        for (const QByteArray &line : broker.log().split('\n'))
+            if (line.contains("Received PUBLISH from ") && line.contains(quoted))
+                return true;
+        return false;
+    }
+
     void startDesk(E2eHarness &desk)
     {
         desk.writeOfficeStore(officeSettings(OfficeSettings::Role::Desk, broker.port()));
@@ -167,9 +177,13 @@ TEST_F(OfficeFaultsE2e, TwoStationsOfOneNameDoNotThrowEachOtherOff)
     startStation(first);
     ASSERT_TRUE(E2eHarness::waitFor(
         [&] { return broker.log().contains("Sending CONNACK to duvcid-estacao-"); }, 10000));
-    QThread::msleep(1000); // the first one publishes
+    // The first one publishes (its status online, retained), then the second one looks and
+    // stands back, saying so on the rival topic.
+    const OfficeTopics topics(QString(), QStringLiteral("Recepcao"));
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return brokerTook(topics.status()); }, 10000));
     startStation(second);
-    QThread::msleep(1500); // the second one has looked and stood back
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return brokerTook(topics.rival()); }, 10000))
+        << broker.log().toStdString();
     for (int i = 1; i <= 10; ++i) {
         play(first, i, i);
         play(second, 100 + i, 100 + i);

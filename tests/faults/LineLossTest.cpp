@@ -54,7 +54,7 @@ TEST(LineLoss, DeviceUnpluggedMidDownloadIsCleanedUpByTheWatchdog)
     EXPECT_TRUE(device.downloading());
     ASSERT_TRUE(device.TimerDown().isActive());
 
-    device.TimerDown_Timer();
+    device.downloadWatchdogExpired();
     EXPECT_EQ(prompter.shown.last().text, DeviceMessages::CommFailure);
     EXPECT_EQ(cursor, (QList<bool> {true, false}));
     EXPECT_FALSE(device.downloading());

@@ -109,7 +109,7 @@ TEST_F(MainWindow, TitleTrayTipAndEveryMenuWithItsCaptions)
         QStringList({"-", "Download e salvar memória em arquivo", "Apagar memória de chamadas do aparelho",
             "-", "Testar comunicação com o aparelho"}));
     while (state->device.Timer1().isActive())
-        state->device.Timer1_Timer();
+        state->device.stepClockSequence();
     EXPECT_EQ(captions(menu("&Funções do Identificador")),
         QStringList({"Acertar data e hora do aparelho", "-", "Download e salvar memória em arquivo",
             "Apagar memória de chamadas do aparelho", "-", "Testar comunicação com o aparelho"}));

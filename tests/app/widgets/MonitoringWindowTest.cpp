@@ -56,7 +56,7 @@ protected:
     void finishClock()
     {
         while (state->device.Timer1().isActive())
-            state->device.Timer1_Timer();
+            state->device.stepClockSequence();
     }
     QSystemTrayIcon *tray() const { return window->findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon")); }
     MonitoringBanner *banner() const

@@ -194,6 +194,30 @@ TEST(CallReport, EveryLineStaysInsideThePrintableAreaOfA4AndLetter)
         EXPECT_GT(endOf(0, "MOREIRA"), pages[0].width - margin - 60);
         EXPECT_GT(endOf(1, WidestName), pages[1].width - margin - 5);
         EXPECT_GT(endOf(0, QString(160, u'-')), pages[0].width / 2);
+
+        // Text that does not fit is narrowed to end at the edge, so staying inside the page
+        // proves nothing about the columns. The font is fitted to the page, not shrunk further
+        // (the first call's number, at column 1, is never narrowed); an ordinary name keeps
+        // that font's width; and nothing is narrowed below a readable size: the widest
+        // capitals filling the name field, the most narrowed text, keep about two thirds.
+        const QFont font = f.printer.printerFont();
+        const auto first = std::find_if(
+            pages[0].words.begin(), pages[0].words.end(), [](const PdfBox &w) { return w.text == "1"; });
+        ASSERT_NE(first, pages[0].words.end());
+        const double fontSize = printedSize(*first, font);
+        EXPECT_GE(fontSize, 5.5);
+        int ordinary = 0;
+        for (const PdfPage &page : pages) {
+            for (const PdfBox &w : page.words) {
+                const double size = printedSize(w, font);
+                EXPECT_GE(size, 0.6 * fontSize) << w.text.toStdString();
+                if (w.text == "Maria" || w.text == "Souza") {
+                    ++ordinary;
+                    EXPECT_NEAR(size, fontSize, fontSize * 0.01) << w.text.toStdString();
+                }
+            }
+        }
+        EXPECT_GT(ordinary, 30);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -108,6 +110,18 @@ inline QList<PdfPage> pdfBoxes(const QString &pdf)
         }
     }
     return pages;
+}
+
+// The point size at which font draws text as wide as the word is printed: the size of the
+// printout's font for a word printed as the font draws it, less for a word narrowed to end at
+// the paper's edge. A font of 1000 pixels to the em is 1000 points wide per em in the PDF.
+inline double printedSize(const PdfBox &word, const QFont &font)
+{
+    QFont f(font);
+    f.setPixelSize(1000);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    const double advance = QFontMetricsF(f).horizontalAdvance(word.text);
+    return advance > 0 ? (word.xMax - word.xMin) * 1000 / advance : 0;
 }
 
 // Start positions of the given texts, searched one after the other along the line; -1 for

@@ -184,6 +184,20 @@ TEST(PhoneBookPrintout, CentredHeadingAndFullFieldsFitA4AndLetter)
             EXPECT_EQ(page.words.value(0).text, "DUVANO");
             EXPECT_NEAR((left + right) / 2, page.width / 2, 5 * MmToPt);
         }
+        // A field filled to its width fits its columns, so nothing is narrowed at the edge:
+        // every word under the (bold) heading has the width of the fitted font, that of the
+        // first block's number at column 1, and that font is no smaller than the page needs.
+        const QFont font = f.printer.printerFont();
+        const double headingTop = pages[0].words.value(0).yMin;
+        const auto number = std::find_if(pages[0].words.begin(), pages[0].words.end(),
+            [&](const PdfBox &w) { return w.text == "1" && std::abs(w.yMin - headingTop) >= 0.5; });
+        ASSERT_NE(number, pages[0].words.end());
+        const double fontSize = printedSize(*number, font);
+        EXPECT_GE(fontSize, 5.5);
+        for (const PdfBox &w : pages[0].words) {
+            if (std::abs(w.yMin - headingTop) >= 0.5)
+                EXPECT_NEAR(printedSize(w, font), fontSize, fontSize * 0.01) << w.text.toStdString();
+        }
     }
 }
 
