@@ -202,15 +202,12 @@ struct Desk {
         settingsWindow.reset();
     }
 
-    // Shown over the main window as the program opens it; in front once the window manager
-    // made it the active window.
+    // Owned by the main window as the program opens it.
     template<typename W> W *opened(std::unique_ptr<W> &window, const QString &name)
     {
         WindowPlacement::attach(window.get(), &main, name);
         window->setWindowTitle(name);
         window->show();
-        window->raise();
-        window->activateWindow();
         return window.get();
     }
     Cidcadastro *openEditor()
@@ -218,7 +215,6 @@ struct Desk {
         editor = std::make_unique<Cidcadastro>(book, settings, prompter, dialogs);
         WindowPlacement::attach(editor.get(), &main, QStringLiteral("Agenda"));
         editor->Cadastro_Click();
-        editor->activateWindow();
         return editor.get();
     }
 };
@@ -251,8 +247,7 @@ TEST_P(BoxOverWindow, OpensOverTheWindowThatAskedAndLeavesItInFront)
     ASSERT_TRUE(inFront(desk.main)) << "the main window never became active";
     const QPointer<QWidget> window = c.open(desk);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }, 5000))
-        << "the window never became active";
+    ASSERT_TRUE(inFront(*window)) << "the window never became active";
     const QString title = window->windowTitle();
 
     const QList<Answer> answers = c.answers(desk);
@@ -273,7 +268,14 @@ TEST_P(BoxOverWindow, OpensOverTheWindowThatAskedAndLeavesItInFront)
                         << (QApplication::activeWindow()
                                    ? QApplication::activeWindow()->windowTitle().toStdString()
                                    : std::string("none"));
-    EXPECT_EQ(XDesktop::current()->activeWindow(), window->winId()) << "the window manager's active window";
+    quint64 xActive = 0;
+    waitUntil(
+        [&] {
+            xActive = XDesktop::current()->activeWindow();
+            return xActive == window->winId();
+        },
+        3000);
+    EXPECT_EQ(xActive, window->winId()) << "the window manager's active window";
     c.after(desk);
 }
 
@@ -316,7 +318,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, BoxOverWindow,
                 nameless(*d.openEditor());
                 d.editor->mnu_List_Click();
                 d.editor->listing()->setWindowTitle(QStringLiteral("Listagem"));
-                d.editor->listing()->activateWindow();
                 return d.editor->listing();
             },
             [](Desk &d) { d.editor->listing()->ListView1_ItemClick(1); },

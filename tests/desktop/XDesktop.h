@@ -46,23 +46,29 @@ public:
         env.insert(QStringLiteral("DISPLAY"), m_display);
         m_wm.setProcessEnvironment(env);
         m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm.start(QStringLiteral("openbox"), {});
-        if (!m_wm.waitForStarted(5000)) {
-            m_why = QStringLiteral("openbox did not start");
-            return;
-        }
-        // openbox is ready once it holds the window manager's check window.
-        QDeadlineTimer deadline(10000);
-        while (!run(
-            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QStringLiteral("window id"))) {
-            if (deadline.hasExpired() || m_wm.state() == QProcess::NotRunning) {
-                m_why = QStringLiteral("openbox did not take the display");
+        // openbox is ready once it holds the window manager's check window. One that ended
+        // while starting (seen on a loaded machine) is started again.
+        for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
+            if (m_wm.state() != QProcess::NotRunning) {
+                m_wm.kill();
+                m_wm.waitForFinished(3000);
+            }
+            m_wm.start(QStringLiteral("openbox"), {});
+            if (!m_wm.waitForStarted(5000)) {
+                m_why = QStringLiteral("openbox did not start");
                 return;
             }
-            QThread::msleep(20);
+            QDeadlineTimer deadline(10000);
+            while (!m_ready && !deadline.hasExpired() && m_wm.state() != QProcess::NotRunning) {
+                m_ready = run(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                              .contains(QStringLiteral("window id"));
+                if (!m_ready)
+                    QThread::msleep(20);
+            }
+            if (!m_ready)
+                m_why = QStringLiteral("openbox did not take the display (exit %1)").arg(m_wm.exitCode());
         }
-        m_ready = true;
     }
     ~XDesktop()
     {
@@ -145,15 +151,18 @@ inline bool waitUntil(const std::function<bool()> &done, int ms)
     return true;
 }
 
-// Shows the window and waits until the window manager made it the active window. One mapped
-// while openbox is still taking over the display is managed without the focus: it is asked
-// again.
+// Shows the window and waits until the window manager made it the active window, as where the
+// user works when a test begins. A window mapped while openbox is still starting is managed
+// without the focus; it is then activated as a click on it would (xdotool).
 inline bool inFront(QWidget &window)
 {
     window.show();
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
         window.raise();
         window.activateWindow();
+        if (attempt > 0 && XDesktop::current())
+            XDesktop::current()->run(QStringLiteral("xdotool"),
+                {QStringLiteral("windowactivate"), QString::number(window.winId())});
         if (waitUntil([&] { return QApplication::activeWindow() == &window; }, 500))
             return true;
     }
