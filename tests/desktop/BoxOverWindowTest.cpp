@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -313,6 +314,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, BoxOverWindow,
                     names.append(d.book.readRecord(i)[F::Nome]);
                 EXPECT_TRUE(names.contains(QStringLiteral("Carla Dias"))) << "the import ran";
             }},
+        Case {"EditorVCardImportSummary", [](Desk &d) -> QWidget * { return d.openEditor(); },
+            [](Desk &d) { d.editor->findChild<QAction *>(QStringLiteral("ImportContacts"))->trigger(); },
+            [](Desk &d) {
+                d.dir.write(QStringLiteral("contatos.vcf"),
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dora Reis\r\nTEL:1199990000\r\nEND:VCARD\r\n");
+                return QList<Answer> {file(d.dir.file(QStringLiteral("contatos.vcf"))), button("OK")};
+            },
+            [](Desk &d) { EXPECT_EQ(d.book.state.RecordCount, 3) << "the contact was added"; }},
         Case {"ListingRowWhileTheCardHasNoName",
             [](Desk &d) -> QWidget * {
                 nameless(*d.openEditor());
