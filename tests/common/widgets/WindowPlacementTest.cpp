@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -112,15 +113,32 @@ TEST_F(Placement, MessageBoxesBelongToTheWindowThatRaisedThem)
     ASSERT_EQ(QApplication::activeWindow(), editor);
     EXPECT_EQ(prompter.raisingWindow(), editor);
 
-    QWidget *boxParent = nullptr;
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            boxParent = box->parentWidget();
-            box->accept();
-        }
-    });
-    prompter.message(QStringLiteral("Registro gravado"), Prompter::Icon::None);
-    EXPECT_EQ(boxParent, editor);
+    // Every kind of box, the questions with buttons of their own too.
+    Prompter &asker = prompter;
+    const std::pair<const char *, std::function<void()>> asks[] = {
+        {"message", [&] { asker.message(QStringLiteral("Registro gravado"), Prompter::Icon::None); }},
+        {"askOkCancel", [&] { asker.askOkCancel(QStringLiteral("Continuar?")); }},
+        {"askYesNo", [&] { asker.askYesNo(QStringLiteral("Apagar?")); }},
+        {"choose",
+            [&] {
+                asker.choose(QStringLiteral("Salvar as alterações?"),
+                    {QStringLiteral("Salvar"), QStringLiteral("Descartar"), QStringLiteral("Cancelar")}, 0,
+                    2);
+            }},
+        {"input", [&] { asker.input(QStringLiteral("Nome:")); }},
+    };
+    for (const auto &[what, ask] : asks) {
+        QApplication::setActiveWindow(editor);
+        QWidget *boxParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                boxParent = box->parentWidget();
+                box->reject();
+            }
+        });
+        ask();
+        EXPECT_EQ(boxParent, editor) << what;
+    }
 
     // Device traffic is the main window's: its boxes stay there.
     prompter.notify(QStringLiteral("Aparelho não responde"), Prompter::Icon::Exclamation);
