@@ -4,35 +4,10 @@
 # then the simulator's "unplug"). A private X server at 1280x800 with openbox, the simulator
 # and the real program, each picture from a fresh program folder. Usage: main-screens.sh [<folder>]
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-out="$(realpath "${1:-docs/screens}")"
-mkdir -p "$out"
-scripts/install-deps # openbox comes with the test tools
-scripts/build --run >/dev/null
-
+source "$(dirname "$0")/x-desktop.sh"
 # A short folder, made again for each picture: its name shows in the status bar.
-work=/tmp/duvcid-demo
-rm -rf "$work"
-mkdir -p "$work"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# -displayfd: the X server picks a free display number and writes it.
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work.display" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work.display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work.display")" QT_QPA_PLATFORM=xcb
-rm -f "$work.display"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+demo_begin /tmp/duvcid-demo "${1:-}"
+x_desktop 1280 800 "$work.display"
 
 # shoot <name> <cidsim script> <seconds>: the program against the simulator playing the script,
 # the window with its frame taken after that many seconds.

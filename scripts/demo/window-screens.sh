@@ -5,23 +5,9 @@
 # the real program driven through its menus with xdotool. The whole screen is taken, so the
 # pictures show where each window opens. Usage: window-screens.sh [<folder>]
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-ROOT="$PWD"
-out="$(realpath "${1:-docs/screens}")"
-mkdir -p "$out"
-scripts/install-deps # openbox comes with the test tools
-scripts/build --run >/dev/null
-
+source "$(dirname "$0")/x-desktop.sh"
 # A short fixed folder: its name shows in the status bar of the pictures.
-work=/tmp/duvcid-telas
-rm -rf "$work"
-mkdir -p "$work"
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+demo_begin /tmp/duvcid-telas "${1:-}"
 
 for screen in "1366 768 1.25 1366x768-125" "1920 1080 2 1920x1080-200"; do
     read -r width height scale tag <<<"$screen"
@@ -42,15 +28,8 @@ CONF
     pids+=($!)
     for _ in $(seq 50); do [ -e "$demo/tty" ] && break; sleep 0.1; done
 
-    # -displayfd: the X server picks a free display number and writes it.
-    Xvfb -displayfd 5 -screen 0 "${width}x${height}x24" -nolisten tcp 5>"$demo/display" &
-    pids+=($!)
-    for _ in $(seq 50); do [ -s "$demo/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n1 "$demo/display")" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale"
-    export XDG_CONFIG_HOME="$demo/config" XDG_RUNTIME_DIR="$demo/runtime"
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    sleep 1
+    x_desktop "$width" "$height" "$demo/display"
+    export QT_SCALE_FACTOR="$scale" XDG_CONFIG_HOME="$demo/config" XDG_RUNTIME_DIR="$demo/runtime"
 
     "$demo/app/duvcid" &
     app=$!

@@ -1,6 +1,7 @@
 // A double-click on a call in the real program, on a real X server with a window manager: the
 // editor the first click opens must not take the second click; the caller card ends in front.
 #include "E2eHarness.h"
+#include "desktop/XDesktop.h"
 
 #include "phonebook/PhoneBook.h"
 
@@ -13,24 +14,11 @@
 
 namespace {
 
-// Output of a command run to its end; empty when it failed.
-QString run(const QString &program, const QStringList &args, const QString &display)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QRect geometryOf(const QString &windowId, const QString &display)
+QRect geometryOf(const XDesktop &desktop, const QString &windowId)
 {
     QRect r;
-    const QString shell = run(QStringLiteral("xdotool"),
-        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId}, display);
+    const QString shell = desktop.run(QStringLiteral("xdotool"),
+        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
     for (const QString &line : shell.split(u'\n')) {
         const QString key = line.section(u'=', 0, 0);
         const int value = line.section(u'=', 1).toInt();
@@ -46,23 +34,23 @@ QRect geometryOf(const QString &windowId, const QString &display)
     return r;
 }
 
-QImage screenshot(const QString &display, const QString &file)
+QImage screenshot(const XDesktop &desktop, const QString &file)
 {
     QFile::remove(file);
-    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}, display);
+    desktop.run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
     return QImage(file);
 }
 
 // The window the window manager calls active; for a moment openbox may name none, and then the
 // one with the keyboard focus, where typing would go.
-QString frontWindowName(const QString &display)
+QString frontWindowName(const XDesktop &desktop)
 {
-    const QString active = run(QStringLiteral("xdotool"),
-        {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, display);
+    const QString active = desktop.run(
+        QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
     if (!active.isEmpty())
         return active;
-    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")},
-        display);
+    return desktop.run(
+        QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
 }
 
 // The blue of a selection (row or text), active or not.
@@ -70,60 +58,6 @@ bool selectionBlue(QRgb c)
 {
     return qBlue(c) > 150 && qBlue(c) - qRed(c) > 80;
 }
-
-// A private desktop: Xvfb on a free display and openbox on it.
-class Desktop
-{
-public:
-    Desktop()
-    {
-        m_x.start(QStringLiteral("Xvfb"),
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-        if (!m_x.waitForStarted(5000) || !E2eHarness::waitFor([this] { return m_x.canReadLine(); }, 10000))
-            return;
-        m_display = u':' + QString::fromLatin1(m_x.readLine().trimmed());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        m_wm.setProcessEnvironment(env);
-        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm.start(QStringLiteral("openbox"), {});
-        if (!m_wm.waitForStarted(5000))
-            return;
-        // openbox is ready once it holds the window manager's selection.
-        m_ready = E2eHarness::waitFor(
-            [this] {
-                return !run(QStringLiteral("xprop"),
-                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, m_display)
-                            .contains(QStringLiteral("not found"))
-                    && !run(QStringLiteral("xprop"),
-                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, m_display)
-                            .isEmpty();
-            },
-            10000);
-    }
-    ~Desktop()
-    {
-        for (QProcess *p : {&m_wm, &m_x}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(3000)) {
-                    p->kill();
-                    p->waitForFinished(3000);
-                }
-            }
-        }
-    }
-    bool ready() const { return m_ready; }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_x;
-    QProcess m_wm;
-    QString m_display;
-    bool m_ready = false;
-};
 
 } // namespace
 
@@ -138,8 +72,8 @@ TEST(CardDoubleClickE2e, ADoubleClickOnACallLeavesTheCardInFrontAndNoEditorField
             FAIL() << "missing: " << missing.join(u' ').toStdString();
         GTEST_SKIP() << "missing: " << missing.join(u' ').toStdString();
     }
-    Desktop desktop;
-    ASSERT_TRUE(desktop.ready()) << "Xvfb or openbox did not start";
+    XDesktop desktop;
+    ASSERT_TRUE(desktop.ready()) << desktop.why().toStdString();
     const QString display = desktop.display();
 
     E2eHarness h;
@@ -170,13 +104,13 @@ TEST(CardDoubleClickE2e, ADoubleClickOnACallLeavesTheCardInFrontAndNoEditorField
     h.simCommand("call 1 1133334444 2");
     ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(h.dailyLogName()).contains('\n'); }, 10000));
 
-    const QString mainId = run(QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-            QStringLiteral("^DuvCid - Identificador")},
-        display)
+    const QString mainId = desktop
+                               .run(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QStringLiteral("^DuvCid - Identificador")})
                                .section(u'\n', 0, 0);
     ASSERT_FALSE(mainId.isEmpty());
-    const QRect mainWindow = geometryOf(mainId, display);
+    const QRect mainWindow = geometryOf(desktop, mainId);
     ASSERT_FALSE(mainWindow.isEmpty());
 
     // The live call's row is selected: its blue band in the main window is where to click.
@@ -184,7 +118,7 @@ TEST(CardDoubleClickE2e, ADoubleClickOnACallLeavesTheCardInFrontAndNoEditorField
     QRect row;
     ASSERT_TRUE(E2eHarness::waitFor(
         [&] {
-            const QImage screen = screenshot(display, shot);
+            const QImage screen = screenshot(desktop, shot);
             row = QRect();
             // Lines mostly blue across the window: the row, not the logo or the title bar.
             for (int y = mainWindow.top(); y <= mainWindow.bottom() && y < screen.height(); ++y) {
@@ -199,40 +133,39 @@ TEST(CardDoubleClickE2e, ADoubleClickOnACallLeavesTheCardInFrontAndNoEditorField
         10000))
         << "no selected row in the main window " << row.width() << "x" << row.height();
 
-    run(QStringLiteral("xdotool"),
+    desktop.run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(row.center().x()), QString::number(row.center().y()),
             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")},
-        display);
+            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 
     // The card in front, the editor open behind it (the click's own window).
     QString active;
     E2eHarness::waitFor(
         [&] {
-            active = frontWindowName(display);
+            active = frontWindowName(desktop);
             return active.startsWith(QStringLiteral("Ficha de"));
         },
         5000);
     QThread::msleep(1500); // anything the editor would still do, done
-    EXPECT_EQ(frontWindowName(display).toStdString(), "Ficha de Ana Souza");
+    EXPECT_EQ(frontWindowName(desktop).toStdString(), "Ficha de Ana Souza");
 
-    const QString editorId = run(QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-            QStringLiteral("^Agenda")},
-        display)
+    const QString editorId = desktop
+                                 .run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), QStringLiteral("^Agenda")})
                                  .section(u'\n', 0, 0);
     ASSERT_FALSE(editorId.isEmpty()) << "the single click's editor is open too";
-    const QString cardId = run(QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-            QStringLiteral("^Ficha de")},
-        display)
+    const QString cardId = desktop
+                               .run(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QStringLiteral("^Ficha de")})
                                .section(u'\n', 0, 0);
-    const QRect editor = geometryOf(editorId, display);
+    const QRect editor = geometryOf(desktop, editorId);
     // With its frame: an active title bar is blue too.
-    const QRect card = cardId.isEmpty() ? QRect() : geometryOf(cardId, display).adjusted(-10, -60, 10, 10);
+    const QRect card = cardId.isEmpty() ? QRect() : geometryOf(desktop, cardId).adjusted(-10, -60, 10, 10);
 
     // No text selected in the editor: none of its visible part shows the selection's blue.
-    const QImage screen = screenshot(display, shot);
+    const QImage screen = screenshot(desktop, shot);
     ASSERT_FALSE(screen.isNull());
     int blue = 0;
     for (int y = editor.top(); y <= editor.bottom() && y < screen.height(); ++y)

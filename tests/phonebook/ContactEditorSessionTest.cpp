@@ -7,6 +7,7 @@
 #include "phonebook/PhoneMessages.h"
 #include "settings/LiveSettings.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StoredNames.h"
 #include "support/TempAppDir.h"
 
 #include <gtest/gtest.h>
@@ -99,15 +100,7 @@ protected:
         card.boxes[field] = text;
         session.cardEdited();
     }
-    QString names() const
-    {
-        QStringList out;
-        PhoneBook reader(dir.path());
-        reader.open();
-        for (int i = 1; i <= reader.state.RecordCount; ++i)
-            out.append(reader.readRecord(i)[F::Nome]);
-        return out.join(',');
-    }
+    QString names() const { return storedNames(dir.path()); }
     // Another desk's save, as the book learns of it before its notice.
     void savedElsewhere(int record, const PhoneRecord &contact)
     {

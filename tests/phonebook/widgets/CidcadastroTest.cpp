@@ -8,6 +8,7 @@
 #include "settings/LiveSettings.h"
 #include "settings/UserLevel.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StoredNames.h"
 #include "support/TempAppDir.h"
 
 #include <QApplication>
@@ -50,15 +51,7 @@ protected:
         editor = std::make_unique<Cidcadastro>(book, settings, prompter, dialogs);
     }
     QString shownName() const { return editor->box(F::Nome)->text(); }
-    QString names() const
-    {
-        QStringList out;
-        PhoneBook reader(dir.path());
-        reader.open();
-        for (int i = 1; i <= reader.state.RecordCount; ++i)
-            out.append(reader.readRecord(i)[F::Nome]);
-        return out.join(',');
-    }
+    QString names() const { return storedNames(dir.path()); }
 
     TempAppDir dir;
     PhoneBook book {dir.path()};
