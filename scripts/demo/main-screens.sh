@@ -44,7 +44,7 @@ CONF
 shoot main-window scripts/demo/calls.txt 14
 
 unplug=$(mktemp)
-trap 'cleanup; rm -f "$unplug"' EXIT
+trap 'demo_end; rm -f "$unplug"' EXIT
 cat >"$unplug" <<'SCRIPT'
 wait 3
 call 1 1133334444 30
