@@ -1,8 +1,9 @@
 # Installed layout (FreeDesktop) and the Debian package. Included by the top CMakeLists.txt.
-#   bin/duvcid, bin/cidsim, bin/duvcid-book
+#   bin/duvcid, bin/cidsim, bin/duvcid-book, bin/duvcid-estacao
+#   lib/systemd/system/duvcid-estacao.service, lib/sysusers.d/duvcid.conf (installed disabled)
 #   share/applications/duvcid.desktop
 #   share/icons/hicolor/{scalable,NxN}/apps/duvcid.{svg,png}
-#   share/man/man1/duvcid.1.gz, cidsim.1.gz, duvcid-book.1.gz
+#   share/man/man1/duvcid.1.gz, cidsim.1.gz, duvcid-book.1.gz, duvcid-estacao.1.gz
 #   share/doc/duvcid/ (user guide as HTML, README, file formats)
 # An installed copy cannot write beside its executable, so it keeps its data in the per-user
 # data directory (resolveProgramDir).
@@ -34,7 +35,7 @@ set(asset_outputs ${drawn_outputs})
 # Man pages go in gzip-compressed, as Debian installs them.
 find_program(DUVCID_GZIP gzip)
 set(man_pages)
-foreach(page duvcid cidsim duvcid-book)
+foreach(page duvcid cidsim duvcid-book duvcid-estacao)
     set(source ${DUVCID_PACKAGING_DIR}/man/${page}.1)
     if(DUVCID_GZIP)
         set(output ${DUVCID_ASSETS_DIR}/man/${page}.1.gz)
@@ -53,7 +54,11 @@ endforeach()
 
 add_custom_target(duvcid_package_files ALL DEPENDS ${asset_outputs})
 
-install(TARGETS duvcid cidsim duvcid-book RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS duvcid cidsim duvcid-book duvcid-estacao RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The station without windows as a system service, with its own user (the maintainer scripts
+# create it from the sysusers.d entry; the unit is left for the administrator to enable).
+install(FILES ${DUVCID_PACKAGING_DIR}/systemd/duvcid-estacao.service DESTINATION lib/systemd/system)
+install(FILES ${DUVCID_PACKAGING_DIR}/systemd/duvcid.sysusers DESTINATION lib/sysusers.d RENAME duvcid.conf)
 install(FILES ${DUVCID_PACKAGING_DIR}/duvcid.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${DUVCID_PACKAGING_DIR}/icons/duvcid.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -75,7 +80,7 @@ endif()
 
 # The package check unpacks what CPack makes from this tree, so it needs the installed files built.
 if(TARGET test_packaging)
-    add_dependencies(test_packaging duvcid cidsim duvcid-book duvcid_package_files)
+    add_dependencies(test_packaging duvcid cidsim duvcid-book duvcid-estacao duvcid_package_files)
     target_compile_definitions(test_packaging PRIVATE DUVCID_SOURCE_PACKAGING_DIR="${DUVCID_PACKAGING_DIR}")
     target_link_libraries(test_packaging PRIVATE duvcid_help_ui)
 endif()
@@ -109,7 +114,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Mostra na hora as chamadas que um identificador de chamadas ligado a uma porta serial\n"
     "recebe em até 40 linhas telefônicas, grava o registro do dia, mostra as linhas ocupadas,\n"
     "mantém uma agenda de contatos e imprime relatórios. Interface em português.\n"
-    "Inclui cidsim, um simulador do aparelho.")
+    "Inclui cidsim, um simulador do aparelho, e duvcid-estacao, o programa sem janelas\n"
+    "como serviço do sistema (não habilitado na instalação).")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -124,4 +130,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://duvcid.example")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${DUVCID_PACKAGING_DIR}/debian/postinst
+    ${DUVCID_PACKAGING_DIR}/debian/prerm ${DUVCID_PACKAGING_DIR}/debian/postrm)
 include(CPack)

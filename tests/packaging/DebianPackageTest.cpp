@@ -74,7 +74,8 @@ QDateTime newestInput()
 {
     QDateTime newest;
     QStringList inputs = {BuildDir + QStringLiteral("/duvcid"), BuildDir + QStringLiteral("/cidsim"),
-        BuildDir + QStringLiteral("/duvcid-book"), BuildDir + QStringLiteral("/CPackConfig.cmake")};
+        BuildDir + QStringLiteral("/duvcid-book"), BuildDir + QStringLiteral("/duvcid-estacao"),
+        BuildDir + QStringLiteral("/CPackConfig.cmake")};
     for (const QString &dir :
         {BuildDir + QStringLiteral("/packaging/icons"), BuildDir + QStringLiteral("/packaging/man"),
             BuildDir + QStringLiteral("/packaging/doc"), QStringLiteral(DUVCID_SOURCE_PACKAGING_DIR)}) {
@@ -134,7 +135,7 @@ protected:
                 return;
             }
         }
-        for (const char *built : {"duvcid", "cidsim", "duvcid-book", "CPackConfig.cmake"}) {
+        for (const char *built : {"duvcid", "cidsim", "duvcid-book", "duvcid-estacao", "CPackConfig.cmake"}) {
             if (!QFileInfo::exists(BuildDir + u'/' + QLatin1String(built))) {
                 s_skip = QStringLiteral("%1 has not been built").arg(QLatin1String(built));
                 return;
@@ -186,7 +187,10 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
         QStringLiteral("./usr/share/man/man1/duvcid.1.gz"),
         QStringLiteral("./usr/share/man/man1/cidsim.1.gz"),
         QStringLiteral("./usr/share/man/man1/duvcid-book.1.gz"),
+        QStringLiteral("./usr/share/man/man1/duvcid-estacao.1.gz"),
         QStringLiteral("./usr/share/doc/duvcid/ajuda.html"),
+        QStringLiteral("./usr/lib/systemd/system/duvcid-estacao.service"),
+        QStringLiteral("./usr/lib/sysusers.d/duvcid.conf"),
     };
     for (int size : IconSizes)
         expected << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/duvcid.png").arg(size);
@@ -195,15 +199,28 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
                                           << contents.out.toStdString();
         EXPECT_EQ(modes[path], QStringLiteral("-rw-r--r--")) << path.toStdString();
     }
-    for (const char *exe : {"./usr/bin/duvcid", "./usr/bin/cidsim", "./usr/bin/duvcid-book"})
+    for (const char *exe : {"./usr/bin/duvcid", "./usr/bin/cidsim", "./usr/bin/duvcid-book", "./usr/bin/duvcid-estacao"})
         EXPECT_EQ(modes.value(QLatin1String(exe)), QStringLiteral("-rwxr-xr-x")) << exe;
     // Only the package's own files: no helper, test or build leftovers.
     const QStringList allowed = {QStringLiteral("./"), QStringLiteral("./usr/"), QStringLiteral("./usr/bin/"),
         QStringLiteral("./usr/bin/duvcid"), QStringLiteral("./usr/bin/cidsim"),
-        QStringLiteral("./usr/bin/duvcid-book")};
+        QStringLiteral("./usr/bin/duvcid-book"), QStringLiteral("./usr/bin/duvcid-estacao"),
+        QStringLiteral("./usr/lib/"), QStringLiteral("./usr/lib/systemd/"), QStringLiteral("./usr/lib/systemd/system/"),
+        QStringLiteral("./usr/lib/systemd/system/duvcid-estacao.service"), QStringLiteral("./usr/lib/sysusers.d/"),
+        QStringLiteral("./usr/lib/sysusers.d/duvcid.conf")};
     for (const QString &path : modes.keys())
         EXPECT_TRUE(allowed.contains(path) || path.startsWith(QLatin1String("./usr/share/")))
             << path.toStdString();
+    // The service's user comes from the maintainer scripts; the unit is never enabled by them.
+    const QString control = s_scratch->filePath(QStringLiteral("control"));
+    ASSERT_EQ(runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), s_deb, control}).exitCode, 0);
+    for (const char *script : {"postinst", "prerm", "postrm"}) {
+        const QFileInfo info(control + u'/' + QLatin1String(script));
+        EXPECT_TRUE(info.isExecutable()) << script;
+        QFile f(info.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << script;
+        EXPECT_FALSE(f.readAll().contains("systemctl enable")) << script;
+    }
 }
 
 TEST_F(DebianPackage, DeclaresTheQtLibrariesItLinks)
@@ -362,7 +379,8 @@ TEST_F(DebianPackage, UnpackedProgramStartsOffscreenAndEndsOnSigterm)
     QStringList beside = QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     beside.sort();
     EXPECT_EQ(beside,
-        (QStringList {QStringLiteral("cidsim"), QStringLiteral("duvcid"), QStringLiteral("duvcid-book")}));
+        (QStringList {QStringLiteral("cidsim"), QStringLiteral("duvcid"), QStringLiteral("duvcid-book"),
+            QStringLiteral("duvcid-estacao")}));
 }
 
 } // namespace
