@@ -199,15 +199,17 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
                                           << contents.out.toStdString();
         EXPECT_EQ(modes[path], QStringLiteral("-rw-r--r--")) << path.toStdString();
     }
-    for (const char *exe : {"./usr/bin/duvcid", "./usr/bin/cidsim", "./usr/bin/duvcid-book", "./usr/bin/duvcid-estacao"})
+    for (const char *exe :
+        {"./usr/bin/duvcid", "./usr/bin/cidsim", "./usr/bin/duvcid-book", "./usr/bin/duvcid-estacao"})
         EXPECT_EQ(modes.value(QLatin1String(exe)), QStringLiteral("-rwxr-xr-x")) << exe;
     // Only the package's own files: no helper, test or build leftovers.
     const QStringList allowed = {QStringLiteral("./"), QStringLiteral("./usr/"), QStringLiteral("./usr/bin/"),
         QStringLiteral("./usr/bin/duvcid"), QStringLiteral("./usr/bin/cidsim"),
         QStringLiteral("./usr/bin/duvcid-book"), QStringLiteral("./usr/bin/duvcid-estacao"),
-        QStringLiteral("./usr/lib/"), QStringLiteral("./usr/lib/systemd/"), QStringLiteral("./usr/lib/systemd/system/"),
-        QStringLiteral("./usr/lib/systemd/system/duvcid-estacao.service"), QStringLiteral("./usr/lib/sysusers.d/"),
-        QStringLiteral("./usr/lib/sysusers.d/duvcid.conf")};
+        QStringLiteral("./usr/lib/"), QStringLiteral("./usr/lib/systemd/"),
+        QStringLiteral("./usr/lib/systemd/system/"),
+        QStringLiteral("./usr/lib/systemd/system/duvcid-estacao.service"),
+        QStringLiteral("./usr/lib/sysusers.d/"), QStringLiteral("./usr/lib/sysusers.d/duvcid.conf")};
     for (const QString &path : modes.keys())
         EXPECT_TRUE(allowed.contains(path) || path.startsWith(QLatin1String("./usr/share/")))
             << path.toStdString();

@@ -67,8 +67,12 @@ StationService::~StationService()
 void StationService::logEvents()
 {
     ProgramState &s = m_state;
-    connect(&s.callPipeline, &CallPipeline::delivered, this,
-        [](const CallEvent &call) { ServiceLog::line(callLine(call)); });
+    connect(&s.callPipeline, &CallPipeline::delivered, this, [this](const CallEvent &call) {
+        ServiceLog::line(callLine(call));
+        // No one looks at the call list here; months of calls must not pile up in memory.
+        if (m_state.callList.rowCount() > MaxListedCalls)
+            m_state.callList.clear();
+    });
     connect(
         &s, &ProgramState::destinationFailed, this, [](const QString &destination, const QString &reason) {
             ServiceLog::line(M::DestinationFailed.arg(destination, reason));

@@ -26,6 +26,9 @@ public:
 
     ProgramState &state() { return m_state; }
 
+    // The pipeline's call list is emptied past this many rows (the daily log keeps every call).
+    static constexpr int MaxListedCalls = 1000;
+
 private:
     void logEvents();
 
