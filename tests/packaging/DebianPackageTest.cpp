@@ -221,7 +221,9 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
         EXPECT_TRUE(info.isExecutable()) << script;
         QFile f(info.filePath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << script;
-        EXPECT_FALSE(f.readAll().contains("systemctl enable")) << script;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            EXPECT_FALSE(!line.trimmed().startsWith('#') && line.contains("enable"))
+                << script << ": " << line.toStdString();
     }
 }
 
