@@ -277,7 +277,8 @@ TEST(StationService, AQuestionGetsTheSafeAnswerAndADeviceThatComesLaterIsUsed)
     ASSERT_TRUE(service.start(h, h.appEnvironment()));
     ASSERT_TRUE(E2eHarness::waitFor([&] { return service.out().contains(QStringLiteral("Pronta")); }, 10000))
         << service.out().toStdString();
-    EXPECT_TRUE(service.out().contains(QStringLiteral("Pergunta sem quem responda (resposta: Cancelar): ")))
+    EXPECT_TRUE(service.out().contains(QStringLiteral("Pergunta sem quem responda (resposta: Cancelar): "
+                                                      "Porta Inválida / Deseja configurar nova porta ???\n")))
         << service.out().toStdString();
     EXPECT_TRUE(service.out().contains(QStringLiteral("Pronta, mas sem o aparelho: ")))
         << service.out().toStdString();
