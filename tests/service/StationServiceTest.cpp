@@ -106,11 +106,11 @@ public:
         m_out += m_process.readAllStandardOutput();
         return QString::fromUtf8(m_out);
     }
-    // SIGTERM as systemctl stop sends it; true once the process ended by itself.
+    // SIGTERM as systemctl stop sends it; true once the process ended by itself (not by the signal).
     bool terminate(int ms = 15000)
     {
         ::kill(m_process.processId(), SIGTERM);
-        return m_process.waitForFinished(ms);
+        return m_process.waitForFinished(ms) && m_process.exitStatus() == QProcess::NormalExit;
     }
     QProcess &process() { return m_process; }
 
@@ -164,6 +164,11 @@ TEST(StationService, RecordsACallThatReachesADeskTellsSystemdAndEndsCleanlyOnSig
         << service.out().toStdString();
     EXPECT_TRUE(systemd.has(QStringLiteral("STATUS=Registrando chamadas")))
         << systemd.received().join(u'|').toStdString();
+    // The desktop program started on the same folder now would end at once.
+    {
+        SingleInstance desktop(h.appDir());
+        EXPECT_FALSE(desktop.acquire());
+    }
     // The watchdog's pings come from the running event loop, at half the interval asked for.
     ASSERT_TRUE(E2eHarness::waitFor(
         [&] { return systemd.received().count(QStringLiteral("WATCHDOG=1")) >= 3; }, 5000));
