@@ -73,9 +73,16 @@ private:
     QStringList m_messages;
 };
 
-OfficeSettings officeSettings(OfficeSettings::Role role, int port)
+const QString BrokerUser = QStringLiteral("estacao");
+const QString BrokerPassword = QStringLiteral("Segredo-da-estacao-71");
+
+OfficeSettings officeSettings(OfficeSettings::Role role, int port, bool withPassword = false)
 {
     OfficeSettings office;
+    if (withPassword) {
+        office.broker.username = BrokerUser;
+        office.broker.password = BrokerPassword;
+    }
     office.role = role;
     office.broker.host = QStringLiteral("127.0.0.1");
     office.broker.port = port;
@@ -106,6 +113,11 @@ public:
         m_out += m_process.readAllStandardOutput();
         return QString::fromUtf8(m_out);
     }
+    QString err()
+    {
+        m_err += m_process.readAllStandardError();
+        return QString::fromUtf8(m_err);
+    }
     // SIGTERM as systemctl stop sends it; true once the process ended by itself (not by the signal).
     bool terminate(int ms = 15000)
     {
@@ -117,6 +129,7 @@ public:
 private:
     QProcess m_process;
     QByteArray m_out;
+    QByteArray m_err;
 };
 
 // Whole lines only: every file ends with its line end (a torn last line is a write cut short).
@@ -132,11 +145,12 @@ TEST(StationService, RecordsACallThatReachesADeskTellsSystemdAndEndsCleanlyOnSig
 {
     ASSERT_TRUE(QFile::exists(ServiceProgram)) << "build the duvcid-estacao target first";
     MosquittoBroker broker;
+    broker.addUser(BrokerUser, BrokerPassword);
     ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
 
     // The desk: the office network's own client, in a program folder of its own.
     QTemporaryDir deskDir;
-    OfficeDesk desk(deskDir.path(), officeSettings(OfficeSettings::Role::Desk, broker.port()));
+    OfficeDesk desk(deskDir.path(), officeSettings(OfficeSettings::Role::Desk, broker.port(), true));
     QList<CallEvent> deskCalls;
     QObject::connect(
         &desk, &OfficeDesk::callReceived, [&](const CallEvent &call) { deskCalls.append(call); });
@@ -150,7 +164,7 @@ TEST(StationService, RecordsACallThatReachesADeskTellsSystemdAndEndsCleanlyOnSig
     E2eHarness h;
     ASSERT_TRUE(h.startSimulator());
     h.writePortStore(h.ttyLink());
-    h.writeOfficeStore(officeSettings(OfficeSettings::Role::Station, broker.port()));
+    h.writeOfficeStore(officeSettings(OfficeSettings::Role::Station, broker.port(), true));
     NotifySocket systemd;
     ASSERT_TRUE(systemd.bound());
     QProcessEnvironment env = h.appEnvironment();
@@ -199,6 +213,10 @@ TEST(StationService, RecordsACallThatReachesADeskTellsSystemdAndEndsCleanlyOnSig
     // The lock is given back: the desktop program may take the folder now.
     SingleInstance next(h.appDir());
     EXPECT_TRUE(next.acquire());
+    // The journal may keep everything but the broker's password.
+    EXPECT_FALSE(service.out().contains(BrokerPassword)) << service.out().toStdString();
+    EXPECT_FALSE(service.err().contains(BrokerPassword)) << service.err().toStdString();
+    EXPECT_FALSE(systemd.received().join(u'\n').contains(BrokerPassword));
     // The station said "offline" on its way out: the desk knows its lines' states are unknown.
     EXPECT_TRUE(E2eHarness::waitFor([&] { return stationGone; }, 5000));
 }
