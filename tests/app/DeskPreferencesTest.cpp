@@ -9,9 +9,9 @@
 #include "common/UrlOpener.h"
 #include "phonebook/PhoneBookBackup.h"
 #include "settings/SettingsStore.h"
+#include "support/Openers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
-#include "support/Openers.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -11,9 +11,9 @@
 #include "phonebook/PhoneBookTestUtil.h"
 #include "settings/SettingsStore.h"
 #include "support/MosquittoBroker.h"
+#include "support/Openers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
-#include "support/Openers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

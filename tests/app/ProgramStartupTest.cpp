@@ -5,9 +5,9 @@
 #include "common/UrlOpener.h"
 #include "settings/SettingsStore.h"
 #include "support/CidsimProcess.h"
+#include "support/Openers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
-#include "support/Openers.h"
 
 #include <gtest/gtest.h>
 

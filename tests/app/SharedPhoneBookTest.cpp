@@ -9,10 +9,10 @@
 #include "phonedb/DatabaseStoreMessages.h"
 #include "settings/SettingsStore.h"
 #include "support/CidsimProcess.h"
+#include "support/Openers.h"
 #include "support/PostgresServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
-#include "support/Openers.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -7,9 +7,9 @@
 #include "device/DeviceOutput.h"
 #include "device/WebPageDestination.h"
 #include "settings/LiveSettings.h"
+#include "support/Openers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
-#include "support/Openers.h"
 
 #include <gtest/gtest.h>
 

@@ -135,4 +135,3 @@ public:
 };
 
 using NullOpener = NoOpener;
-

@@ -12,8 +12,8 @@
 #include "notify/WebTemplateDestination.h"
 #include "settings/LiveSettings.h"
 
-#include "support/TempAppDir.h"
 #include "support/Openers.h"
+#include "support/TempAppDir.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "common/widgets/DialogPrompter.h"
 #include "settings/PortPaths.h"
 #include "support/CidsimProcess.h"
-#include "support/TempAppDir.h"
 #include "support/Openers.h"
+#include "support/TempAppDir.h"
 
 #include <QApplication>
 #include <QMessageBox>

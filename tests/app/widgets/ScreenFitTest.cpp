@@ -19,10 +19,10 @@
 #include "settings/widgets/Cidcfg.h"
 #include "settings/widgets/PortDeviceDialog.h"
 #include "settings/widgets/Senha.h"
+#include "support/Openers.h"
 #include "support/ScaledScreen.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
-#include "support/Openers.h"
 
 #include <QAbstractButton>
 #include <QAction>
