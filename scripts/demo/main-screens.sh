@@ -15,20 +15,7 @@ shoot() {
     local name=$1 script=$2 seconds=$3
     local demo="$work"
     rm -rf "$demo"
-    mkdir -p "$demo/app" "$demo/config/DuvCid" "$demo/runtime"
-    chmod 0700 "$demo/runtime"
-    cp build/duvcid "$demo/app/duvcid"
-    python3 scripts/demo/make-phonebook.py "$demo/app/phone.dat"
-    cat >"$demo/config/DuvCid/DuvCid.conf" <<CONF
-[Properties]
-Com1=$demo/tty
-CommPort=1
-Settings=19200,N,8,1
-Handshaking=0
-CONF
-    build/cidsim --link "$demo/tty" --log "$demo/cidsim.log" --script "$script" --no-stdin >"$demo/cidsim.out" &
-    local sim=$!
-    for _ in $(seq 50); do [ -e "$demo/tty" ] && break; sleep 0.1; done
+    demo_station "$demo" "$script"
     XDG_CONFIG_HOME="$demo/config" XDG_RUNTIME_DIR="$demo/runtime" "$demo/app/duvcid" &
     local app=$!
     sleep "$seconds"

@@ -12,21 +12,7 @@ demo_begin /tmp/duvcid-telas "${1:-}"
 for screen in "1366 768 1.25 1366x768-125" "1920 1080 2 1920x1080-200"; do
     read -r width height scale tag <<<"$screen"
     demo="$work/$tag"
-    mkdir -p "$demo/app" "$demo/config/DuvCid" "$demo/runtime"
-    chmod 0700 "$demo/runtime"
-    cp build/duvcid "$demo/app/duvcid"
-    python3 scripts/demo/make-phonebook.py "$demo/app/phone.dat"
-    cat >"$demo/config/DuvCid/DuvCid.conf" <<CONF
-[Properties]
-Com1=$demo/tty
-CommPort=1
-Settings=19200,N,8,1
-Handshaking=0
-CONF
-    build/cidsim --link "$demo/tty" --log "$demo/cidsim.log" --script scripts/demo/calls.txt --no-stdin \
-        >"$demo/cidsim.out" &
-    pids+=($!)
-    for _ in $(seq 50); do [ -e "$demo/tty" ] && break; sleep 0.1; done
+    demo_station "$demo" scripts/demo/calls.txt
 
     x_desktop "$width" "$height" "$demo/display"
     export QT_SCALE_FACTOR="$scale" XDG_CONFIG_HOME="$demo/config" XDG_RUNTIME_DIR="$demo/runtime"

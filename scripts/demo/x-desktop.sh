@@ -38,3 +38,24 @@ x_desktop() {
     pids+=($!)
     sleep 1
 }
+
+# demo_station <folder> <cidsim script>: a program folder with the demo phone book and settings
+# whose Com1 is the simulator, started on that script; sets sim to the simulator's pid.
+demo_station() {
+    local demo=$1 script=$2
+    mkdir -p "$demo/app" "$demo/config/DuvCid" "$demo/runtime"
+    chmod 0700 "$demo/runtime"
+    cp build/duvcid "$demo/app/duvcid"
+    python3 scripts/demo/make-phonebook.py "$demo/app/phone.dat"
+    cat >"$demo/config/DuvCid/DuvCid.conf" <<CONF
+[Properties]
+Com1=$demo/tty
+CommPort=1
+Settings=19200,N,8,1
+Handshaking=0
+CONF
+    build/cidsim --link "$demo/tty" --log "$demo/cidsim.log" --script "$script" --no-stdin >"$demo/cidsim.out" &
+    sim=$!
+    pids+=($sim)
+    for _ in $(seq 50); do [ -e "$demo/tty" ] && break; sleep 0.1; done
+}
