@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -84,22 +85,27 @@ void CallRecordReader::line(QByteArrayView text, const std::function<void(const 
     }
 }
 
-bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fields &)> &onRecord)
+bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fields &)> &onRecord, qint64 limit)
 {
     m_count = 0;
     m_damaged = 0;
-    QByteArray block;
+    QByteArray &block = m_block;
     QByteArray carry; // a line the last block cut
     bool skipping = false; // inside a line too long to be a call
     bool whole = true;
     for (;;) {
+        const qint64 want = limit < 0 ? BlockSize : std::min<qint64>(BlockSize, limit);
+        if (want == 0)
+            break;
         block.resize(BlockSize);
-        const qint64 got = device->read(block.data(), BlockSize);
+        const qint64 got = device->read(block.data(), want);
         if (got <= 0) {
             // What was read still counts; a sequential device may end with -1.
             whole = got == 0 || device->atEnd();
             break;
         }
+        if (limit > 0)
+            limit -= got;
         block.resize(got);
         QByteArrayView rest(block);
         while (!rest.isEmpty()) {

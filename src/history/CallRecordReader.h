@@ -22,8 +22,9 @@ public:
     using Fields = std::array<QByteArrayView, FieldCount>;
 
     // Calls onRecord for each record of nine fields (views valid during the call only); returns
-    // false when the device failed before its end (what came before is still read).
-    bool read(QIODevice *device, const std::function<void(const Fields &)> &onRecord);
+    // false when the device failed before its end (what came before is still read). Only the
+    // first limit bytes are read when limit is not negative.
+    bool read(QIODevice *device, const std::function<void(const Fields &)> &onRecord, qint64 limit = -1);
 
     // Records that were started but never reached nine fields, and lines too long to be calls.
     int damaged() const { return m_damaged; }
@@ -37,5 +38,6 @@ private:
     Fields m_pending {};
     int m_count = 0;
     QByteArray m_kept;
+    QByteArray m_block; // kept from one file to the next
     int m_damaged = 0;
 };
