@@ -1,8 +1,11 @@
 #include "history/CallRecordReader.h"
 
+#include "calllog/ByteMarks.h"
+
 #include <QIODevice>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -97,7 +100,8 @@ bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fi
         const qint64 want = limit < 0 ? BlockSize : std::min<qint64>(BlockSize, limit);
         if (want == 0)
             break;
-        block.resize(BlockSize);
+        // Line ends are looked for 64 bytes at a time: the block has room for that past its data.
+        block.resize(BlockSize + 64);
         const qint64 got = device->read(block.data(), want);
         if (got <= 0) {
             // What was read still counts; a sequential device may end with -1.
@@ -106,13 +110,22 @@ bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fi
         }
         if (limit > 0)
             limit -= got;
-        block.resize(got);
-        QByteArrayView rest(block);
+        QByteArrayView rest(block.constData(), got);
         while (!rest.isEmpty()) {
             const char *q = rest.data();
             const char *const stop = q + rest.size();
-            while (q < stop && *q != '\n' && *q != '\r')
-                ++q;
+            for (;;) {
+                const quint64 ends = ByteMarks::bitsOf<'\n', '\r'>(q, stop - q);
+                if (ends != 0) {
+                    q += std::countr_zero(ends);
+                    break;
+                }
+                q += 64;
+                if (q >= stop) {
+                    q = stop;
+                    break;
+                }
+            }
             const qsizetype at = q == stop ? -1 : q - rest.data();
             if (at < 0) {
                 if (!skipping) {

@@ -460,6 +460,7 @@ HistoryIndex::Content HistoryIndex::build(
     // gone: it is a file that cannot be read.
     std::vector<std::pair<std::int32_t, QString>> logs;
     std::vector<std::pair<std::int32_t, QString>> downloads;
+    qint64 bytes = 0;
     const QFileInfoList files
         = QDir(dir).entryInfoList({QStringLiteral("*.idc")}, QDir::Files | QDir::System, QDir::Name);
     for (const QFileInfo &file : files) {
@@ -467,6 +468,7 @@ HistoryIndex::Content HistoryIndex::build(
         if (const QDate day = dayOfFile(name, today); day.isValid()) {
             logs.emplace_back(std::int32_t(day.toJulianDay()), name);
             content.marks.push_back({name});
+            bytes += file.size();
         } else if (const QDate at = dayOfDownload(name, today); at.isValid()) {
             downloads.emplace_back(std::int32_t(at.toJulianDay()), name);
             content.marks.push_back({name, file.size(), file.lastModified().toMSecsSinceEpoch()});
@@ -480,6 +482,8 @@ HistoryIndex::Content HistoryIndex::build(
     const auto todayDay = std::int32_t(today.toJulianDay());
     const QDir folder(dir);
     Builder builder;
+    // A call takes some 60 bytes as this program logs it.
+    builder.rows.reserve(std::size_t(bytes / 56));
     for (const auto &[day, name] : logs) {
         if (stop && stop->load())
             return {};
