@@ -88,7 +88,8 @@ void CallRecordReader::line(QByteArrayView text, const std::function<void(const 
     }
 }
 
-bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fields &)> &onRecord, qint64 limit)
+bool CallRecordReader::read(
+    QIODevice *device, const std::function<void(const Fields &)> &onRecord, qint64 limit)
 {
     m_count = 0;
     m_damaged = 0;

@@ -7,11 +7,11 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QPromise>
-#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -544,7 +544,8 @@ HistoryIndex::Content HistoryIndex::build(
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     std::vector<std::uint32_t> rankOf(builder.numberKeys.size());
     for (std::size_t n = 0; n < rankOf.size(); ++n)
-        rankOf[n] = std::uint32_t(std::lower_bound(keys.begin(), keys.end(), builder.numberKeys[n]) - keys.begin());
+        rankOf[n]
+            = std::uint32_t(std::lower_bound(keys.begin(), keys.end(), builder.numberKeys[n]) - keys.begin());
     std::vector<std::uint32_t> starts(keys.size() + 1, 0);
     for (const HistoryCalls::Row &r : rows)
         ++starts[rankOf[r.number] + 1];
