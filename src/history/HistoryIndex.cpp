@@ -334,19 +334,32 @@ bool HistoryIndex::folderChanged() const
 void HistoryIndex::keepLiveNotLoaded(
     const HistoryCalls::Table &live, const std::function<bool(const HistoryCalls::Row &)> &check)
 {
-    std::unordered_set<std::uint64_t> seen;
-    if (m_loaded) {
-        std::vector<std::uint32_t> keys;
-        keys.reserve(std::size_t(m_loaded->numbers.size()));
-        for (const QString &number : m_loaded->numbers)
-            keys.push_back(keyOf(number));
-        seen.reserve(m_loaded->rows.size());
-        for (const HistoryCalls::Row &r : m_loaded->rows)
-            seen.insert(signatureOf(keys[r.number], r));
-    }
+    // Found through the number's key, so the window's thread never goes over every loaded call;
+    // only numbers without digits, which have no key, are looked for row by row.
+    std::vector<bool> withoutDigits;
+    const auto same = [](const HistoryCalls::Row &a, const HistoryCalls::Row &b) {
+        return a.day == b.day && a.minutes == b.minutes && a.line == b.line && a.received == b.received;
+    };
+    const auto loaded = [&](std::uint32_t key, const HistoryCalls::Row &r) {
+        if (!m_loaded)
+            return false;
+        if (key != 0) {
+            const auto range = std::equal_range(m_byKey.begin(), m_byKey.end(), KeyedRow {key, 0},
+                [](const KeyedRow &a, const KeyedRow &b) { return a.key < b.key; });
+            return std::any_of(
+                range.first, range.second, [&](const KeyedRow &k) { return same(m_loaded->rows[k.row], r); });
+        }
+        if (withoutDigits.empty()) {
+            withoutDigits.reserve(std::size_t(m_loaded->numbers.size()));
+            for (const QString &number : m_loaded->numbers)
+                withoutDigits.push_back(keyOf(number) == 0);
+        }
+        return std::any_of(m_loaded->rows.begin(), m_loaded->rows.end(),
+            [&](const HistoryCalls::Row &l) { return withoutDigits[l.number] && same(l, r); });
+    };
     for (const HistoryCalls::Row &r : live.rows) {
         const QString &number = live.numbers[r.number];
-        if (!check(r) || !seen.contains(signatureOf(keyOf(number), r)))
+        if (!check(r) || !loaded(keyOf(number), r))
             addRow(r, number, live.names[r.name]);
     }
 }
