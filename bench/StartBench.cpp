@@ -12,9 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -77,8 +77,11 @@ void BM_StartWithHistory(benchmark::State &state, bool withLogs)
             return state.SkipWithError("the first call was not named, listed or kept in the history");
         loadingAtReady += s.history.isLoading() ? 1 : 0;
         // Not part of the start: how long the history takes to come in behind it.
-        while (s.history.isLoading())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (s.history.isLoading()) {
+            QEventLoop wait;
+            QObject::connect(&s.history, &HistoryIndex::loaded, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         historyMs += program.startMs() + double(clock.nsecsElapsed()) / 1e6;
         if (withLogs && s.history.size() != std::size_t(Years * DaysOfTheYear * CallsPerDay + 1))
             return state.SkipWithError("the history does not hold every call");
