@@ -88,8 +88,8 @@ void CallRecordReader::line(QByteArrayView text, const std::function<void(const 
     }
 }
 
-bool CallRecordReader::read(
-    QIODevice *device, const std::function<void(const Fields &)> &onRecord, qint64 limit)
+bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fields &)> &onRecord,
+    qint64 limit, const std::atomic<bool> *stop)
 {
     m_count = 0;
     m_damaged = 0;
@@ -101,6 +101,10 @@ bool CallRecordReader::read(
         const qint64 want = limit < 0 ? BlockSize : std::min<qint64>(BlockSize, limit);
         if (want == 0)
             break;
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            whole = false;
+            break;
+        }
         // Line ends are looked for 64 bytes at a time: the block has room for that past its data.
         block.resize(BlockSize + 64);
         const qint64 got = device->read(block.data(), want);

@@ -173,6 +173,9 @@ public:
         return m_names.intern(bytes, added);
     }
 
+    // A daily log of a gigabyte takes seconds: a load given up stops within it too.
+    const std::atomic<bool> *stop = nullptr;
+
     void readFile(const QString &path, std::int32_t day, bool download, qint64 limit);
 
     // The texts, decoded once each, with the rows.
@@ -229,7 +232,7 @@ void HistoryIndex::Builder::readFile(const QString &path, std::int32_t day, bool
             row.name = name(f[8]);
             rows.push_back(row);
         },
-        limit);
+        limit, stop);
     skipped.damagedLines += m_reader.damaged();
     if (rows.size() == before && (limit < 0 ? file.size() : std::min(limit, file.size())) > 0)
         ++skipped.filesWithoutCalls;
@@ -495,6 +498,7 @@ HistoryIndex::Content HistoryIndex::build(
     const auto todayDay = std::int32_t(today.toJulianDay());
     const QDir folder(dir);
     Builder builder;
+    builder.stop = stop;
     // A call takes some 60 bytes as this program logs it.
     builder.rows.reserve(std::size_t(bytes / 56));
     for (const auto &[day, name] : logs) {
