@@ -65,7 +65,7 @@ public:
     void load(const QString &dir, const QDate &today);
     // The same on a worker thread. Calls added meanwhile stay, each once: today's daily log is
     // read only as far as it went when the load began (the calls after that are the ones added
-    // here), and a call of another day (the office network's, past midnight) that a file
+    // here), and a call of another day (one the office network brought late) that its file
     // already holds is not kept twice.
     void startLoad(const QString &dir, const QDate &today);
     // From startLoad() until the files are in.
