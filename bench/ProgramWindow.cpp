@@ -68,18 +68,32 @@ private:
 
 } // namespace
 
-ProgramWindow::ProgramWindow(const QString &phoneBookDir)
+ProgramWindow::ProgramWindow(const QString &phoneBookDir, const QString &callFilesDir)
     : m_prompter(std::make_unique<AnsweringPrompter>())
     , m_opener(std::make_unique<NoOpener>())
 {
     for (const char *name : {"phone.dat", "index.tmp"})
         QFile::copy(QDir(phoneBookDir).filePath(QLatin1String(name)), m_dir.filePath(QLatin1String(name)));
+    if (!callFilesDir.isEmpty()) {
+        const QString todays
+            = QStringLiteral("log%1.idc").arg(m_clock.now().date().toString(QStringLiteral("MMdd")));
+        const QDir from(callFilesDir);
+        for (const QString &name : from.entryList({QStringLiteral("*.idc")}, QDir::Files)) {
+            if (name == todays)
+                QFile::copy(from.filePath(name), m_dir.filePath(name));
+            else
+                QFile::link(from.filePath(name), m_dir.filePath(name));
+        }
+    }
     PortPaths::setDevicePath(1, m_dir.filePath(QStringLiteral("no-such-tty")));
+    QElapsedTimer started;
+    started.start();
     m_state = std::make_unique<ProgramState>(m_dir.path(), m_clock, *m_prompter, *m_opener);
     m_window = std::make_unique<DuvCid>(*m_state);
     m_window->Form_Load();
     // A log is opened some time after start, when the phone book's index is in memory.
     m_state->phoneBook.lookupName(QStringLiteral("0"));
+    m_startMs = double(started.nsecsElapsed()) / 1e6;
 }
 
 ProgramWindow::~ProgramWindow()

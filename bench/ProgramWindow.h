@@ -12,15 +12,19 @@
 #include <memory>
 
 // The program as main() starts it, offscreen: its state and main window in a program folder
-// holding a copy of a phone book. Com1 leads nowhere, so no serial port is touched; the open
-// dialog answers with the file set by loadCallLog().
+// holding a copy of a phone book, and when given, the call files of callFilesDir (linked; today's
+// daily log copied, as the program writes to it). Com1 leads nowhere, so no serial port is
+// touched; the open dialog answers with the file set by loadCallLog().
 class ProgramWindow
 {
 public:
-    explicit ProgramWindow(const QString &phoneBookDir);
+    explicit ProgramWindow(const QString &phoneBookDir, const QString &callFilesDir = QString());
     ~ProgramWindow();
 
     DuvCid &window() { return *m_window; }
+    ProgramState &state() { return *m_state; }
+    // From the start until the phone book's index answered a lookup, in ms.
+    double startMs() const { return m_startMs; }
 
     struct LoadTimes {
         double allRowsMs = -1; // the load finished and the view painted after it
@@ -45,6 +49,7 @@ private:
     std::unique_ptr<NoOpener> m_opener;
     std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<DuvCid> m_window;
+    double m_startMs = 0;
 };
 
 // Resident memory of this process in KiB, from /proc.

@@ -86,7 +86,8 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     callLogLoader.setUncertainAnswer([this] { return phoneBook.lastLookupUncertain(); });
     connect(&serial, &SerialLink::received, &device, &DeviceController::receive);
     device.setUnreadInputCheck([this] { return serial.hasUnreadInput(); });
-    history.load(AppDir, clock.now().date());
+    // Years of daily logs take seconds to read: never before the first call can come.
+    history.startLoad(AppDir, clock.now().date());
     assembleCallPipeline(opener);
     connect(&device, &DeviceController::callEvent, &callPipeline, &CallPipeline::deliver);
     connect(&callPipeline, &CallPipeline::delivered, this, &ProgramState::reported);

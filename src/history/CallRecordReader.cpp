@@ -1,7 +1,11 @@
 #include "history/CallRecordReader.h"
 
+#include "calllog/ByteMarks.h"
+
 #include <QIODevice>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -84,29 +88,49 @@ void CallRecordReader::line(QByteArrayView text, const std::function<void(const 
     }
 }
 
-bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fields &)> &onRecord)
+bool CallRecordReader::read(QIODevice *device, const std::function<void(const Fields &)> &onRecord,
+    qint64 limit, const std::atomic<bool> *stop)
 {
     m_count = 0;
     m_damaged = 0;
-    QByteArray block;
+    QByteArray &block = m_block;
     QByteArray carry; // a line the last block cut
     bool skipping = false; // inside a line too long to be a call
     bool whole = true;
     for (;;) {
-        block.resize(BlockSize);
-        const qint64 got = device->read(block.data(), BlockSize);
+        const qint64 want = limit < 0 ? BlockSize : std::min<qint64>(BlockSize, limit);
+        if (want == 0)
+            break;
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            whole = false;
+            break;
+        }
+        // Line ends are looked for 64 bytes at a time: the block has room for that past its data.
+        block.resize(BlockSize + 64);
+        const qint64 got = device->read(block.data(), want);
         if (got <= 0) {
             // What was read still counts; a sequential device may end with -1.
             whole = got == 0 || device->atEnd();
             break;
         }
-        block.resize(got);
-        QByteArrayView rest(block);
+        if (limit > 0)
+            limit -= got;
+        QByteArrayView rest(block.constData(), got);
         while (!rest.isEmpty()) {
             const char *q = rest.data();
             const char *const stop = q + rest.size();
-            while (q < stop && *q != '\n' && *q != '\r')
-                ++q;
+            for (;;) {
+                const quint64 ends = ByteMarks::bitsOf<'\n', '\r'>(q, stop - q);
+                if (ends != 0) {
+                    q += std::countr_zero(ends);
+                    break;
+                }
+                q += 64;
+                if (q >= stop) {
+                    q = stop;
+                    break;
+                }
+            }
             const qsizetype at = q == stop ? -1 : q - rest.data();
             if (at < 0) {
                 if (!skipping) {

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -22,8 +23,11 @@ public:
     using Fields = std::array<QByteArrayView, FieldCount>;
 
     // Calls onRecord for each record of nine fields (views valid during the call only); returns
-    // false when the device failed before its end (what came before is still read).
-    bool read(QIODevice *device, const std::function<void(const Fields &)> &onRecord);
+    // false when the device failed before its end (what came before is still read). Only the
+    // first limit bytes are read when limit is not negative; stop, when set, ends the reading
+    // at the next block (false too).
+    bool read(QIODevice *device, const std::function<void(const Fields &)> &onRecord, qint64 limit = -1,
+        const std::atomic<bool> *stop = nullptr);
 
     // Records that were started but never reached nine fields, and lines too long to be calls.
     int damaged() const { return m_damaged; }
@@ -37,5 +41,6 @@ private:
     Fields m_pending {};
     int m_count = 0;
     QByteArray m_kept;
+    QByteArray m_block; // kept from one file to the next
     int m_damaged = 0;
 };

@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,10 +61,91 @@ QDate latestOnOrBefore(int month, int day, const QDate &notAfter)
     return {};
 }
 
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view> {}(s); }
+// Texts numbered in the order they first came, kept back to back: one probe of a flat table
+// and no allocation per call, for the hundreds of thousands of calls of a year.
+class TextPool
+{
+public:
+    std::uint32_t size() const { return std::uint32_t(m_starts.size() - 1); }
+    QByteArrayView text(std::uint32_t id) const
+    {
+        return QByteArrayView(m_bytes.data() + m_starts[id], qsizetype(m_starts[id + 1] - m_starts[id]));
+    }
+
+    // The text's number; added is set when it is new.
+    std::uint32_t intern(QByteArrayView bytes, bool &added)
+    {
+        if ((size() + 1) * 2 > m_slots.size())
+            grow();
+        const std::uint64_t h = hashOf(bytes);
+        const auto tag = std::uint32_t(h >> 32);
+        for (std::size_t i = std::size_t(h) & m_mask;; i = (i + 1) & m_mask) {
+            const std::uint64_t slot = m_slots[i];
+            if (slot == 0) {
+                const std::uint32_t id = size();
+                m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+                m_starts.push_back(std::uint32_t(m_bytes.size()));
+                m_slots[i] = std::uint64_t(tag) << 32 | (id + 1);
+                added = true;
+                return id;
+            }
+            const auto id = std::uint32_t(slot) - 1;
+            if (std::uint32_t(slot >> 32) == tag && text(id) == bytes) {
+                added = false;
+                return id;
+            }
+        }
+    }
+
+private:
+    static std::uint64_t hashOf(QByteArrayView bytes)
+    {
+        std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ std::uint64_t(bytes.size());
+        const char *p = bytes.data();
+        qsizetype n = bytes.size();
+        const auto mix = [&h](std::uint64_t w) {
+            h = (h ^ w) * 0xbf58476d1ce4e5b9ULL;
+            h ^= h >> 29;
+        };
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, std::size_t(n));
+        mix(w);
+        h *= 0x94d049bb133111ebULL;
+        return h ^ (h >> 32);
+    }
+
+    void grow()
+    {
+        const std::size_t capacity = m_slots.empty() ? 1024 : m_slots.size() * 2;
+        m_slots.assign(capacity, 0);
+        m_mask = capacity - 1;
+        for (std::uint32_t id = 0; id < size(); ++id) {
+            const std::uint64_t h = hashOf(text(id));
+            std::size_t i = std::size_t(h) & m_mask;
+            while (m_slots[i] != 0)
+                i = (i + 1) & m_mask;
+            m_slots[i] = (h >> 32) << 32 | (id + 1);
+        }
+    }
+
+    std::vector<char> m_bytes;
+    std::vector<std::uint32_t> m_starts {0};
+    std::vector<std::uint64_t> m_slots; // hash's high half, then the id + 1; 0 for a free slot
+    std::size_t m_mask = 0;
 };
+
+// A live or loaded call as a download's repetition of it is recognised: the same number (by
+// key), day, minute, line and direction.
+std::uint64_t signatureOf(std::uint32_t key, const HistoryCalls::Row &r)
+{
+    return (std::uint64_t(key) << 32) ^ (std::uint64_t(std::uint32_t(r.day)) << 19)
+        ^ (std::uint64_t(r.minutes) << 8) ^ (std::uint64_t(r.line) << 1) ^ r.received;
+}
 
 } // namespace
 
@@ -69,32 +153,101 @@ struct TextHash {
 class HistoryIndex::Builder
 {
 public:
-    HistoryCalls::Table table;
+    std::vector<HistoryCalls::Row> rows;
     std::vector<std::uint32_t> numberKeys; // key of each distinct number
     std::size_t dailyRows = 0; // rows before this came from daily logs, the rest from downloads
+    int filesRead = 0;
+    Skipped skipped;
 
-    std::uint32_t number(QByteArrayView bytes) { return intern(m_numbers, table.numbers, bytes, true); }
-    std::uint32_t name(QByteArrayView bytes) { return intern(m_names, table.names, bytes, false); }
-
-private:
-    using Pool = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
-
-    std::uint32_t intern(Pool &pool, QList<QString> &texts, QByteArrayView bytes, bool isNumber)
+    std::uint32_t number(QByteArrayView bytes)
     {
-        const std::string_view view(bytes.data(), std::size_t(bytes.size()));
-        if (const auto it = pool.find(view); it != pool.end())
-            return it->second;
-        const auto id = std::uint32_t(texts.size());
-        pool.emplace(std::string(view), id);
-        texts.append(Cp1252::decode(bytes));
-        if (isNumber)
+        bool added;
+        const std::uint32_t id = m_numbers.intern(bytes, added);
+        if (added)
             numberKeys.push_back(keyOf(bytes));
         return id;
     }
+    std::uint32_t name(QByteArrayView bytes)
+    {
+        bool added;
+        return m_names.intern(bytes, added);
+    }
 
-    Pool m_numbers;
-    Pool m_names;
+    // A daily log of a gigabyte takes seconds: a load given up stops within it too.
+    const std::atomic<bool> *stop = nullptr;
+
+    void readFile(const QString &path, std::int32_t day, bool download, qint64 limit);
+
+    // The texts, decoded once each, with the rows.
+    HistoryCalls::Table table()
+    {
+        HistoryCalls::Table t;
+        t.rows = std::move(rows);
+        t.numbers.reserve(m_numbers.size());
+        for (std::uint32_t i = 0; i < m_numbers.size(); ++i)
+            t.numbers.append(Cp1252::decode(m_numbers.text(i)));
+        t.names.reserve(m_names.size());
+        t.foldedNames.reserve(m_names.size());
+        for (std::uint32_t i = 0; i < m_names.size(); ++i) {
+            t.names.append(Cp1252::decode(m_names.text(i)));
+            t.foldedNames.append(HistoryCalls::fold(t.names.constLast()));
+        }
+        return t;
+    }
+
+private:
+    TextPool m_numbers;
+    TextPool m_names;
+    CallRecordReader m_reader;
 };
+
+void HistoryIndex::Builder::readFile(const QString &path, std::int32_t day, bool download, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        ++skipped.unreadableFiles;
+        return;
+    }
+    ++filesRead;
+    const QDate fileDay = QDate::fromJulianDay(day);
+    const std::size_t before = rows.size();
+    m_reader.read(
+        &file,
+        [&](const CallRecordReader::Fields &f) {
+            const bool direction = f[0].size() == 1 && (f[0][0] == 'R' || f[0][0] == 'E');
+            const int minutes = minutesOf(f[6]);
+            HistoryCalls::Row row {day, 0, 0, 0, 0, 0};
+            if (download && minutes >= 0) {
+                const QDate callDay = dayOfDateField(f[5], fileDay);
+                row.day = callDay.isValid() ? std::int32_t(callDay.toJulianDay()) : -1;
+            }
+            if (!direction || minutes < 0 || row.day < 0) {
+                ++skipped.damagedLines;
+                return;
+            }
+            row.minutes = std::uint16_t(minutes);
+            row.line = std::uint8_t(lineOf(f[1]));
+            row.received = f[0][0] == 'R';
+            row.number = number(f[4]);
+            row.name = name(f[8]);
+            rows.push_back(row);
+        },
+        limit, stop);
+    skipped.damagedLines += m_reader.damaged();
+    if (rows.size() == before && (limit < 0 ? file.size() : std::min(limit, file.size())) > 0)
+        ++skipped.filesWithoutCalls;
+}
+
+HistoryIndex::HistoryIndex(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &HistoryIndex::takeLoad);
+}
+
+HistoryIndex::~HistoryIndex()
+{
+    cancelLoad();
+}
 
 QString HistoryIndex::Call::dateText() const
 {
@@ -161,41 +314,6 @@ QDate HistoryIndex::dayOfDateField(QByteArrayView date, const QDate &notAfter)
     return {};
 }
 
-void HistoryIndex::readFile(const QString &path, std::int32_t day, bool download, Builder &builder)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ++m_skipped.unreadableFiles;
-        return;
-    }
-    ++m_filesRead;
-    const QDate fileDay = QDate::fromJulianDay(day);
-    const std::size_t before = builder.table.rows.size();
-    CallRecordReader reader;
-    reader.read(&file, [&](const CallRecordReader::Fields &f) {
-        const bool direction = f[0].size() == 1 && (f[0][0] == 'R' || f[0][0] == 'E');
-        const int minutes = minutesOf(f[6]);
-        HistoryCalls::Row row {day, 0, 0, 0, 0, 0};
-        if (download && minutes >= 0) {
-            const QDate callDay = dayOfDateField(f[5], fileDay);
-            row.day = callDay.isValid() ? std::int32_t(callDay.toJulianDay()) : -1;
-        }
-        if (!direction || minutes < 0 || row.day < 0) {
-            ++m_skipped.damagedLines;
-            return;
-        }
-        row.minutes = std::uint16_t(minutes);
-        row.line = std::uint8_t(lineOf(f[1]));
-        row.received = f[0][0] == 'R';
-        row.number = builder.number(f[4]);
-        row.name = builder.name(f[8]);
-        builder.table.rows.push_back(row);
-    });
-    m_skipped.damagedLines += reader.damaged();
-    if (builder.table.rows.size() == before && file.size() > 0)
-        ++m_skipped.filesWithoutCalls;
-}
-
 std::vector<HistoryIndex::FileMark> HistoryIndex::marksOf(const QString &dir, const QDate &today)
 {
     std::vector<FileMark> marks;
@@ -213,93 +331,204 @@ std::vector<HistoryIndex::FileMark> HistoryIndex::marksOf(const QString &dir, co
 
 bool HistoryIndex::folderChanged() const
 {
-    return !m_dir.isEmpty() && marksOf(m_dir, m_today) != m_marks;
+    return !m_loading && !m_dir.isEmpty() && marksOf(m_dir, m_today) != m_marks;
+}
+
+void HistoryIndex::keepLiveNotLoaded(
+    const HistoryCalls::Table &live, const std::function<bool(const HistoryCalls::Row &)> &check)
+{
+    // Found through the number's key, so the window's thread never goes over every loaded call;
+    // only numbers without digits, which have no key, are looked for row by row.
+    std::vector<bool> withoutDigits;
+    const auto same = [](const HistoryCalls::Row &a, const HistoryCalls::Row &b) {
+        return a.day == b.day && a.minutes == b.minutes && a.line == b.line && a.received == b.received;
+    };
+    const auto loaded = [&](std::uint32_t key, const HistoryCalls::Row &r) {
+        if (!m_loaded)
+            return false;
+        if (key != 0) {
+            const auto range = std::equal_range(m_byKey.begin(), m_byKey.end(), KeyedRow {key, 0},
+                [](const KeyedRow &a, const KeyedRow &b) { return a.key < b.key; });
+            return std::any_of(
+                range.first, range.second, [&](const KeyedRow &k) { return same(m_loaded->rows[k.row], r); });
+        }
+        if (withoutDigits.empty()) {
+            withoutDigits.reserve(std::size_t(m_loaded->numbers.size()));
+            for (const QString &number : m_loaded->numbers)
+                withoutDigits.push_back(keyOf(number) == 0);
+        }
+        return std::any_of(m_loaded->rows.begin(), m_loaded->rows.end(),
+            [&](const HistoryCalls::Row &l) { return withoutDigits[l.number] && same(l, r); });
+    };
+    for (const HistoryCalls::Row &r : live.rows) {
+        const QString &number = live.numbers[r.number];
+        if (!check(r) || !loaded(keyOf(number), r))
+            addRow(r, number, live.names[r.name]);
+    }
 }
 
 void HistoryIndex::reload(const QDate &today)
 {
-    if (m_dir.isEmpty())
+    if (m_dir.isEmpty() || m_loading)
         return;
     const std::shared_ptr<const HistoryCalls::Table> live = m_live;
     load(m_dir, today);
-    if (!live)
-        return;
     // A live call is normally in today's daily log by now; one that is not stays.
-    auto signature = [](std::uint32_t key, const HistoryCalls::Row &r) {
-        return (std::uint64_t(key) << 32) ^ (std::uint64_t(std::uint32_t(r.day)) << 19)
-            ^ (std::uint64_t(r.minutes) << 8) ^ (std::uint64_t(r.line) << 1) ^ r.received;
-    };
-    std::unordered_set<std::uint64_t> seen;
-    if (m_loaded) {
-        std::vector<std::uint32_t> keys;
-        keys.reserve(std::size_t(m_loaded->numbers.size()));
-        for (const QString &number : m_loaded->numbers)
-            keys.push_back(keyOf(number));
-        seen.reserve(m_loaded->rows.size());
-        for (const HistoryCalls::Row &r : m_loaded->rows)
-            seen.insert(signature(keys[r.number], r));
-    }
-    for (const HistoryCalls::Row &r : live->rows) {
-        const QString &number = live->numbers[r.number];
-        if (!seen.contains(signature(keyOf(number), r)))
-            addRow(r, number, live->names[r.name]);
-    }
+    if (live)
+        keepLiveNotLoaded(*live, [](const HistoryCalls::Row &) { return true; });
 }
 
-void HistoryIndex::load(const QString &dir, const QDate &today)
+void HistoryIndex::reset(const QString &dir, const QDate &today)
 {
+    cancelLoad();
     m_dir = dir;
     m_today = today;
-    m_marks = marksOf(dir, today);
+    m_marks.clear();
     m_loaded.reset();
     m_live.reset();
     m_byKey.clear();
     m_liveKeys.clear();
     m_filesRead = m_foreignFiles = 0;
     m_skipped = {};
+}
 
-    // QDir::System lists a link whose target is gone: it is a file that cannot be read.
-    const QStringList names = QDir(dir).entryList({QStringLiteral("*.idc")}, QDir::Files | QDir::System);
-    // Oldest first, daily logs before downloads.
+void HistoryIndex::load(const QString &dir, const QDate &today)
+{
+    reset(dir, today);
+    install(build(dir, today, -1, nullptr));
+}
+
+void HistoryIndex::startLoad(const QString &dir, const QDate &today)
+{
+    reset(dir, today);
+    // No call can be logged before this returns: what today's log holds now is all the worker
+    // reads of it.
+    const QFileInfo todayLog(
+        QDir(dir).filePath(QStringLiteral("log%1.idc").arg(today.toString(QStringLiteral("MMdd")))));
+    const qint64 todayLimit = todayLog.exists() ? todayLog.size() : 0;
+
+    m_loading = true;
+    m_result = std::make_shared<Content>();
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    auto promise = std::make_shared<QPromise<void>>();
+    m_watcher.setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, result = m_result, stop = m_stop, hook = m_beforeWorkerReads, dir, today, todayLimit] {
+            if (hook)
+                hook();
+            *result = build(dir, today, todayLimit, stop.get());
+            promise->finish();
+        });
+}
+
+void HistoryIndex::cancelLoad()
+{
+    if (!m_loading)
+        return;
+    m_stop->store(true);
+    m_watcher.waitForFinished();
+    m_loading = false;
+    m_result.reset();
+}
+
+void HistoryIndex::waitUntilLoaded()
+{
+    if (!m_loading)
+        return;
+    m_watcher.waitForFinished();
+    takeLoad();
+}
+
+void HistoryIndex::takeLoad()
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    const std::shared_ptr<Content> result = std::exchange(m_result, {});
+    const std::shared_ptr<const HistoryCalls::Table> live = std::exchange(m_live, {});
+    m_liveKeys.clear();
+    install(std::move(*result));
+    // Today's calls added meanwhile are past the part of today's log that was read; a call of
+    // another day may be in its file already.
+    if (live) {
+        const auto today = std::int32_t(m_today.toJulianDay());
+        keepLiveNotLoaded(*live, [today](const HistoryCalls::Row &r) { return r.day != today; });
+    }
+    emit loaded();
+}
+
+void HistoryIndex::install(Content content)
+{
+    m_loaded = std::move(content.loaded);
+    m_byKey = std::move(content.byKey);
+    m_marks = std::move(content.marks);
+    m_filesRead = content.filesRead;
+    m_foreignFiles = content.foreignFiles;
+    m_skipped = content.skipped;
+}
+
+HistoryIndex::Content HistoryIndex::build(
+    const QString &dir, const QDate &today, qint64 todayLimit, const std::atomic<bool> *stop)
+{
+    Content content;
+    // Oldest first, daily logs before downloads. QDir::System lists a link whose target is
+    // gone: it is a file that cannot be read.
     std::vector<std::pair<std::int32_t, QString>> logs;
     std::vector<std::pair<std::int32_t, QString>> downloads;
-    for (const QString &name : names) {
-        if (const QDate day = dayOfFile(name, today); day.isValid())
+    qint64 bytes = 0;
+    const QFileInfoList files
+        = QDir(dir).entryInfoList({QStringLiteral("*.idc")}, QDir::Files | QDir::System, QDir::Name);
+    for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        if (const QDate day = dayOfFile(name, today); day.isValid()) {
             logs.emplace_back(std::int32_t(day.toJulianDay()), name);
-        else if (const QDate at = dayOfDownload(name, today); at.isValid())
+            content.marks.push_back({name});
+            bytes += file.size();
+        } else if (const QDate at = dayOfDownload(name, today); at.isValid()) {
             downloads.emplace_back(std::int32_t(at.toJulianDay()), name);
-        else if (name.startsWith(QLatin1String("log")))
-            ++m_foreignFiles;
+            content.marks.push_back({name, file.size(), file.lastModified().toMSecsSinceEpoch()});
+        } else if (name.startsWith(QLatin1String("log"))) {
+            ++content.foreignFiles;
+        }
     }
     std::sort(logs.begin(), logs.end());
     std::sort(downloads.begin(), downloads.end());
 
+    const auto todayDay = std::int32_t(today.toJulianDay());
+    const QDir folder(dir);
     Builder builder;
-    for (const auto &[day, name] : logs)
-        readFile(QDir(dir).filePath(name), day, false, builder);
-    builder.dailyRows = builder.table.rows.size();
-    for (const auto &[day, name] : downloads)
-        readFile(QDir(dir).filePath(name), day, true, builder);
+    builder.stop = stop;
+    // A call takes some 60 bytes as this program logs it.
+    builder.rows.reserve(std::size_t(bytes / 56));
+    for (const auto &[day, name] : logs) {
+        if (stop && stop->load())
+            return {};
+        builder.readFile(folder.filePath(name), day, false, day == todayDay ? todayLimit : -1);
+    }
+    builder.dailyRows = builder.rows.size();
+    for (const auto &[day, name] : downloads) {
+        if (stop && stop->load())
+            return {};
+        builder.readFile(folder.filePath(name), day, true, -1);
+    }
+    content.filesRead = builder.filesRead;
+    content.skipped = builder.skipped;
 
-    auto &rows = builder.table.rows;
+    auto &rows = builder.rows;
     if (rows.size() > builder.dailyRows) {
         // A download repeats the calls the program saw live, and a memory not erased is
         // downloaded again: a call of the same number, day, minute, line and direction counts once.
-        auto signature = [&](const HistoryCalls::Row &r) {
-            return (std::uint64_t(builder.numberKeys[r.number]) << 32)
-                ^ (std::uint64_t(std::uint32_t(r.day)) << 19) ^ (std::uint64_t(r.minutes) << 8)
-                ^ (std::uint64_t(r.line) << 1) ^ r.received;
-        };
         std::unordered_set<std::uint64_t> seen;
         seen.reserve(rows.size());
         for (std::size_t i = 0; i < builder.dailyRows; ++i)
-            seen.insert(signature(rows[i]));
+            seen.insert(signatureOf(builder.numberKeys[rows[i].number], rows[i]));
         std::size_t kept = builder.dailyRows;
         for (std::size_t i = builder.dailyRows; i < rows.size(); ++i) {
-            if (seen.insert(signature(rows[i])).second)
+            if (seen.insert(signatureOf(builder.numberKeys[rows[i].number], rows[i])).second)
                 rows[kept++] = rows[i];
             else
-                ++m_skipped.repeatedCalls;
+                ++content.skipped.repeatedCalls;
         }
         rows.resize(kept);
     }
@@ -325,21 +554,31 @@ void HistoryIndex::load(const QString &dir, const QDate &today)
     }
     rows.shrink_to_fit();
 
-    builder.table.foldedNames.reserve(builder.table.names.size());
-    for (const QString &name : std::as_const(builder.table.names))
-        builder.table.foldedNames.append(HistoryCalls::fold(name));
-
-    m_byKey.reserve(rows.size());
+    // By key, each key's rows in row order: a counting sort over the ranks of the distinct keys,
+    // as the rows already come in order.
+    std::vector<std::uint32_t> keys = builder.numberKeys;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<std::uint32_t> rankOf(builder.numberKeys.size());
+    for (std::size_t n = 0; n < rankOf.size(); ++n)
+        rankOf[n]
+            = std::uint32_t(std::lower_bound(keys.begin(), keys.end(), builder.numberKeys[n]) - keys.begin());
+    std::vector<std::uint32_t> starts(keys.size() + 1, 0);
+    for (const HistoryCalls::Row &r : rows)
+        ++starts[rankOf[r.number] + 1];
+    // A call without a number has no history to find: key 0 is the first rank, left out.
+    const std::size_t skippedRows = !keys.empty() && keys.front() == 0 ? starts[1] : 0;
+    for (std::size_t k = 1; k < starts.size(); ++k)
+        starts[k] += starts[k - 1];
+    content.byKey.resize(rows.size() - skippedRows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::uint32_t key = builder.numberKeys[rows[i].number];
-        if (key != 0) // a call without a number has no history to find
-            m_byKey.push_back({key, std::uint32_t(i)});
+        const std::uint32_t rank = rankOf[rows[i].number];
+        const std::uint32_t key = keys[rank];
+        if (key != 0)
+            content.byKey[starts[rank]++ - skippedRows] = {key, std::uint32_t(i)};
     }
-    std::sort(m_byKey.begin(), m_byKey.end(), [](const KeyedRow &a, const KeyedRow &b) {
-        return (std::uint64_t(a.key) << 32 | a.row) < (std::uint64_t(b.key) << 32 | b.row);
-    });
-    m_byKey.shrink_to_fit();
-    m_loaded = std::make_shared<const HistoryCalls::Table>(std::move(builder.table));
+    content.loaded = std::make_shared<const HistoryCalls::Table>(builder.table());
+    return content;
 }
 
 void HistoryIndex::add(const CallLogRecord &record, const QDate &day)

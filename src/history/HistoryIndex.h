@@ -4,11 +4,15 @@
 #include "history/HistoryCalls.h"
 
 #include <QDate>
+#include <QFutureWatcher>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,8 +23,14 @@
 // as the phone book's lookup knows it. A call of a download that a daily log (or an earlier
 // download) already holds is left out. Lines that are not calls and files that cannot be read
 // are skipped and counted, never fatal.
-class HistoryIndex
+//
+// At start the files are read on a worker (startLoad()): years of logs take seconds, and a call
+// must never wait for them. Meanwhile the index holds only the calls logged since, says
+// isLoading(), and takes the worker's finished tables on its own thread before loaded().
+class HistoryIndex final : public QObject
 {
+    Q_OBJECT
+
 public:
     // One call as the caller card lists it.
     struct Call {
@@ -45,12 +55,28 @@ public:
 
     static constexpr int DefaultLimit = 20;
 
+    explicit HistoryIndex(QObject *parent = nullptr);
+    // A load under way stops at its next file and is waited for.
+    ~HistoryIndex() override;
+
     // Reads every daily log and download file of dir; the day of a daily log is its MMdd in the
     // latest year that puts it on or before today (the names carry no year), the day of a
     // download's call its dd-Mmm in the latest year that puts it on or before the download.
     void load(const QString &dir, const QDate &today);
+    // The same on a worker thread. Calls added meanwhile stay, each once: today's daily log is
+    // read only as far as it went when the load began (the calls after that are the ones added
+    // here), and a call of another day (one the office network brought late) that its file
+    // already holds is not kept twice.
+    void startLoad(const QString &dir, const QDate &today);
+    // From startLoad() until the files are in.
+    bool isLoading() const { return m_loading; }
+    // Waits for a load under way and takes it in now (tests, benchmarks).
+    void waitUntilLoaded();
+    // Runs on the worker before it reads the folder (tests hold a load back with it).
+    void setBeforeWorkerReads(std::function<void()> hook) { m_beforeWorkerReads = std::move(hook); }
     // Reads the folder of the last load again, on the given day. Calls logged since that a
-    // file does not hold (the daily log could not be written) are kept.
+    // file does not hold (the daily log could not be written) are kept. Nothing while a load
+    // is under way: it reads the folder already.
     void reload(const QDate &today);
     // Whether the folder now holds other call files than the last load read: a daily log or a
     // download that came or went, or a download written again. A daily log that only grew is
@@ -86,6 +112,11 @@ public:
     static QDate dayOfDateField(QByteArrayView date, const QDate &notAfter);
 
 private:
+signals:
+    // The worker's load is in: calls() and last() hold every call now.
+    void loaded();
+
+private:
     // A number's calls are found through this: sorted by key, then by row.
     struct KeyedRow {
         std::uint32_t key;
@@ -100,9 +131,30 @@ private:
         qint64 modified = 0;
         friend bool operator==(const FileMark &, const FileMark &) = default;
     };
+    // What a load makes, on whichever thread reads the files.
+    struct Content {
+        std::shared_ptr<const HistoryCalls::Table> loaded;
+        std::vector<KeyedRow> byKey;
+        std::vector<FileMark> marks;
+        int filesRead = 0;
+        int foreignFiles = 0;
+        Skipped skipped;
+    };
+    // todayLimit: the bytes of today's daily log to read, -1 for all of it. stop, when set,
+    // ends the reading at the next file.
+    static Content build(
+        const QString &dir, const QDate &today, qint64 todayLimit, const std::atomic<bool> *stop);
     static std::vector<FileMark> marksOf(const QString &dir, const QDate &today);
-    void readFile(const QString &path, std::int32_t day, bool download, Builder &builder);
     static Call toCall(const HistoryCalls::Row &r);
+    void install(Content content);
+    void reset(const QString &dir, const QDate &today);
+    // Drops a load under way unseen.
+    void cancelLoad();
+    void takeLoad();
+    // Adds the rows of live that the loaded tables do not hold; rows the check skips are
+    // added as they are.
+    void keepLiveNotLoaded(
+        const HistoryCalls::Table &live, const std::function<bool(const HistoryCalls::Row &)> &check);
     void addRow(HistoryCalls::Row row, const QString &number, const QString &name);
 
     std::shared_ptr<const HistoryCalls::Table> m_loaded;
@@ -115,4 +167,10 @@ private:
     int m_filesRead = 0;
     int m_foreignFiles = 0;
     Skipped m_skipped;
+
+    QFutureWatcher<void> m_watcher;
+    std::shared_ptr<Content> m_result; // filled by the worker
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    bool m_loading = false;
+    std::function<void()> m_beforeWorkerReads;
 };

@@ -46,6 +46,8 @@ inline const QString Close = QStringLiteral("Fechar");
 inline const QString CallCount = QStringLiteral("%1 chamadas");
 inline const QString OneCall = QStringLiteral("1 chamada");
 inline const QString Working = QStringLiteral("Processando as chamadas...");
+// The call files are still being read (the first minutes after start with years of logs).
+inline const QString Loading = QStringLiteral("Carregando o histórico…");
 inline const QString NothingSkipped = QStringLiteral("Nenhuma linha ignorada nos arquivos de chamadas.");
 inline const QString SkippedIntro = QStringLiteral("Ignorados ao ler os arquivos de chamadas: %1.");
 inline const QString SkippedDamaged = QStringLiteral("%1 linha(s) danificada(s)");

@@ -23,6 +23,7 @@ CallerCardInfo CallerCardInfo::collect(PhoneBook &book, const HistoryIndex &hist
     info.number = number.trimmed();
     info.contact = CallerContact::find(book, info.number);
     info.calls = history.last(info.number);
+    info.historyLoading = history.isLoading();
     return info;
 }
 

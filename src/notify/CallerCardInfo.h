@@ -16,6 +16,7 @@ struct CallerCardInfo {
     QList<HistoryIndex::Call> calls;
     bool formatNumbers = true; // the desk setting when the card was filled
     bool pageAvailable = true; // whether "Abrir página" has an address for the number
+    bool historyLoading = false; // calls holds only those logged since start; more are coming
 
     // The contact's name ("?" after one found by the last 8 digits alone), or the number.
     QString title() const;

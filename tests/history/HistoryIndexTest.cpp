@@ -1,11 +1,16 @@
 #include "history/HistoryIndex.h"
 #include "history/HistoryDestination.h"
+#include "history/OfficeLogs.h"
 
 #include "support/TempAppDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <semaphore>
 
 namespace {
 
@@ -205,6 +210,102 @@ TEST(HistoryIndex, ReloadReadsNewFilesAndKeepsLiveCallsNoFileHolds)
     ASSERT_EQ(index.last(QStringLiteral("1177778888")).size(), 1);
     EXPECT_EQ(index.calls().call(index.size() - 1).name, QStringLiteral("Ana"));
     EXPECT_FALSE(index.folderChanged());
+}
+
+std::vector<HistoryCalls::Call> everyCall(const HistoryIndex &index)
+{
+    const HistoryCalls calls = index.calls();
+    std::vector<HistoryCalls::Call> all;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        all.push_back(calls.call(i));
+    return all;
+}
+
+// Turns the event loop until the worker's load is in (at most 10 s).
+void waitForLoad(const HistoryIndex &index)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (index.isLoading() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The start's load on a worker makes the same index as one in place, over files with every
+// kind of fault: the same calls in the same order, the same lookups and the same sentence of
+// what was left out.
+TEST(HistoryIndex, ALoadOnTheWorkerEqualsOneInPlace)
+{
+    OfficeLogs logs;
+    HistoryIndex inPlace;
+    inPlace.load(logs.dir.path(), OfficeLogs::Today);
+    HistoryIndex worked;
+    int loadedSignals = 0;
+    QObject::connect(&worked, &HistoryIndex::loaded, [&] { ++loadedSignals; });
+    worked.startLoad(logs.dir.path(), OfficeLogs::Today);
+    waitForLoad(worked);
+    ASSERT_FALSE(worked.isLoading());
+    EXPECT_EQ(loadedSignals, 1);
+    ASSERT_EQ(inPlace.size(), 10u);
+    EXPECT_EQ(everyCall(worked), everyCall(inPlace));
+    EXPECT_EQ(worked.skipped(), inPlace.skipped());
+    EXPECT_EQ(worked.filesRead(), inPlace.filesRead());
+    EXPECT_EQ(worked.last(QStringLiteral("1133334444")), inPlace.last(QStringLiteral("1133334444")));
+    EXPECT_FALSE(worked.folderChanged());
+}
+
+// Calls come while the worker is held back: the window's thread never waits, and each call is
+// in the finished index once, whether its daily log was written before the worker read it or
+// not, and also when no file holds it.
+TEST(HistoryIndex, CallsDeliveredDuringTheLoadAreInItOnce)
+{
+    TenDays days;
+    HistoryIndex atStart;
+    atStart.load(days.dir.path(), Today);
+
+    HistoryIndex index;
+    std::binary_semaphore mayRead(0);
+    index.setBeforeWorkerReads([&] { mayRead.acquire(); });
+    index.startLoad(days.dir.path(), Today);
+    EXPECT_TRUE(index.isLoading());
+    EXPECT_FALSE(index.folderChanged());
+
+    HistoryDestination destination(index);
+    const auto deliver = [&](const char *number, const QDateTime &when, const char *logName) {
+        CallEvent call;
+        call.record = {"R", "5", "", "", number, "", when.toString(QStringLiteral("hh:mm")), "--:--:--", "-"};
+        call.when = when;
+        if (logName) // the daily log was written first, as the call pipeline does
+            days.dir.write(
+                QLatin1String(logName), days.dir.read(QLatin1String(logName)) + call.record.toLine());
+        EXPECT_TRUE(destination.deliver(call));
+    };
+    deliver("1122220001", QDateTime(Today, QTime(15, 0)), "log1213.idc"); // a live call
+    deliver("1122220002", QDateTime(Today.addDays(-1), QTime(23, 0)), "log1212.idc"); // a late one
+    deliver("1122220003", QDateTime(Today, QTime(15, 5)), nullptr); // its log could not be written
+    // Meanwhile the index answers with what came since start.
+    EXPECT_EQ(index.size(), 3u);
+    EXPECT_EQ(index.last(QStringLiteral("1122220001")).size(), 1);
+    EXPECT_TRUE(index.last(QStringLiteral("1133334444")).isEmpty());
+
+    mayRead.release();
+    waitForLoad(index);
+    ASSERT_FALSE(index.isLoading());
+    EXPECT_EQ(index.size(), atStart.size() + 3);
+    for (const char *number : {"1122220001", "1122220002", "1122220003"})
+        EXPECT_EQ(index.last(QString::fromLatin1(number)).size(), 1) << number;
+    EXPECT_EQ(index.last(QStringLiteral("1133334444")), atStart.last(QStringLiteral("1133334444")));
+    // The calls from the files come first, in the order an in-place load gives them.
+    auto calls = everyCall(index);
+    const auto before = everyCall(atStart);
+    ASSERT_GE(calls.size(), before.size());
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                    [](const HistoryCalls::Call &c) { return c.number.startsWith(QLatin1String("112222")); }),
+        calls.end());
+    EXPECT_EQ(calls, before);
+
+    // A later reload (the window's "Atualizar") still counts each once.
+    index.reload(Today);
+    EXPECT_EQ(index.size(), atStart.size() + 3);
 }
 
 TEST(HistoryIndex, DayOfADailyLogIsTheLatestOneNotAfterToday)

@@ -52,6 +52,11 @@ HistoryWindowBase::HistoryWindowBase(
     if (!m_index.dir().isEmpty())
         m_folderWatch->addPath(m_index.dir());
     connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, m_settle, qOverload<>(&QTimer::start));
+    // Opened while the call files are still being read at start: filled in once they are.
+    connect(&m_index, &HistoryIndex::loaded, this, [this] {
+        if (m_built)
+            refresh();
+    });
     // What came while no such window was open (a download, another day's log).
     if (m_index.folderChanged())
         m_index.reload(today());
@@ -104,6 +109,11 @@ void HistoryWindowBase::folderTouched()
 void HistoryWindowBase::refresh()
 {
     m_built = true;
+    if (m_index.isLoading()) {
+        m_skipped->setText(HistoryMessages::Loading);
+        showBusy();
+        return;
+    }
     m_skipped->setText(m_index.skippedText());
     schedule();
 }
@@ -112,6 +122,8 @@ void HistoryWindowBase::schedule()
 {
     m_typing->stop();
     if (!m_built) // controls set up by the window's constructor: its refresh() runs once for all
+        return;
+    if (m_index.isLoading()) // the controls are taken as they are when the calls are in
         return;
     m_query.start();
     showBusy();
@@ -130,7 +142,7 @@ void HistoryWindowBase::setPrinting(bool printing)
 
 void HistoryWindowBase::showBusy()
 {
-    if (m_query.isBusy() || m_printing)
+    if (m_query.isBusy() || m_printing || m_index.isLoading())
         m_busy->start();
     else
         m_busy->stop();
@@ -138,7 +150,7 @@ void HistoryWindowBase::showBusy()
 
 bool HistoryWindowBase::isWorking() const
 {
-    return m_query.isBusy() || m_typing->isActive();
+    return m_query.isBusy() || m_typing->isActive() || m_index.isLoading();
 }
 
 void HistoryWindowBase::waitUntilShown()

@@ -34,8 +34,10 @@ public:
     void refresh();
     // "Atualizar": reads the program folder again, then refreshes.
     void reload();
+    // Also while the history is still loading.
     bool isWorking() const;
-    // Waits until the run now under way has been shown (tests, screenshots).
+    // Waits until the run now under way has been shown (tests, screenshots), the history's
+    // load first when it is under way.
     void waitUntilShown();
 
 protected:

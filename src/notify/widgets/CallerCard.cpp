@@ -1,6 +1,7 @@
 #include "notify/widgets/CallerCard.h"
 
 #include "common/PhoneFormat.h"
+#include "history/HistoryMessages.h"
 #include "notify/NotifyMessages.h"
 
 #include <QClipboard>
@@ -87,6 +88,14 @@ CallerCard::CallerCard(QWidget *parent)
 
 void CallerCard::show(const CallerCardInfo &info)
 {
+    fill(info);
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void CallerCard::fill(const CallerCardInfo &info)
+{
     m_info = info;
     const PhoneRecord &r = info.contact.fields;
     setWindowTitle(Msg::CardTitle.arg(info.title()));
@@ -135,16 +144,14 @@ void CallerCard::show(const CallerCardInfo &info)
 
     m_calls.setCalls(info.calls);
     m_table->setVisible(!info.calls.isEmpty());
-    m_noCalls->setVisible(info.calls.isEmpty());
+    m_noCalls->setText(info.historyLoading ? HistoryMessages::Loading : Msg::CardNoCalls);
+    m_noCalls->setVisible(info.calls.isEmpty() || info.historyLoading);
     m_table->resizeColumnsToContents();
 
     m_edit->setText(info.contact.known() ? Msg::CardEdit : Msg::CardRegister);
     m_page->setEnabled(info.pageAvailable);
     m_page->setToolTip(info.pageAvailable ? QString() : Msg::CardNoPageTip);
     m_copied->clear();
-    QWidget::show();
-    raise();
-    activateWindow();
 }
 
 void CallerCard::keyPressEvent(QKeyEvent *event)

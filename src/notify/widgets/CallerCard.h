@@ -18,7 +18,10 @@ class CallerCard final : public QWidget
 public:
     explicit CallerCard(QWidget *parent = nullptr);
 
+    // Fills the card and brings it up.
     void show(const CallerCardInfo &info);
+    // Fills the card where it is (the history came in after it was opened).
+    void fill(const CallerCardInfo &info);
     const CallerCardInfo &info() const { return m_info; }
 
 signals:

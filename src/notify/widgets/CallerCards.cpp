@@ -9,6 +9,12 @@ CallerCards::CallerCards(PhoneBook &book, const HistoryIndex &history, QWidget *
     , m_history(history)
     , m_parentWindow(parentWindow)
 {
+    // Cards opened while the history was loading said so: they fill in now.
+    connect(&history, &HistoryIndex::loaded, this, [this] {
+        for (const auto &card : std::as_const(m_cards))
+            if (card)
+                card->fill(collect(card->info().number));
+    });
 }
 
 CallerCards::~CallerCards()

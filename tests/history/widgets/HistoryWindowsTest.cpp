@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <semaphore>
+
 namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
@@ -95,6 +97,46 @@ TEST(HistoryWindow, EachFilterChangesTheCountShown)
         QStringLiteral(
             "Ignorados ao ler os arquivos de chamadas: 3 linha(s) danificada(s), 1 arquivo(s) que não "
             "puderam ser lidos, 1 chamada(s) de download já registrada(s)."));
+}
+
+// Both windows opened while the start's load is held back: they say the history is loading,
+// show nothing of it, and fill in by themselves once it is in (a control changed meanwhile
+// counts).
+TEST(HistoryWindows, SayTheHistoryIsLoadingAndFillInAfter)
+{
+    OfficeLogs logs;
+    HistoryIndex index;
+    std::binary_semaphore mayRead(0);
+    index.setBeforeWorkerReads([&] { mayRead.acquire(); });
+    index.startLoad(logs.dir.path(), OfficeLogs::Today);
+    FixedClock clock {QDateTime(OfficeLogs::Today, QTime(18, 0))};
+    ScriptedPrompter prompter;
+    CurrentPrinter printer {prompter};
+    HistoryWindow history(index, clock, prompter, printer);
+    StatisticsWindow statistics(index, clock, prompter, printer);
+    history.show();
+    statistics.show();
+    choose(&history, "direction", int(HistoryFilter::Direction::Made));
+    QCoreApplication::processEvents();
+    for (HistoryWindowBase *w :
+        {static_cast<HistoryWindowBase *>(&history), static_cast<HistoryWindowBase *>(&statistics)}) {
+        EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("skipped"))->text(),
+            QStringLiteral("Carregando o histórico…"));
+        EXPECT_TRUE(w->isWorking());
+        EXPECT_TRUE(w->findChild<BusyIndicator *>()->isWorking());
+    }
+    EXPECT_EQ(history.model().rowCount(), 0);
+    EXPECT_TRUE(history.findChild<QLabel *>(QStringLiteral("count"))->text().isEmpty());
+
+    mayRead.release();
+    EXPECT_EQ(countShown(history), QStringLiteral("2 chamadas"));
+    statistics.waitUntilShown();
+    EXPECT_EQ(statistics.findChild<QLabel *>(QStringLiteral("summary"))->text(),
+        QStringLiteral("10 chamadas: 8 recebidas, 2 efetuadas"));
+    EXPECT_TRUE(history.findChild<QLabel *>(QStringLiteral("skipped"))
+                    ->text()
+                    .startsWith(QStringLiteral("Ignorados")));
+    EXPECT_FALSE(history.findChild<BusyIndicator *>()->isWorking());
 }
 
 TEST(HistoryWindow, ANewCallShowsAfterRefreshAndADoubleClickAsksForItsCard)

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <semaphore>
+
 namespace {
 
 const QDate Today(2026, 12, 13);
@@ -96,6 +98,34 @@ TEST_F(CallerCardWindow, AContactWithThirtyCallsShowsItsFieldsAndTheNewestTwenty
         const QString here = cell(table, row, 0) + cell(table, row, 1);
         EXPECT_GT(prev, here) << row;
     }
+}
+
+// A card opened while the start's load is held back shows the calls that came since, says the
+// rest is loading, and fills in where it is once the history is in.
+TEST_F(CallerCardWindow, SaysTheHistoryIsLoadingThenFillsIn)
+{
+    std::binary_semaphore mayRead(0);
+    history.setBeforeWorkerReads([&] { mayRead.acquire(); });
+    history.startLoad(dir.path(), Today);
+    history.add(CallLogRecord {"R", "7", "", "", "1133334444", "", "18:00", "--:--:--", "Ana Souza"}, Today);
+    CallerCard *card = cards.open(QStringLiteral("1133334444"));
+    ASSERT_NE(card, nullptr);
+    auto *table = card->findChild<QTableView *>(QStringLiteral("calls"));
+    auto *note = card->findChild<QLabel *>(QStringLiteral("noCalls"));
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Carregando o histórico…"));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Ana Souza"));
+
+    mayRead.release();
+    while (history.isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(table->model()->rowCount(), 20);
+    EXPECT_EQ(cell(table, 0, 0), QStringLiteral("13-Dez"));
+    EXPECT_EQ(cell(table, 0, 1), QStringLiteral("18:00"));
+    EXPECT_EQ(cell(table, 1, 1), QStringLiteral("11:09"));
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(CallerCardWindow, AnUnknownNumberSaysItHasNoCallsAndOffersToRegisterIt)
