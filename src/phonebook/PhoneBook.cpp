@@ -45,7 +45,7 @@ void PhoneBook::storeChanged()
     if (m_store->changeCount() != m_changesSeen) {
         m_changesSeen = m_store->changeCount();
         m_areaCodes.invalidate();
-        m_indexUpdater.rebuild();
+        m_indexUpdater.follow();
     }
     if (m_storeNotice)
         m_storeNotice();
@@ -56,12 +56,15 @@ void PhoneBook::startIndex()
     m_indexUpdater.loadAtStart();
 }
 
-void PhoneBook::indexChanged()
+void PhoneBook::indexChanged(bool whole)
 {
     m_changesSeen = m_store->changeCount();
     m_areaCodes.invalidate();
     state.ScanRecord = state.RecordCount + 1;
-    m_indexUpdater.rebuild();
+    if (whole)
+        m_indexUpdater.rebuild();
+    else
+        m_indexUpdater.follow(true);
 }
 
 bool PhoneBook::open()
@@ -100,7 +103,7 @@ bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
     if (ok
         || (m_store->lastFailure() == PhoneBookStore::Failure::Storage && !m_store->filePath().isEmpty())) {
         m_areaCodes.invalidate();
-        m_indexUpdater.rebuild();
+        m_indexUpdater.follow(true);
     }
     return ok;
 }
@@ -116,7 +119,7 @@ bool PhoneBook::deleteRecord(int n)
     state.RecordCount = qMax(kept, 1);
     if (state.CurrentRecord > state.RecordCount)
         state.CurrentRecord = state.RecordCount;
-    indexChanged();
+    indexChanged(false);
     return true;
 }
 
@@ -176,6 +179,15 @@ bool PhoneBook::exportText()
 bool PhoneBook::GeraRef()
 {
     m_indexUpdater.finish();
+    if (m_store->followsRows()) {
+        // Made with the rows' ids, which the next change and the next start follow.
+        m_indexUpdater.rebuild();
+        const bool ok = m_indexUpdater.finish();
+        if (!ok)
+            m_error = m_indexUpdater.errorString();
+        state.ScanRecord = state.RecordCount + 1;
+        return ok;
+    }
     const QByteArray mark = m_store->contentMark();
     const bool ok = m_index.build(*m_store, state.RecordCount);
     if (ok)
