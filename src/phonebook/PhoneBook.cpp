@@ -26,6 +26,18 @@ PhoneBook::PhoneBook(const QString &appDir, std::unique_ptr<PhoneBookStore> stor
     QObject::connect(&m_indexUpdater, &PhoneIndexUpdater::updated, [this] {
         if (!m_store->isAvailable())
             recount();
+        if (m_followNotice && !m_indexUpdater.isBusy()) {
+            // Another desk's change followed by the row: the record count is the index's.
+            m_followNotice = false;
+            if (const int rows = m_indexUpdater.rowCount(); rows >= 0 && m_store->isAvailable())
+                state.RecordCount = std::max(rows, 1);
+            else
+                recount();
+            if (state.CurrentRecord > state.RecordCount)
+                state.CurrentRecord = state.RecordCount;
+            if (m_storeNotice)
+                m_storeNotice();
+        }
     });
 }
 
@@ -37,6 +49,15 @@ QString PhoneBook::phoneDatPath() const
 
 void PhoneBook::storeChanged()
 {
+    if (m_store->changeCount() != m_changesSeen && m_store->followsRows() && m_store->isAvailable()) {
+        // Followed by the row away from this thread: the count and the windows' notice come
+        // with the index, and a call meanwhile is answered from the index in use.
+        m_changesSeen = m_store->changeCount();
+        m_areaCodes.invalidate();
+        m_followNotice = true;
+        m_indexUpdater.follow();
+        return;
+    }
     recount();
     if (state.CurrentRecord > state.RecordCount)
         state.CurrentRecord = state.RecordCount;

@@ -148,6 +148,7 @@ private:
     std::function<void()> m_storeNotice;
     quint64 m_changesSeen = 0; // the store's changeCount() the index was last rebuilt for
     void storeChanged();
+    bool m_followNotice = false; // another desk's change is being followed by the row
     AreaCodeMatch m_areaCodes;
     bool m_lastUncertain = false;
     // What the lookups' answers depended on at the last answerGeneration().

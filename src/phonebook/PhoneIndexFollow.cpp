@@ -44,6 +44,49 @@ void setNumber(char *entry, qint32 n)
 
 } // namespace
 
+PhoneIndexUpdater::Follower::Follower(std::unique_ptr<PhoneBookStore> store)
+    : m_store(std::move(store))
+    , m_thread([this] { loop(); })
+{
+}
+
+PhoneIndexUpdater::Follower::~Follower()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void PhoneIndexUpdater::Follower::post(std::function<void(PhoneBookStore &)> job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void PhoneIndexUpdater::Follower::loop()
+{
+    for (;;) {
+        std::function<void(PhoneBookStore &)> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job(*m_store);
+    }
+    // Its connection belongs to this thread.
+    m_store.reset();
+}
+
 PhoneIndexUpdater::Rows PhoneIndexUpdater::savedRows(const QString &indexPath, int records)
 {
     Rows rows;

@@ -226,6 +226,31 @@ void PhoneIndexUpdater::start(Job job)
     Rows rows;
     if (job == Job::Follow)
         rows = {m_ids, m_rowMark, m_index.tableEntries(), m_index.patches(), m_badRecords};
+    const auto delivered = [this, run] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, run] {
+                // finish() may have taken this run's result already.
+                if (m_running && run == m_run)
+                    takeResult();
+            },
+            Qt::QueuedConnection);
+    };
+    if (job == Job::Follow) {
+        // On the follower's thread, whose store keeps its connection from one change to the
+        // next: a change is then one round of queries, not a new connection.
+        if (!m_follower)
+            m_follower = std::make_unique<Follower>(m_phones.openAnother());
+        auto task = std::make_shared<std::packaged_task<Result(PhoneBookStore &)>>(
+            [indexPath, rows = std::move(rows), delivered](PhoneBookStore &phones) {
+                Result result = followRows(indexPath, phones, rows);
+                delivered();
+                return result;
+            });
+        m_worker = task->get_future();
+        m_follower->post([task](PhoneBookStore &phones) { (*task)(phones); });
+        return;
+    }
     // Made here, used and destroyed on the worker: a server connection belongs to the thread
     // that opens it.
     std::shared_ptr<PhoneBookStore> phones = m_phones.openAnother();
@@ -233,19 +258,12 @@ void PhoneIndexUpdater::start(Job job)
     // The destructor waits for the worker, so this object outlives it; a notice still queued
     // when the object goes is dropped with it.
     m_worker = std::async(std::launch::async,
-        [this, indexPath, phones = std::move(phones), job, rows = std::move(rows), run,
+        [indexPath, phones = std::move(phones), job, rows = std::move(rows), delivered,
             starterCpu]() mutable {
             leaveProcessorOf(starterCpu);
             Result result = work(indexPath, *phones, job, rows);
             phones.reset();
-            QMetaObject::invokeMethod(
-                this,
-                [this, run] {
-                    // finish() may have taken this run's result already.
-                    if (m_running && run == m_run)
-                        takeResult();
-                },
-                Qt::QueuedConnection);
+            delivered();
             return result;
         });
 }

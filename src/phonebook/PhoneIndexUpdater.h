@@ -5,9 +5,14 @@
 #include <QObject>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class PhoneIndex;
@@ -56,6 +61,8 @@ public:
         TooMany, // the whole store read again: too many rows changed to go by the row
     };
     Reload lastReload() const { return m_lastReload; }
+    // The rows the index in use was made from; -1 when it does not follow rows.
+    int rowCount() const { return m_ids ? int(m_ids->size()) : -1; }
     // Whole reads of the store since start, the first build included.
     int fullReloads() const { return m_fullReloads; }
     // Rows of the last change followed by the row.
@@ -127,8 +134,27 @@ private:
     // Takes the finished worker's table; starts the next run when a change came meanwhile.
     void takeResult();
 
+    // A thread of its own with a store of its own for following rows (PhoneIndexFollow.cpp).
+    class Follower
+    {
+    public:
+        explicit Follower(std::unique_ptr<PhoneBookStore> store);
+        ~Follower();
+        void post(std::function<void(PhoneBookStore &)> job);
+
+    private:
+        void loop();
+        std::unique_ptr<PhoneBookStore> m_store;
+        std::mutex m_mutex;
+        std::condition_variable m_wake;
+        std::deque<std::function<void(PhoneBookStore &)>> m_jobs;
+        bool m_stop = false;
+        std::thread m_thread; // last: started once the rest is made
+    };
+
     PhoneIndex &m_index;
     PhoneBookStore &m_phones;
+    std::unique_ptr<Follower> m_follower;
     std::future<Result> m_worker;
     quint64 m_run = 0; // the worker's run, counted from 1
     bool m_running = false;
