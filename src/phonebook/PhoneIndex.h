@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -157,6 +158,9 @@ private:
     int m_records = 0; // records in m_data and patched past its end
     int m_tableRecords = 0; // records in m_data
     std::map<int, QByteArray> m_patched; // record -> entry
+    // The patched entries' stored tails -> the records holding them: a lookup asks for the
+    // windows of its key instead of comparing every patched entry.
+    QHash<QByteArray, std::set<int>> m_patchedTails;
     QHash<QByteArrayView, int> m_first; // stored tail bytes -> first record holding it
     std::vector<Tail> m_tails; // grouped by their last 4 bytes, by record within a group
     // A digit group: where it starts in m_tails (it ends where the next one starts), and when

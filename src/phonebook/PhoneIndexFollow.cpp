@@ -17,8 +17,12 @@
 
 namespace {
 
-// More entries patched than this and the table is made again (in memory) at the next change.
-constexpr std::size_t CompactAt = 1024;
+// More entries patched than this and the table is made again (in memory) at the next change:
+// a lookup costs the same with any number of them, but each change copies their list.
+std::size_t compactAt(std::size_t rows)
+{
+    return std::max<std::size_t>(4096, rows / 4);
+}
 
 QString rowsPath(const QString &indexPath)
 {
@@ -183,7 +187,7 @@ PhoneIndexUpdater::Result PhoneIndexUpdater::followRows(
     std::sort(gone.begin(), gone.end());
     // Rows only changed or added after the last one keep every record's number: their entries
     // are patched into the table in use.
-    bool renumbers = !gone.empty() || rows.patches.size() + changes.changed.size() > CompactAt;
+    bool renumbers = !gone.empty() || rows.patches.size() + changes.changed.size() > compactAt(old.size());
     for (const auto &[id, bytes] : changes.changed)
         renumbers = renumbers || (!known(id) && !old.empty() && id < old.back());
     result.ok = true;

@@ -8,6 +8,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -43,6 +44,18 @@ public:
         }
     }
 
+    // The first record holding one of the windows as a stored tail, or none.
+    int first(const QHash<QByteArray, std::set<int>> &tails, int none) const
+    {
+        int found = none;
+        for (const auto &w : m_windows) {
+            const auto it = tails.constFind(QByteArray::fromRawData(w.data(), IndexRecord::TailWidth));
+            if (it != tails.cend() && !it->empty())
+                found = std::min(found, *it->begin());
+        }
+        return found;
+    }
+
     // Whether an entry (IndexRecord::Size bytes) answers the number.
     bool match(const char *entry) const
     {
@@ -69,6 +82,13 @@ void PhoneIndex::patch(const std::vector<std::pair<int, QByteArray>> &entries)
         if (record < 1 || record > m_records + 1)
             continue;
         const QByteArray entry = IndexRecord::padded(given);
+        if (const auto was = m_patched.find(record); was != m_patched.end()) {
+            for (int k = 0; k < IndexRecord::TailCount; ++k)
+                m_patchedTails[was->second.mid(k * IndexRecord::TailWidth, IndexRecord::TailWidth)].erase(
+                    record);
+        }
+        for (int k = 0; k < IndexRecord::TailCount; ++k)
+            m_patchedTails[entry.mid(k * IndexRecord::TailWidth, IndexRecord::TailWidth)].insert(record);
         m_patched[record] = entry;
         const QString name = IndexRecord::storedName(entry);
         const bool named = !name.isEmpty() && name != u"-";
@@ -98,15 +118,9 @@ int PhoneIndex::withPatches(const QString &number, int recordCount, int found) c
 {
     const Windows windows(number);
     // The first patched record that answers.
-    int patched = recordCount + 1;
-    for (const auto &[record, entry] : m_patched) {
-        if (record > recordCount)
-            break;
-        if (windows.match(entry.constData())) {
-            patched = record;
-            break;
-        }
-    }
+    int patched = windows.first(m_patchedTails, recordCount + 1);
+    if (patched > recordCount)
+        patched = recordCount + 1;
     // No record of the table answered: neither does one of them unpatched.
     if (found > recordCount)
         return patched;

@@ -187,7 +187,9 @@ PhoneIndexUpdater::Result PhoneIndexUpdater::work(
         }
     }
     if (phones.followsRows()) {
-        Result whole = readWhole(indexPath, phones, Reload::OtherTable);
+        // At start there is nothing to say of it; later, the table was replaced here.
+        Result whole
+            = readWhole(indexPath, phones, job == Job::LoadAtStart ? Reload::None : Reload::OtherTable);
         // A server out of reach at start: calls are answered from the last run's index.
         if (!whole.ok && job == Job::LoadAtStart) {
             whole.index->loadNow();

@@ -59,14 +59,16 @@ DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::readChanges(
         changes->kind = RowChanges::Kind::Whole;
         return end(Outcome::Done);
     }
+    // The numbers written into the statement: a prepared one's generic plan reads the whole
+    // table instead of the few rows the index on change_xact finds.
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
-    rows.prepare(QStringLiteral("SELECT id, row_version%1 FROM %2 WHERE change_xact >= ? ORDER BY id LIMIT ?")
-                     .arg(withBytes ? QStringLiteral(", ") + PhoneBookSchema::columnList() : QString(),
-                         PhoneBookSchema::ContactsTable));
-    rows.addBindValue(since.from);
-    rows.addBindValue(limit + 1);
-    if (!rows.exec())
+    if (!rows.exec(
+            QStringLiteral("SELECT id, row_version%1 FROM %2 WHERE change_xact >= %3 ORDER BY id LIMIT %4")
+                .arg(withBytes ? QStringLiteral(", ") + PhoneBookSchema::columnList() : QString(),
+                    PhoneBookSchema::ContactsTable)
+                .arg(since.from)
+                .arg(limit + 1)))
         return (m_serverError = rows.lastError().text(), end(Outcome::Failed));
     while (rows.next()) {
         changes->changed.emplace_back(
@@ -75,11 +77,10 @@ DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::readChanges(
     }
     QSqlQuery gone(db);
     gone.setForwardOnly(true);
-    gone.prepare(QStringLiteral("SELECT DISTINCT id FROM %1 WHERE xact >= ? LIMIT ?")
-                     .arg(PhoneBookSchema::DeletedTable));
-    gone.addBindValue(since.from);
-    gone.addBindValue(limit + 1);
-    if (!gone.exec())
+    if (!gone.exec(QStringLiteral("SELECT DISTINCT id FROM %1 WHERE xact >= %2 LIMIT %3")
+                       .arg(PhoneBookSchema::DeletedTable)
+                       .arg(since.from)
+                       .arg(limit + 1)))
         return (m_serverError = gone.lastError().text(), end(Outcome::Failed));
     while (gone.next())
         changes->deleted.push_back(gone.value(0).toLongLong());
