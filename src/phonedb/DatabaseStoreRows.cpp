@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace {
 
@@ -19,10 +20,12 @@ struct TableNow {
     qint64 pruned = 0;
 };
 
-bool tableNow(QSqlDatabase &db, const QString &location, TableNow *now, QString *error)
+// begin: the statement that starts the snapshot (the driver takes one statement at a time).
+bool tableNow(QSqlDatabase &db, const QString &location, TableNow *now, QString *error, const QString &begin)
 {
     QSqlQuery q(db);
-    if (!q.exec(
+    if (!q.exec(begin)
+        || !q.exec(
             QStringLiteral("SELECT '%1'::regclass::oid, (SELECT CASE WHEN is_called THEN last_value ELSE 0 "
                            "END FROM %2), (SELECT max(pruned) FROM %3), "
                            "pg_snapshot_xmin(pg_current_snapshot())::text::bigint")
@@ -40,18 +43,19 @@ bool tableNow(QSqlDatabase &db, const QString &location, TableNow *now, QString 
     return true;
 }
 
+const QString Snapshot = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+
 } // namespace
 
 DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::readChanges(
     QSqlDatabase &db, const RowMark &since, int limit, bool withBytes, RowChanges *changes)
 {
-    QSqlQuery(db).exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     const auto end = [&db](Outcome outcome) {
         QSqlQuery(db).exec(QStringLiteral("COMMIT"));
         return outcome;
     };
     TableNow now;
-    if (!tableNow(db, location(), &now, &m_serverError))
+    if (!tableNow(db, location(), &now, &m_serverError, Snapshot))
         return end(Outcome::Failed);
     changes->mark = {now.table, now.running};
     // Another table (made again, emptied by a restore), or deletes pruned since the mark.
@@ -59,33 +63,35 @@ DatabasePhoneBookStore::Outcome DatabasePhoneBookStore::readChanges(
         changes->kind = RowChanges::Kind::Whole;
         return end(Outcome::Done);
     }
-    // The numbers written into the statement: a prepared one's generic plan reads the whole
-    // table instead of the few rows the index on change_xact finds.
+    // The rows changed and the ids deleted in one statement; the numbers written into it, as
+    // a prepared one's generic plan reads the whole table instead of the few rows the index
+    // on change_xact finds.
+    QStringList blanks;
+    for (int f = 0; f < PhoneRecord::FieldCount; ++f)
+        blanks << QStringLiteral("''");
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
-    if (!rows.exec(
-            QStringLiteral("SELECT id, row_version%1 FROM %2 WHERE change_xact >= %3 ORDER BY id LIMIT %4")
-                .arg(withBytes ? QStringLiteral(", ") + PhoneBookSchema::columnList() : QString(),
-                    PhoneBookSchema::ContactsTable)
-                .arg(since.from)
-                .arg(limit + 1)))
-        return (m_serverError = rows.lastError().text(), end(Outcome::Failed));
-    while (rows.next()) {
-        changes->changed.emplace_back(
-            rows.value(0).toLongLong(), withBytes ? ContactRowMapping::bytesAt(rows, 2) : QByteArray());
-        changes->versions.push_back(rows.value(1).toInt());
-    }
-    QSqlQuery gone(db);
-    gone.setForwardOnly(true);
-    if (!gone.exec(QStringLiteral("SELECT DISTINCT id FROM %1 WHERE xact >= %2 LIMIT %3")
-                       .arg(PhoneBookSchema::DeletedTable)
+    if (!rows.exec(QStringLiteral(
+            "(SELECT 0, id, row_version%1 FROM %2 WHERE change_xact >= %5 ORDER BY id LIMIT %6) "
+            "UNION ALL (SELECT DISTINCT 1, id, 0%3 FROM %4 WHERE xact >= %5 LIMIT %6)")
+                       .arg(withBytes ? QStringLiteral(", ") + PhoneBookSchema::columnList() : QString(),
+                           PhoneBookSchema::ContactsTable,
+                           withBytes ? QStringLiteral(", ") + blanks.join(QStringLiteral(", ")) : QString(),
+                           PhoneBookSchema::DeletedTable)
                        .arg(since.from)
                        .arg(limit + 1)))
-        return (m_serverError = gone.lastError().text(), end(Outcome::Failed));
-    while (gone.next())
-        changes->deleted.push_back(gone.value(0).toLongLong());
-    if (rows.lastError().isValid() || gone.lastError().isValid())
-        return (m_serverError = rows.lastError().text() + gone.lastError().text(), end(Outcome::Failed));
+        return (m_serverError = rows.lastError().text(), end(Outcome::Failed));
+    while (rows.next()) {
+        const qint64 id = rows.value(1).toLongLong();
+        if (rows.value(0).toInt() == 1) {
+            changes->deleted.push_back(id);
+            continue;
+        }
+        changes->changed.emplace_back(id, withBytes ? ContactRowMapping::bytesAt(rows, 3) : QByteArray());
+        changes->versions.push_back(rows.value(2).toInt());
+    }
+    if (rows.lastError().isValid())
+        return (m_serverError = rows.lastError().text(), end(Outcome::Failed));
     const bool tooMany = changes->changed.size() + changes->deleted.size() > size_t(limit);
     changes->kind = tooMany ? RowChanges::Kind::Whole : RowChanges::Kind::Rows;
     if (tooMany) {
@@ -112,13 +118,12 @@ bool DatabasePhoneBookStore::forEachRow(
     const std::function<bool(qint64, QByteArrayView)> &visit, RowMark *mark)
 {
     const bool ok = perform([&](QSqlDatabase &db) {
-        QSqlQuery(db).exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         const auto end = [&db](Outcome outcome) {
             QSqlQuery(db).exec(QStringLiteral("COMMIT"));
             return outcome;
         };
         TableNow now;
-        if (!tableNow(db, location(), &now, &m_serverError))
+        if (!tableNow(db, location(), &now, &m_serverError, Snapshot))
             return end(Outcome::Failed);
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -148,9 +153,9 @@ bool DatabasePhoneBookStore::loadRows(QSqlDatabase &db)
 {
     // Read first: a change made while the rows are read moves it again.
     const qint64 counter = m_listens ? PhoneBookSchema::changeCounter(db) : -1;
-    QSqlQuery(db).exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     TableNow now;
-    const bool ok = tableNow(db, location(), &now, &m_serverError) && m_numbering.load(db, &m_serverError);
+    const bool ok
+        = tableNow(db, location(), &now, &m_serverError, Snapshot) && m_numbering.load(db, &m_serverError);
     QSqlQuery(db).exec(QStringLiteral("COMMIT"));
     if (!ok)
         return false;
