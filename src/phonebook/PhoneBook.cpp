@@ -1,3 +1,4 @@
+// The phone book of the program directory and the operations that keep its store and index in step.
 #include "phonebook/PhoneBook.h"
 
 #include "common/Cp1252.h"

@@ -1,3 +1,5 @@
+// Keeps the number index following the contacts on a worker thread: read at start, made again
+// after a change, or brought to the rows another desk changed.
 #include "phonebook/PhoneIndexUpdater.h"
 
 #include "phonebook/PhoneBookStore.h"

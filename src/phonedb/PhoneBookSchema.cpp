@@ -1,3 +1,4 @@
+// The phone book's tables on the server: made on first use and upgraded in place.
 #include "phonedb/PhoneBookSchema.h"
 
 #include "phonedb/DatabaseStoreMessages.h"
