@@ -148,7 +148,6 @@ private:
     std::function<void()> m_storeNotice;
     quint64 m_changesSeen = 0; // the store's changeCount() the index was last rebuilt for
     void storeChanged();
-    bool m_followNotice = false; // another desk's change is being followed by the row
     AreaCodeMatch m_areaCodes;
     bool m_lastUncertain = false;
     // What the lookups' answers depended on at the last answerGeneration().
@@ -166,8 +165,7 @@ private:
     // False while index.tmp, current but not loaded yet, answers by a pass over the file.
     bool ensureIndexFollows()
     {
-        // Following another desk's rows: the index in use answers meanwhile, never the server.
-        if (!m_indexUpdater.isBusy() || m_indexUpdater.isFollowing())
+        if (!m_indexUpdater.isBusy())
             return true;
         if (m_indexUpdater.isLoadingCurrentIndex())
             return false;
@@ -175,9 +173,7 @@ private:
         return true;
     }
     PhoneIndex::Answer m_fileAnswer; // the last answer of such a pass
-    // A change of this desk: whole (a restore, an import) has the index made again from the
-    // store; otherwise it follows the rows changed.
-    void indexChanged(bool whole = true);
+    void indexChanged();
     // The first record of phone.dat whose phones answer the number, or RecordCount + 1.
     int scanPhoneDat(const QString &number);
 };

@@ -32,9 +32,8 @@ void PhoneBookPanel::refresh()
     setVisible(shared);
     if (!shared)
         return;
-    const PhoneIndexUpdater &index = m_book.indexUpdater();
-    const PhoneBookStatus status = PhoneBookStatus::of(m_book.storeAvailable(), m_book.store().location(),
-        m_book.badRecordCount(), index.lastReload(), index.rowsFollowed());
+    const PhoneBookStatus status
+        = PhoneBookStatus::of(m_book.storeAvailable(), m_book.store().location(), m_book.badRecordCount());
     setText(status.text);
     setToolTip(status.tip);
 }
