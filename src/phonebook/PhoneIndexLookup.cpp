@@ -170,30 +170,13 @@ int PhoneIndex::scan(const QString &number, int recordCount) const
     if (keySize < IndexRecord::TailWidth)
         return recordCount + 1;
     int best = recordCount + 1;
-    // The key "number + 11 spaces" as Windows-1252 bytes. Stored tails are such bytes, so a
-    // window of the key can only match when each of its characters has a byte of its own;
-    // the positions of the others are kept and their windows skipped.
-    QVarLengthArray<char, 64> key(keySize, ' ');
-    QVarLengthArray<qsizetype, 4> bad;
-    for (qsizetype i = 0; i < number.size(); ++i) {
-        const char16_t c = number[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            key[i] = char(c);
-            continue;
-        }
-        const QStringView one(number.constData() + i, 1);
-        const QByteArray byte = Cp1252::encode(one);
-        if (Cp1252::decode(byte) == one)
-            key[i] = byte[0];
-        else
-            bad.append(i);
-    }
-
-    qsizetype nextBad = 0;
+    // Stored tails are Windows-1252 bytes: a window of the key holding a character without a
+    // byte of its own is skipped.
+    QVarLengthArray<char, 64> key;
+    QVarLengthArray<bool, 64> bad;
+    lookupKey(number, key, bad);
     for (qsizetype p = 0; p + IndexRecord::TailWidth <= keySize; ++p) {
-        while (nextBad < bad.size() && bad[nextBad] < p)
-            ++nextBad;
-        if (nextBad < bad.size() && bad[nextBad] < p + IndexRecord::TailWidth)
+        if (windowIsBad(bad, p))
             continue;
         const QByteArrayView window(key.constData() + p, IndexRecord::TailWidth);
         const auto it = m_first.constFind(window);

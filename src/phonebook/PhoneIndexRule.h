@@ -2,8 +2,13 @@
 
 // The lookup rule's building blocks, shared by the table, the lookup and the one pass over
 // the file: a stored tail answers a number when it occurs in "number + 11 blanks".
+#include "common/Cp1252.h"
+#include "phonebook/AtomicFileWriter.h"
 #include "phonebook/IndexRecord.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -47,5 +52,63 @@ inline int digitValue(const char *four)
     }
     return value;
 }
+
+// The key "number + 11 blanks" as Windows-1252 bytes (key), and which of its positions hold a
+// character without a byte of its own in the code page (bad): a window holding one can never
+// equal a stored tail.
+inline void lookupKey(const QString &number, QVarLengthArray<char, 64> &key, QVarLengthArray<bool, 64> &bad)
+{
+    const qsizetype keySize = number.size() + KeyPadding;
+    key.resize(keySize);
+    std::fill(key.begin(), key.end(), ' ');
+    bad.resize(keySize);
+    std::fill(bad.begin(), bad.end(), false);
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t c = number[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            key[i] = char(c);
+            continue;
+        }
+        const QStringView one(number.constData() + i, 1);
+        const QByteArray byte = Cp1252::encode(one);
+        bad[i] = Cp1252::decode(byte) != one;
+        key[i] = byte.isEmpty() ? '?' : byte[0];
+    }
+}
+
+// Whether the window of TailWidth bytes at p holds a bad position.
+inline bool windowIsBad(const QVarLengthArray<bool, 64> &bad, qsizetype p)
+{
+    return std::any_of(bad.begin() + p, bad.begin() + p + IndexRecord::TailWidth, [](bool b) { return b; });
+}
+
+// index.tmp's entries, made from the records' bytes in a block of their own and written a
+// block at a time.
+class EntryBlocks
+{
+public:
+    explicit EntryBlocks(AtomicFileWriter &writer)
+        : m_writer(writer)
+        , m_block(BlockRecords * IndexRecord::Size, Qt::Uninitialized)
+    {
+    }
+    bool add(QByteArrayView phoneRecord, qint32 n)
+    {
+        IndexRecord::fromPhoneBytes(phoneRecord, n, m_block.data() + m_used);
+        m_used += IndexRecord::Size;
+        if (m_used < m_block.size())
+            return true;
+        m_used = 0;
+        return m_writer.write(m_block);
+    }
+    // Writes what is left and puts the file in place.
+    bool finish() { return m_writer.write(QByteArrayView(m_block).first(m_used)) && m_writer.commit(); }
+
+private:
+    static constexpr qsizetype BlockRecords = 4096;
+    AtomicFileWriter &m_writer;
+    QByteArray m_block;
+    qsizetype m_used = 0;
+};
 
 } // namespace PhoneIndexRule

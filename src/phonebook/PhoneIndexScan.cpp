@@ -27,26 +27,15 @@ PhoneIndex::Answer PhoneIndex::scanFile(const QString &indexPath, const QString 
     const qsizetype keySize = number.size() + KeyPadding;
     if (keySize < IndexRecord::TailWidth || recordCount < 1)
         return answer;
-    // The key "number + 11 spaces" as bytes, and its 15-byte windows; a character without a
-    // byte of its own in the code page can never be in a stored tail, so windows holding one
-    // are left out.
-    QVarLengthArray<char, 64> key(keySize, ' ');
-    QVarLengthArray<bool, 64> bad(keySize, false);
-    for (qsizetype i = 0; i < number.size(); ++i) {
-        const char16_t c = number[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            key[i] = char(c);
-            continue;
-        }
-        const QStringView one(number.constData() + i, 1);
-        const QByteArray byte = Cp1252::encode(one);
-        bad[i] = Cp1252::decode(byte) != one;
-        key[i] = byte.isEmpty() ? '?' : byte[0];
-    }
+    // The key's 15-byte windows; a character without a byte of its own in the code page can
+    // never be in a stored tail, so windows holding one are left out.
+    QVarLengthArray<char, 64> key;
+    QVarLengthArray<bool, 64> bad;
+    lookupKey(number, key, bad);
     std::vector<std::array<char, IndexRecord::TailWidth>> windows;
     std::vector<quint64> heads; // each window's first 8 bytes, compared first as one word
     for (qsizetype p = 0; p + IndexRecord::TailWidth <= keySize; ++p) {
-        if (std::any_of(bad.begin() + p, bad.begin() + p + IndexRecord::TailWidth, [](bool b) { return b; }))
+        if (windowIsBad(bad, p))
             continue;
         std::array<char, IndexRecord::TailWidth> w;
         std::memcpy(w.data(), key.constData() + p, IndexRecord::TailWidth);

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QFile;
+class QTemporaryFile;
 
 class DatabaseListener;
 
@@ -126,6 +127,9 @@ private:
     // Replaces every row with the spooled records, in one transaction; with a mark, only when
     // the table still is as it was when that mark was taken.
     bool replaceSpooled(QFile &spool, const QByteArray &mark);
+    // Clears the last failure and opens the local file a producer writes into; false (a storage
+    // failure) when it cannot be opened.
+    bool openSpool(QTemporaryFile &spool);
     bool insertRecords(QSqlDatabase &db, QByteArrayView records, int count);
 
     bool m_listens;

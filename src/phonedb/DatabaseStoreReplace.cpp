@@ -9,6 +9,26 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
+namespace {
+
+PhoneBookStore::Sink spoolSink(QTemporaryFile &spool)
+{
+    return [&spool](QByteArrayView bytes) { return spool.write(bytes.data(), bytes.size()) == bytes.size(); };
+}
+
+} // namespace
+
+bool DatabasePhoneBookStore::openSpool(QTemporaryFile &spool)
+{
+    m_failure = Failure::None;
+    m_error.clear();
+    if (spool.open())
+        return true;
+    m_failure = Failure::Storage;
+    m_error = spool.errorString();
+    return false;
+}
+
 bool DatabasePhoneBookStore::insertRecords(QSqlDatabase &db, QByteArrayView records, int count)
 {
     return ContactRowMapping::insertRows(db, records, count, nullptr, &m_serverError);
@@ -27,18 +47,12 @@ bool DatabasePhoneBookStore::replaceWith(const std::function<bool(const Sink &)>
 bool DatabasePhoneBookStore::replaceWithIfUnchanged(
     const std::function<bool(const Sink &)> &produce, const QByteArray &mark)
 {
-    m_failure = Failure::None;
-    m_error.clear();
     // The producer often reads the records it replaces (an import keeps them), and the server
     // streams one query at a time: what it writes waits in a local file until it is done.
     QTemporaryFile spool;
-    if (!spool.open()) {
-        m_failure = Failure::Storage;
-        m_error = spool.errorString();
+    if (!openSpool(spool))
         return false;
-    }
-    const Sink sink
-        = [&spool](QByteArrayView bytes) { return spool.write(bytes.data(), bytes.size()) == bytes.size(); };
+    const Sink sink = spoolSink(spool);
     if (!produce(sink)) {
         // The producer gave up with its own reason: nothing changed.
         if (m_failure == Failure::None) {
@@ -122,16 +136,10 @@ bool DatabasePhoneBookStore::replaceSpooled(QFile &spool, const QByteArray &mark
 
 bool DatabasePhoneBookStore::appendWith(const std::function<bool(const Reader &, const Sink &)> &produce)
 {
-    m_failure = Failure::None;
-    m_error.clear();
     QTemporaryFile spool;
-    if (!spool.open()) {
-        m_failure = Failure::Storage;
-        m_error = spool.errorString();
+    if (!openSpool(spool))
         return false;
-    }
-    const Sink sink
-        = [&spool](QByteArrayView bytes) { return spool.write(bytes.data(), bytes.size()) == bytes.size(); };
+    const Sink sink = spoolSink(spool);
     bool gaveUp = false;
     const bool done = perform([&](QSqlDatabase &db) {
         if (!db.transaction())
