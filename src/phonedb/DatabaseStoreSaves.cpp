@@ -17,6 +17,10 @@ std::optional<ContactRow> DatabasePhoneBookStore::target(int n, Outcome *refused
     const ContactNumbering::Target found = m_numbering.target(n);
     switch (found.verdict) {
     case ContactNumbering::Verdict::Row:
+        // A row another desk added, which the caller has not counted yet, is no record it could
+        // mean: a card saved under that number is a new one, never written over that contact.
+        if (!m_numbering.wasRead(n) && n > m_knownCount)
+            return std::nullopt;
         return found.row;
     case ContactNumbering::Verdict::New:
         return std::nullopt;
