@@ -173,6 +173,27 @@ TEST(DatabaseStore, ASaveOverAnotherDesksChangeIsRefusedUntilReloaded)
     EXPECT_EQ(psqlValue(desks.params, "SELECT count(*) FROM contacts"), "3");
 }
 
+TEST(DatabaseStore, ANewCardSavedBeforeAnotherDesksAdditionIsCountedIsAddedBesideIt)
+{
+    // A new card is saved as the record after the last one the desk counted. Another desk's
+    // addition that the store has seen but the desk has not counted yet takes that number on
+    // the server: the card must go in as a contact of its own, never over the other one. Whether
+    // the desk hears of the addition before its save depends on when its events run, so a few
+    // rounds are played.
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        TwoDesks desks(phoneDat({contact("ANA", "1111")}));
+        PhoneBook &a = *desks.a;
+        PhoneBook &b = *desks.b;
+        ASSERT_EQ(a.state.RecordCount, 1);
+        ASSERT_TRUE(b.saveRecord(2, contact("BIA", "2222"))) << qPrintable(b.errorString());
+        const int next = a.state.RecordCount + 1;
+        EXPECT_TRUE(a.saveRecord(next, contact("CARLA", "3333"))) << qPrintable(a.errorString());
+        EXPECT_EQ(psqlValue(desks.params, "SELECT string_agg(nome, ',' ORDER BY id) FROM contacts"),
+            "ANA,BIA,CARLA");
+    }
+}
+
 TEST(DatabaseStore, AnotherDesksChangeReachesLookupsAndTheWindows)
 {
     TwoDesks desks(phoneDat({contact("ANA", "1111")}));

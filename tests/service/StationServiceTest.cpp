@@ -221,6 +221,20 @@ TEST(StationService, RecordsACallThatReachesADeskTellsSystemdAndEndsCleanlyOnSig
     EXPECT_TRUE(E2eHarness::waitFor([&] { return stationGone; }, 5000));
 }
 
+// Starts the service, waits for ready (its line saying so) and for the device, floods it with
+// calls and stops it with SIGTERM while they are still coming in; the exit must be clean.
+static void stopDuringAFlood(E2eHarness &h, ServiceProcess &service, const QString &ready)
+{
+    ASSERT_TRUE(service.start(h, h.appEnvironment()));
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return service.out().contains(ready); }, 10000))
+        << service.out().toStdString();
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.simReceived().size() >= 13; }, 10000));
+    h.simCommand("flood 3000");
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(h.dailyLogName()).count('\n') >= 3; }, 10000));
+    ASSERT_TRUE(service.terminate());
+    EXPECT_EQ(service.process().exitCode(), 0) << service.out().toStdString();
+}
+
 TEST(StationService, SigtermDuringABurstOfCallsLeavesEveryFileWhole)
 {
     ASSERT_TRUE(QFile::exists(ServiceProgram)) << "build the duvcid-estacao target first";
@@ -231,16 +245,9 @@ TEST(StationService, SigtermDuringABurstOfCallsLeavesEveryFileWhole)
     h.writePortStore(h.ttyLink());
     h.writeOfficeStore(officeSettings(OfficeSettings::Role::Station, deadPort));
     ServiceProcess service;
-    ASSERT_TRUE(service.start(h, h.appEnvironment()));
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return service.out().contains(QStringLiteral("Pronta")); }, 10000))
-        << service.out().toStdString();
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.simReceived().size() >= 13; }, 10000));
-
-    h.simCommand("flood 3000");
-    // Stopped while the calls are still coming in.
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(h.dailyLogName()).count('\n') >= 3; }, 10000));
-    ASSERT_TRUE(service.terminate());
-    EXPECT_EQ(service.process().exitCode(), 0) << service.out().toStdString();
+    stopDuringAFlood(h, service, QStringLiteral("Pronta"));
+    if (HasFatalFailure())
+        return;
 
     const QByteArray log = h.readAppFile(h.dailyLogName());
     expectWholeLines(log, "the daily log", "\r\n");
@@ -269,15 +276,9 @@ TEST(StationService, JournalIsWholeAfterSigtermWithTheBrokerUp)
     h.writePortStore(h.ttyLink());
     h.writeOfficeStore(officeSettings(OfficeSettings::Role::Station, broker.port()));
     ServiceProcess service;
-    ASSERT_TRUE(service.start(h, h.appEnvironment()));
-    ASSERT_TRUE(E2eHarness::waitFor(
-        [&] { return service.out().contains(QStringLiteral("Broker: conectado")); }, 10000))
-        << service.out().toStdString();
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.simReceived().size() >= 13; }, 10000));
-    h.simCommand("flood 3000");
-    ASSERT_TRUE(E2eHarness::waitFor([&] { return h.readAppFile(h.dailyLogName()).count('\n') >= 3; }, 10000));
-    ASSERT_TRUE(service.terminate());
-    EXPECT_EQ(service.process().exitCode(), 0) << service.out().toStdString();
+    stopDuringAFlood(h, service, QStringLiteral("Broker: conectado"));
+    if (HasFatalFailure())
+        return;
 
     const qsizetype calls = h.readAppFile(h.dailyLogName()).count('\n');
     const QByteArray journal = h.readAppFile(CallJournal::FileName);
