@@ -25,11 +25,16 @@ void BackgroundQuery::start()
     m_again = false;
     m_job = m_next();
     // The run holds its own copies, so the window may change while it goes on.
+    runOnPool(m_watcher, m_job.run);
+}
+
+void BackgroundQuery::runOnPool(QFutureWatcher<void> &watcher, std::function<void()> work)
+{
     auto promise = std::make_shared<QPromise<void>>();
-    m_watcher.setFuture(promise->future());
+    watcher.setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, run = m_job.run] {
-        run();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        work();
         promise->finish();
     });
 }

@@ -29,6 +29,9 @@ public:
             [show = std::move(show), result] { show(std::move(*result)); }};
     }
 
+    // Runs work on Qt's global thread pool; watcher finishes, on its own thread, once it is done.
+    static void runOnPool(QFutureWatcher<void> &watcher, std::function<void()> work);
+
     // next makes the job as things stand when a run starts (the calls, the controls).
     explicit BackgroundQuery(std::function<Job()> next, QObject *parent = nullptr);
     // Waits for a run under way; its result is not shown.

@@ -4,6 +4,7 @@
 
 #include "common/Cp1252.h"
 #include "common/TimeStamps.h"
+#include "history/BackgroundQuery.h"
 #include "history/CallRecordReader.h"
 #include "history/HistoryMessages.h"
 
@@ -11,9 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -215,15 +214,11 @@ void HistoryIndex::startLoad(const QString &dir, const QDate &today)
     m_loading = true;
     m_result = std::make_shared<Content>();
     m_stop = std::make_shared<std::atomic<bool>>(false);
-    auto promise = std::make_shared<QPromise<void>>();
-    m_watcher.setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, result = m_result, stop = m_stop, hook = m_beforeWorkerReads, dir, today, todayLimit] {
+    BackgroundQuery::runOnPool(
+        m_watcher, [result = m_result, stop = m_stop, hook = m_beforeWorkerReads, dir, today, todayLimit] {
             if (hook)
                 hook();
             *result = build(dir, today, todayLimit, stop.get());
-            promise->finish();
         });
 }
 
