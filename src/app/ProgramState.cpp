@@ -189,6 +189,14 @@ void ProgramState::startOffice()
     }
 }
 
+void ProgramState::closeDown()
+{
+    if (serial.isOpen())
+        serial.close();
+    phoneBook.GeraRef();
+    backUpPhoneBook(true);
+}
+
 void ProgramState::stopOffice()
 {
     if (!m_officeStarted)

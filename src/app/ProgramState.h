@@ -105,6 +105,9 @@ public:
     // past midnight) unless it is there, and replaced at shutdown. A failure is reported
     // through deskProblem and not tried again before the next day, except at shutdown.
     void backUpPhoneBook(bool atShutdown = false);
+    // The end of a run for the program folder: the port closed, the index written, the day's
+    // copy of the phone book made.
+    void closeDown();
     // The program file the autostart entry starts; the running executable by default.
     void setAutostartProgram(const QString &program) { m_autostartProgram = program; }
 

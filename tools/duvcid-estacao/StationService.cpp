@@ -163,10 +163,7 @@ void StationService::shutdown()
     m_shutDown = true;
     m_systemd.stopping();
     m_backupCheck.stop();
-    if (m_state.serial.isOpen())
-        m_state.serial.close();
-    m_state.phoneBook.GeraRef();
-    m_state.backUpPhoneBook(true);
+    m_state.closeDown();
     m_state.stopOffice();
     ServiceLog::line(M::Stopped);
 }

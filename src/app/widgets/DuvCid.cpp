@@ -181,10 +181,7 @@ void DuvCid::shutdown(bool bySignal)
     m_editor->closeAtShutdown(bySignal);
     if (m_tray)
         m_tray->hide();
-    if (m_state.serial.isOpen())
-        m_state.serial.close();
-    m_state.phoneBook.GeraRef();
-    m_state.backUpPhoneBook(true);
+    m_state.closeDown();
 }
 
 void DuvCid::closeEvent(QCloseEvent *event)
