@@ -41,10 +41,22 @@ bool PhoneIndex::build(PhoneBookStore &phones, int recordCount)
         m_error = writer.errorString();
         return false;
     }
-    PhoneIndexRule::EntryBlocks entries(writer);
-    bool ok = phones.forEachRecord(
-        recordCount, [&](int n, QByteArrayView bytes) { return entries.add(bytes, n); });
-    ok = ok && entries.finish();
+    // Entries are made from the records' bytes in a block of their own and written a block
+    // at a time.
+    constexpr qsizetype BlockRecords = 4096;
+    QByteArray block(BlockRecords * IndexRecord::Size, Qt::Uninitialized);
+    qsizetype used = 0;
+    bool ok = phones.forEachRecord(recordCount, [&](int n, QByteArrayView bytes) {
+        IndexRecord::fromPhoneBytes(bytes, n, block.data() + used);
+        used += IndexRecord::Size;
+        if (used == block.size()) {
+            if (!writer.write(block))
+                return false;
+            used = 0;
+        }
+        return true;
+    });
+    ok = ok && writer.write(QByteArrayView(block).first(used)) && writer.commit();
     if (!ok) {
         m_error = writer.errorString().isEmpty() ? phones.errorString() : writer.errorString();
         writer.cancel();

@@ -3,10 +3,8 @@
 // The lookup rule's building blocks, shared by the table, the lookup and the one pass over
 // the file: a stored tail answers a number when it occurs in "number + 11 blanks".
 #include "common/Cp1252.h"
-#include "phonebook/AtomicFileWriter.h"
 #include "phonebook/IndexRecord.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QVarLengthArray>
 #include <QtGlobal>
@@ -81,34 +79,5 @@ inline bool windowIsBad(const QVarLengthArray<bool, 64> &bad, qsizetype p)
 {
     return std::any_of(bad.begin() + p, bad.begin() + p + IndexRecord::TailWidth, [](bool b) { return b; });
 }
-
-// index.tmp's entries, made from the records' bytes in a block of their own and written a
-// block at a time.
-class EntryBlocks
-{
-public:
-    explicit EntryBlocks(AtomicFileWriter &writer)
-        : m_writer(writer)
-        , m_block(BlockRecords * IndexRecord::Size, Qt::Uninitialized)
-    {
-    }
-    bool add(QByteArrayView phoneRecord, qint32 n)
-    {
-        IndexRecord::fromPhoneBytes(phoneRecord, n, m_block.data() + m_used);
-        m_used += IndexRecord::Size;
-        if (m_used < m_block.size())
-            return true;
-        m_used = 0;
-        return m_writer.write(m_block);
-    }
-    // Writes what is left and puts the file in place.
-    bool finish() { return m_writer.write(QByteArrayView(m_block).first(m_used)) && m_writer.commit(); }
-
-private:
-    static constexpr qsizetype BlockRecords = 4096;
-    AtomicFileWriter &m_writer;
-    QByteArray m_block;
-    qsizetype m_used = 0;
-};
 
 } // namespace PhoneIndexRule
