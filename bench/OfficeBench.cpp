@@ -4,6 +4,7 @@
 
 #include "calllog/CallListDestination.h"
 #include "calllog/CallListModel.h"
+#include "calllog/DailyLog.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "device/DeviceController.h"
@@ -244,7 +245,97 @@ void BM_DeskCatchUp(benchmark::State &state)
     state.counters["lost"] = double(lost);
 }
 
+// What one call costs on its way through the office, calls coming one at a time (10 ms apart) as
+// at a switchboard: from the device's frame to the line in the station's daily log (written and
+// synced), and on to the line in a desk's daily log through the real broker.
+void BM_CallToLogs(benchmark::State &state)
+{
+    needApplication();
+    const int calls = int(state.range(0));
+    MosquittoBroker broker;
+    if (!broker.start()) {
+        state.SkipWithError(broker.errorString().toStdString().c_str());
+        return;
+    }
+    OfficeSettings office = stationOn(broker.port());
+    OfficeSettings deskSettings = office;
+    deskSettings.role = OfficeSettings::Role::Desk;
+
+    std::vector<double> toStation;
+    std::vector<double> toDesk;
+    qint64 lost = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir stationDir;
+        QTemporaryDir deskDir;
+        LiveSettings settings;
+        settings.CbURL = QStringLiteral("Nao");
+        FixedClock clock(QDateTime(QDate(2026, 12, 5), QTime(14, 7)));
+        QuietPrompter prompter;
+        NoOutput output;
+        DeviceController device(
+            settings, clock, prompter, NameLookup::emptyPhoneBook(), stationDir.path(), output);
+        DailyLog stationLog(stationDir.path(), clock);
+        DailyLog deskLog(deskDir.path(), clock);
+        OfficeStation station(stationDir.path(), office, {1}, QStringLiteral("bench"));
+        OfficeDesk desk(deskDir.path(), deskSettings);
+
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QHash<QString, qint64> sentAt;
+        int logged = 0;
+        // The station logs before it publishes, as its call pipeline does.
+        QObject::connect(&device, &DeviceController::callEvent, &station, [&](const CallEvent &call) {
+            if (stationLog.append(call.record, call.when))
+                toStation.push_back(
+                    double(sinceStart.nsecsElapsed() - sentAt.value(call.record.number)) / 1e6);
+            station.deliver(call);
+        });
+        QObject::connect(&desk, &OfficeDesk::callReceived, &desk, [&](const CallEvent &call) {
+            if (deskLog.append(call.record, call.when)) {
+                ++logged;
+                toDesk.push_back(double(sinceStart.nsecsElapsed() - sentAt.value(call.record.number)) / 1e6);
+            }
+        });
+        desk.start();
+        station.start();
+        const bool up = spinUntil(
+            [&] {
+                return station.standing() == OfficeStation::Standing::Publishing
+                    && desk.client().state() == MqttClient::State::Connected;
+            },
+            10000);
+        if (!up) {
+            state.SkipWithError("the broker did not take the clients");
+            return;
+        }
+        spinUntil([] { return false; }, 200); // subscriptions settle
+        state.ResumeTiming();
+
+        for (int i = 0; i < calls; ++i) {
+            const QString number = QStringLiteral("1144%1").arg(i, 6, 10, QLatin1Char('0'));
+            sentAt.insert(number, sinceStart.nsecsElapsed());
+            device.receive(QByteArray("A23") + number.toLatin1() + 'E');
+            const qint64 next = sinceStart.nsecsElapsed() + 10'000'000;
+            spinUntil([&] { return sinceStart.nsecsElapsed() >= next; }, 1000);
+        }
+        spinUntil([&] { return logged >= calls; }, 30000);
+
+        state.PauseTiming();
+        lost += calls - std::min(calls, logged);
+        desk.stop();
+        station.stop();
+        state.ResumeTiming();
+    }
+    state.counters["station_log_p50_ms"] = percentile(toStation, 0.50);
+    state.counters["station_log_p99_ms"] = percentile(toStation, 0.99);
+    state.counters["desk_log_p50_ms"] = percentile(toDesk, 0.50);
+    state.counters["desk_log_p99_ms"] = percentile(toDesk, 0.99);
+    state.counters["lost"] = double(lost);
+}
+
 } // namespace
 
 BENCHMARK(BM_DeskCatchUp)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OfficeFanout)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CallToLogs)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
