@@ -62,6 +62,7 @@ bool CallbackBook::load()
 {
     m_items.clear();
     m_index.clear();
+    m_movedAtLoad.clear();
     m_loaded = false;
     m_error.clear();
     auto contents = m_file.load();
@@ -85,9 +86,10 @@ bool CallbackBook::load()
         m_lines = int(m_items.size());
     }
     m_loaded = true;
-    archiveOld();
+    // Neither step loses anything when it fails: the list stays as read, and works.
+    m_movedAtLoad = archiveOld();
     compactIfLong();
-    return m_error.isEmpty();
+    return true;
 }
 
 QString CallbackBook::newId() const

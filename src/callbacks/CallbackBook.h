@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -63,8 +64,11 @@ public:
 
     // Reads the list (a missing file is an empty list, made with a new book id), moves closed
     // items past their time to the months' files and compacts. False when it cannot be read or
-    // made; the list is then empty and every change is refused as not saved.
+    // made; the list is then empty and every change is refused as not saved. A move or a
+    // compaction that fails leaves the list as read, in use, with errorString() set.
     bool load();
+    // The ids the load moved to the months' files, whose retained states are to be cleared.
+    QStringList movedAtLoad() const { return m_movedAtLoad; }
 
     // A request from the desk of the topic it came on (its client id).
     Outcome apply(const QString &fromDesk, const QByteArray &payload);
@@ -109,6 +113,7 @@ private:
     quint64 m_lastSerial = 0;
     QList<CallbackItem> m_items;
     QHash<QString, qsizetype> m_index;
+    QStringList m_movedAtLoad;
     int m_lines = 0;
     bool m_loaded = false;
     QSet<QString> m_knownDesks;

@@ -374,6 +374,9 @@ TEST(CallbackBookFile, ClosedItemsPastTheSettingMoveToTheirMonthsFileOnce)
     ASSERT_TRUE(CallbackFile(dir.path()).archive({recentItem}));
     CallbackBook reopened(dir.path(), clock, {30, 256});
     ASSERT_TRUE(reopened.load());
+    QStringList movedAtLoad = reopened.movedAtLoad();
+    movedAtLoad.sort();
+    EXPECT_EQ(movedAtLoad, QStringList({recent, lastId}));
     EXPECT_FALSE(reopened.item(recent));
     EXPECT_FALSE(reopened.item(lastId));
     EXPECT_TRUE(reopened.item(stillOpen));
