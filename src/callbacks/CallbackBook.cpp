@@ -179,8 +179,9 @@ QStringList CallbackBook::archiveOld()
     QStringList moved;
     for (const CallbackItem &item : std::as_const(old))
         moved.append(item.id);
+    const QSet<QString> gone(moved.cbegin(), moved.cend());
     for (const CallbackItem &item : std::as_const(m_items))
-        if (!moved.contains(item.id))
+        if (!gone.contains(item.id))
             kept.append(item);
     if (!m_file.rewrite(m_book, m_lastSerial, kept)) {
         m_error = m_file.errorString();
