@@ -226,6 +226,8 @@ TEST(CallbackKill, AKillBeforeAnyWriteLeavesTheListOfTheFinishedRequestsOrOneMor
     }
     // Kills before the sync of a line fall after the line is written: those steps counted.
     EXPECT_GT(endedAfterStep, 0);
+    RecordProperty("writes_killed", int(writes));
+    RecordProperty("kills_that_kept_the_step", endedAfterStep);
 }
 
 } // namespace
