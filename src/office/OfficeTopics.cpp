@@ -76,3 +76,14 @@ QString OfficeTopics::deskOfRequest(const QString &topic) const
     const QString desk = topic.sliced(head.size(), topic.size() - head.size() - tail.size());
     return desk.contains(u'/') ? QString() : desk;
 }
+
+QString OfficeTopics::deskOfCallbackRequest(const QString &topic) const
+{
+    const QString head = m_prefix + QStringLiteral("/callbacks/");
+    const QString tail = QStringLiteral("/request");
+    if (!topic.startsWith(head) || !topic.endsWith(tail) || topic.size() <= head.size() + tail.size())
+        return {};
+    const QString desk = topic.sliced(head.size(), topic.size() - head.size() - tail.size());
+    // "items" is the level of the items' states, never a desk.
+    return desk.contains(u'/') || desk == QStringLiteral("items") ? QString() : desk;
+}

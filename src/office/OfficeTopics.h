@@ -52,6 +52,25 @@ public:
     // The desk of a request topic; empty when the topic is not one.
     QString deskOfRequest(const QString &topic) const;
 
+    // The callback list: desks send requests under their client id; the station keeps each
+    // item's state retained under its id and sends a refusal back on the desk's answer topic.
+    QString callbackRequest(const QString &deskId) const
+    {
+        return m_prefix + QStringLiteral("/callbacks/") + deskId + QStringLiteral("/request");
+    }
+    QString callbackAnswer(const QString &deskId) const
+    {
+        return m_prefix + QStringLiteral("/callbacks/") + deskId + QStringLiteral("/answer");
+    }
+    QString allCallbackRequests() const { return callbackRequest(QStringLiteral("+")); }
+    QString callbackItem(const QString &itemId) const
+    {
+        return m_prefix + QStringLiteral("/callbacks/items/") + itemId;
+    }
+    QString allCallbackItems() const { return callbackItem(QStringLiteral("+")); }
+    // The desk of a callback request topic; empty when the topic is not one.
+    QString deskOfCallbackRequest(const QString &topic) const;
+
     // The object id that names this station in discovery topics and unique ids: the sanitised
     // name reduced to letters, digits, "_" and "-".
     QString objectId() const;
