@@ -18,7 +18,19 @@ OfficeDeskGroup::OfficeDeskGroup(const QString &appDir, const OfficeSettings &se
     for (const auto &desk : m_desks) {
         desk->setMarkStation(several);
         connect(desk.get(), &OfficeDesk::callReceived, this, &OfficeDeskGroup::callReceived);
-        connect(desk.get(), &OfficeDesk::completenessChanged, this, &OfficeDeskGroup::completenessChanged);
+        connect(desk.get(), &OfficeDesk::completenessChanged, this,
+            [this, from = desk.get()](bool missing, const QString &text) {
+                if (missing)
+                    m_missing.insert(from, text);
+                else
+                    m_missing.remove(from);
+                // One station complete again while another still lacks calls: the notice stays
+                // the other's.
+                if (!missing && !m_missing.isEmpty())
+                    Q_EMIT completenessChanged(true, m_missing.begin().value());
+                else
+                    Q_EMIT completenessChanged(missing, text);
+            });
         connect(desk.get(), &OfficeDesk::messageDropped, this,
             [this](int, const QString &reason) { Q_EMIT messageDropped(++m_dropped, reason); });
     }

@@ -35,9 +35,12 @@ Q_SIGNALS:
     void stateChanged(MqttClient::State state, const QString &reason);
     // Any station's; the count is of every station's drops together.
     void messageDropped(int count, const QString &reason);
+    // Any station's; "complete again" only once no station lacks calls.
     void completenessChanged(bool missing, const QString &text);
 
 private:
     std::vector<std::unique_ptr<OfficeDesk>> m_desks;
     int m_dropped = 0;
+    // The stations lacking calls, with the text that says so.
+    QMap<const OfficeDesk *, QString> m_missing;
 };
