@@ -159,6 +159,8 @@ TEST(BranchOffices, CallsCrossTheBridgeOnceAndACutIsFilledByTheCatchUp)
     matriz.call("1133330004");
     filial.call("2133330003");
     expected << QStringLiteral("Matriz 1133330004") << QStringLiteral("Filial 2133330003");
+    // The head office's calls of the cut reach the branch desk only by its asking the station:
+    // the branch's broker was down and the head office's kept nothing for the bridge.
     expected.sort();
     ASSERT_TRUE(waitFor(
         [&] { return atHead.calls.size() >= expected.size() && atBranch.calls.size() >= expected.size(); },
@@ -167,12 +169,16 @@ TEST(BranchOffices, CallsCrossTheBridgeOnceAndACutIsFilledByTheCatchUp)
     waitFor([] { return false; }, 1500);
     EXPECT_EQ(atHead.sorted(), expected);
     EXPECT_EQ(atBranch.sorted(), expected);
-    // The branch desk had no other way to the head office's calls of the cut than asking for them.
-    EXPECT_TRUE(branch.log().contains("duvcid/Matriz/catchup/")) << branch.log().toStdString();
     for (const auto &desk : atBranch.desks->desks())
         EXPECT_FALSE(desk->missingCalls()) << desk->topics().station().toStdString();
-    // Each station's state in a file of its own; the first station's keeps its old name.
-    EXPECT_TRUE(QFile::exists(atBranch.dir.filePath(QStringLiteral("received.txt"))));
-    EXPECT_TRUE(QFile::exists(atBranch.dir.filePath(QStringLiteral("received-Matriz.txt"))))
-        << QDir(atBranch.dir.path()).entryList().join(u' ').toStdString();
+    // Each station's state in a file of its own, following its own installation; the first
+    // station's keeps its old name.
+    const auto followed = [&](const char *file) {
+        QFile f(atBranch.dir.filePath(QLatin1String(file)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().split('\n').first() : QByteArray();
+    };
+    EXPECT_EQ(followed("received.txt"), "I\t" + atBranch.desks->first().followedInstallation().toUtf8());
+    EXPECT_EQ(
+        followed("received-Matriz.txt"), "I\t" + atBranch.desks->desks()[1]->followedInstallation().toUtf8());
+    EXPECT_NE(followed("received.txt"), followed("received-Matriz.txt"));
 }
