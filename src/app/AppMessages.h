@@ -76,6 +76,7 @@ inline const QString TrayQuit = QStringLiteral("Sair");
 // A desk's status bar in place of the serial port: %1 the broker's host, %2 its port; the station.
 inline const QString DeskBrokerPanel = QStringLiteral("Broker %1:%2");
 inline const QString DeskStationPanel = QStringLiteral("Mesa da estação %1");
+inline const QString DeskStationsPanel = QStringLiteral("Mesa das estações %1");
 
 // Device actions in the status bar.
 // The clock as sent; "acertado" only once the device has answered after it.

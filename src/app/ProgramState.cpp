@@ -15,6 +15,7 @@
 #include "notify/DesktopNotifier.h"
 #include "notify/WebTemplateDestination.h"
 #include "office/OfficeDesk.h"
+#include "office/OfficeDeskGroup.h"
 #include "office/OfficeStation.h"
 #include "phonebook/PhoneBookFile.h"
 #include "phonedb/DatabasePhoneBookStore.h"
@@ -120,15 +121,15 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     if (officeRole() == OfficeSettings::Role::Desk) {
         device.setWithoutDevice(true);
         monitoring.setFromBroker(true);
-        m_desk = std::make_unique<OfficeDesk>(AppDir, office);
+        m_desk = std::make_unique<OfficeDeskGroup>(AppDir, office);
         // A call's lateness by the program's clock, as every other date here.
         m_desk->setNow([this] { return clock.now(); });
-        connect(m_desk.get(), &OfficeDesk::callReceived, &callPipeline, &CallPipeline::deliver);
-        connect(m_desk.get(), &OfficeDesk::lineStateChanged, &device, &DeviceController::showLineState);
-        connect(m_desk.get(), &OfficeDesk::messageDropped, this, &ProgramState::officeMessageDropped);
-        connect(m_desk.get(), &OfficeDesk::completenessChanged, this, &ProgramState::officeNotice);
-        connect(m_desk.get(), &OfficeDesk::lineStatesUnknown, this, &ProgramState::officeLinesUnknown);
-        connect(m_desk.get(), &OfficeDesk::stateChanged, this,
+        connect(m_desk.get(), &OfficeDeskGroup::callReceived, &callPipeline, &CallPipeline::deliver);
+        connect(m_desk.get(), &OfficeDeskGroup::lineStateChanged, &device, &DeviceController::showLineState);
+        connect(m_desk.get(), &OfficeDeskGroup::messageDropped, this, &ProgramState::officeMessageDropped);
+        connect(m_desk.get(), &OfficeDeskGroup::completenessChanged, this, &ProgramState::officeNotice);
+        connect(m_desk.get(), &OfficeDeskGroup::lineStatesUnknown, this, &ProgramState::officeLinesUnknown);
+        connect(m_desk.get(), &OfficeDeskGroup::stateChanged, this,
             [this](MqttClient::State state, const QString &reason) {
                 Q_EMIT officeStateChanged(int(state), reason);
                 followPort();
@@ -165,6 +166,11 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
 ProgramState::~ProgramState()
 {
     stopOffice();
+}
+
+OfficeDesk *ProgramState::officeDesk() const
+{
+    return m_desk ? &m_desk->first() : nullptr;
 }
 
 OfficeSettings::Role ProgramState::officeRole() const
@@ -212,10 +218,11 @@ void ProgramState::followPort()
 {
     if (m_desk) {
         // A desk records calls while the broker is reachable.
-        if (m_desk->client().state() == MqttClient::State::Connected)
+        MqttClient &client = m_desk->first().client();
+        if (client.state() == MqttClient::State::Connected)
             monitoring.portWorks();
         else
-            monitoring.portLost(m_desk->client().errorString());
+            monitoring.portLost(client.errorString());
         return;
     }
     if (serial.isOpen())
@@ -230,7 +237,14 @@ RodapeTexts ProgramState::statusTexts() const
         return portSetup.Rodape();
     RodapeTexts texts;
     texts.settings = AppMessages::DeskBrokerPanel.arg(office.broker.host).arg(office.broker.port);
-    texts.model = AppMessages::DeskStationPanel.arg(m_desk->topics().station());
+    if (office.moreStations.isEmpty()) {
+        texts.model = AppMessages::DeskStationPanel.arg(m_desk->first().topics().station());
+    } else {
+        QStringList names;
+        for (const auto &desk : m_desk->desks())
+            names.append(desk->topics().station());
+        texts.model = AppMessages::DeskStationsPanel.arg(names.join(QStringLiteral(", ")));
+    }
     texts.recDir = settings.RecDir;
     return texts;
 }

@@ -27,6 +27,7 @@
 
 class Clock;
 class OfficeDesk;
+class OfficeDeskGroup;
 class OfficeStation;
 class DesktopNotifier;
 class Prompter;
@@ -75,7 +76,9 @@ public:
     OfficeSettings::Role officeRole() const;
     bool isDesk() const { return officeRole() == OfficeSettings::Role::Desk; }
     OfficeStation *officeStation() const { return m_station; } // owned by callPipeline
-    OfficeDesk *officeDesk() const { return m_desk.get(); }
+    // The first station's desk, and every station's a desk follows.
+    OfficeDesk *officeDesk() const;
+    OfficeDeskGroup *officeDesks() const { return m_desk.get(); }
     // Connects to the broker as station or desk (openPort does it); nothing when alone.
     void startOffice();
     void stopOffice();
@@ -146,7 +149,7 @@ private:
 
     WebPageDestination *m_webPage = nullptr;
     OfficeStation *m_station = nullptr;
-    std::unique_ptr<OfficeDesk> m_desk;
+    std::unique_ptr<OfficeDeskGroup> m_desk;
     // The lines whose calls pop a desk's caller card and notification.
     LineSet m_deskLines;
     bool m_officeStarted = false;

@@ -14,6 +14,7 @@ struct CallEvent {
     QString frameCopy; // the receive buffer at the frame, as the device sent it
     QDateTime when; // the program clock's moment of the frame
     bool late = false; // came from the office network more than a day after it was made
+    QString station; // the station it came from, on a desk that follows several; not logged
 
     bool received() const { return record.direction == u"R"; }
     bool named() const { return phoneRecord > 0; }

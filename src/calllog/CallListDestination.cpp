@@ -4,6 +4,6 @@
 
 bool CallListDestination::deliver(const CallEvent &call)
 {
-    m_list.Report(call.record, call.uncertainName, call.late);
+    m_list.Report(call.record, call.uncertainName, call.late, call.station);
     return true;
 }

@@ -56,12 +56,14 @@ int CallListModel::renameNumber(const QString &number, const QString &name)
     return changed;
 }
 
-void CallListModel::Report(const CallLogRecord &call, bool uncertainName, bool late)
+void CallListModel::Report(const CallLogRecord &call, bool uncertainName, bool late, const QString &station)
 {
     setSortingEnabled(false);
     // A call the office network brought more than a day late says so where a live one has "---".
-    Row row {late ? CallLogMessages::LateLabel : CallLogMessages::LiveLabel, call.direction, call.line,
-        call.number, call.name, call.date, call.time, call.duration};
+    QString label = late ? CallLogMessages::LateLabel : CallLogMessages::LiveLabel;
+    if (!station.isEmpty())
+        label += u' ' + station;
+    Row row {label, call.direction, call.line, call.number, call.name, call.date, call.time, call.duration};
     insertTopRows({row});
     if (uncertainName && !m_rows.empty()) {
         m_rows.front().uncertain = 1;

@@ -49,8 +49,10 @@ public:
     Row rowTexts(int row) const;
 
     // A live call: sorting off, a row "---" ("atrasada" when late) at the top with the call's fields. An
-    // uncertain name is shown with a "?"; text() and every copy keep the name alone.
-    void Report(const CallLogRecord &call, bool uncertainName = false, bool late = false);
+    // uncertain name is shown with a "?"; text() and every copy keep the name alone. A call of a
+    // desk that follows several stations has its station's name after the mark ("--- Filial").
+    void Report(const CallLogRecord &call, bool uncertainName = false, bool late = false,
+        const QString &station = QString());
     bool uncertainName(int row) const;
     // Shows name on every row of the number (as the device sent it), after a contact was added
     // for it; the files keep what they hold. Returns how many rows changed.

@@ -14,8 +14,8 @@ QByteArray seriesLine(const QString &series, const DeskProgress::Series &s)
 
 } // namespace
 
-DeskProgress::DeskProgress(QString appDir)
-    : m_path(appDir.isEmpty() ? QString() : programFile(appDir, FileName))
+DeskProgress::DeskProgress(QString appDir, const QString &fileName)
+    : m_path(appDir.isEmpty() ? QString() : programFile(appDir, fileName))
 {
 }
 

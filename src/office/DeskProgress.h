@@ -24,8 +24,8 @@ public:
     static inline const QString FileName = QStringLiteral("received.txt");
     static constexpr int RetainDays = 10;
 
-    // appDir empty: memory only.
-    explicit DeskProgress(QString appDir);
+    // appDir empty: memory only. fileName: the file of a further station a desk follows.
+    explicit DeskProgress(QString appDir, const QString &fileName = FileName);
 
     bool load(qint64 nowMs);
     QString installation() const { return m_installation; }

@@ -14,8 +14,8 @@ QString stationOf(const QString &eventId)
 
 } // namespace
 
-EventDedup::EventDedup(QString appDir, int perStation)
-    : m_path(appDir.isEmpty() ? QString() : programFile(appDir, FileName))
+EventDedup::EventDedup(QString appDir, int perStation, const QString &fileName)
+    : m_path(appDir.isEmpty() ? QString() : programFile(appDir, fileName))
     , m_perStation(qMax(1, perStation))
 {
 }

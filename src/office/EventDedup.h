@@ -16,8 +16,9 @@ public:
     static inline const QString FileName = QStringLiteral("seen.txt");
     static constexpr int DefaultPerStation = 1000;
 
-    // appDir empty: memory only.
-    explicit EventDedup(QString appDir, int perStation = DefaultPerStation);
+    // appDir empty: memory only. fileName: the file of a further station a desk follows.
+    explicit EventDedup(
+        QString appDir, int perStation = DefaultPerStation, const QString &fileName = FileName);
 
     // Reads the ids kept by an earlier run; a missing file is none, a torn last line is ignored.
     bool load();

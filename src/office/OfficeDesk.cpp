@@ -10,13 +10,27 @@
 #include <QSysInfo>
 
 OfficeDesk::OfficeDesk(const QString &appDir, const OfficeSettings &settings, QObject *parent)
+    : OfficeDesk(appDir, settings, QString(), parent)
+{
+}
+
+QString OfficeDesk::stationFile(const QString &name, const QString &filesTag)
+{
+    if (filesTag.isEmpty())
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return name.first(dot) + u'-' + filesTag + name.sliced(dot);
+}
+
+OfficeDesk::OfficeDesk(
+    const QString &appDir, const OfficeSettings &settings, const QString &filesTag, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(settings.prefix, settings.stationName)
     , m_appDir(appDir)
     , m_clientId(clientId(m_topics, appDir))
-    , m_dedup(appDir)
-    , m_progress(appDir)
+    , m_dedup(appDir, EventDedup::DefaultPerStation, stationFile(EventDedup::FileName, filesTag))
+    , m_progress(appDir, stationFile(DeskProgress::FileName, filesTag))
     , m_now([] { return QDateTime::currentDateTime(); })
 {
     connect(&m_client, &MqttClient::stateChanged, this, &OfficeDesk::onStateChanged);
@@ -135,8 +149,12 @@ void OfficeDesk::takeCall(const QByteArray &payload)
         // installation is the station.
         if (!m_progress.installation().isEmpty())
             return dropForeign();
-        if (m_dedup.accept(message.eventId))
-            Q_EMIT callReceived(message.call);
+        if (m_dedup.accept(message.eventId)) {
+            CallEvent call = message.call;
+            if (m_markStation)
+                call.station = message.station;
+            Q_EMIT callReceived(call);
+        }
         return;
     }
     if (message.station != m_topics.station())
@@ -216,6 +234,8 @@ void OfficeDesk::take(const CallMessage &message)
 {
     const QDateTime now = m_now();
     CallEvent call = message.call;
+    if (m_markStation)
+        call.station = message.station;
     call.late = call.when.isValid() && call.when.msecsTo(now) > LateAfterMs;
     m_dedup.accept(message.eventId);
     m_progress.take(

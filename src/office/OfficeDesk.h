@@ -32,6 +32,13 @@ class OfficeDesk final : public QObject
 public:
     // appDir keeps the ids of the calls already taken and names this desk's client id.
     OfficeDesk(const QString &appDir, const OfficeSettings &settings, QObject *parent = nullptr);
+    // A further station followed beside the first (a branch): filesTag names its own files in
+    // appDir ("received-<tag>.txt", "seen-<tag>.txt"), so the first station's stay as they are.
+    OfficeDesk(const QString &appDir, const OfficeSettings &settings, const QString &filesTag,
+        QObject *parent = nullptr);
+    // The file of a station's desk state: name itself for the first station, name with the tag
+    // before its extension for a further one.
+    static QString stationFile(const QString &name, const QString &filesTag);
     ~OfficeDesk() override;
 
     // The fixed client id of a desk: a digest of the prefix, the host and the program folder,
@@ -59,6 +66,8 @@ public:
     bool missingCalls() const { return m_missing; }
     QString followedInstallation() const { return m_progress.installation(); }
     QString errorString() const { return m_error; }
+    // Calls carry the station's name (CallEvent::station), for a desk that follows several.
+    void setMarkStation(bool mark) { m_markStation = mark; }
     // The moment a call's lateness is measured against; the wall clock unless a test sets one.
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
 
@@ -117,6 +126,7 @@ private:
     QElapsedTimer m_sinceRequest;
     QTimer m_retry;
     bool m_missing = false;
+    bool m_markStation = false;
     int m_dropped = 0;
     int m_foreign = 0;
     QString m_error;

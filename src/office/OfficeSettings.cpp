@@ -2,6 +2,7 @@
 
 #include "common/ProgramStore.h"
 #include "office/CallMessage.h"
+#include "office/OfficeTopics.h"
 
 #include <QSettings>
 
@@ -31,6 +32,24 @@ QString roleText(OfficeSettings::Role role)
 }
 
 } // namespace
+
+QStringList OfficeSettings::stationList(const QString &stationName, const QStringList &names)
+{
+    // Two names of one object id would be one station followed twice, or two sharing their files.
+    const auto key = [](const QString &name) { return OfficeTopics(QString(), name).objectId(); };
+    QStringList kept;
+    QStringList keys {key(stationName)};
+    for (const QString &typed : names) {
+        for (const QString &part : typed.split(u',')) {
+            const QString name = part.trimmed();
+            if (name.isEmpty() || keys.contains(key(name)))
+                continue;
+            keys.append(key(name));
+            kept.append(name);
+        }
+    }
+    return kept;
+}
 
 OfficeSettings OfficeSettings::load()
 {
@@ -74,6 +93,10 @@ OfficeSettings OfficeSettings::load(QSettings &store)
     s.broker.keyFile = store.value(QStringLiteral("Chave")).toString();
     s.prefix = store.value(QStringLiteral("Prefixo")).toString();
     s.stationName = store.value(QStringLiteral("Estacao")).toString();
+    // A hand-written "Filial, Deposito" reads back as a list, and a single name as a text.
+    const QVariant more = store.value(QStringLiteral("OutrasEstacoes"));
+    s.moreStations = stationList(s.stationName,
+        more.typeId() == QMetaType::QStringList ? more.toStringList() : QStringList {more.toString()});
     s.installation = store.value(QStringLiteral("Instalacao")).toString();
     if (!CallMessage::validToken(s.installation))
         s.installation.clear();
@@ -104,6 +127,11 @@ bool OfficeSettings::save(QSettings &store) const
     store.setValue(QStringLiteral("Prefixo"), prefix);
     store.setValue(QStringLiteral("Estacao"), stationName);
     store.setValue(QStringLiteral("LinhasMesa"), deskLines);
+    // Only when there are any: a store without them reads as it did before they existed.
+    if (moreStations.isEmpty())
+        store.remove(QStringLiteral("OutrasEstacoes"));
+    else
+        store.setValue(QStringLiteral("OutrasEstacoes"), moreStations.join(QStringLiteral(", ")));
     if (!installation.isEmpty())
         store.setValue(QStringLiteral("Instalacao"), installation);
     store.setValue(QStringLiteral("DiasNaEstacao"), journalDays);

@@ -3,6 +3,7 @@
 #include "mqtt/MqttSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -19,6 +20,10 @@ struct OfficeSettings {
     QString prefix;
     // The station this copy is (station) or listens to (desk).
     QString stationName;
+    // A desk's further stations (branches whose broker is bridged with this one), each under its
+    // default prefix. Names that come down to the same letters, digits, "_" and "-" as the first
+    // station's or an earlier one's are dropped.
+    QStringList moreStations;
     // A desk's lines whose calls pop its caller card and notification ("1-4,9"); empty: all.
     QString deskLines;
     // A station's own id, drawn at random once and kept: it names the station's client at the
@@ -26,6 +31,11 @@ struct OfficeSettings {
     QString installation;
     // How many days a station keeps its published calls for desks that missed them.
     int journalDays = 7;
+
+    // Splits what a user typed ("Filial Norte, Deposito") into moreStations' names, dropping empty
+    // ones and those that come down to the same object id (OfficeTopics::objectId) as stationName
+    // or one before them.
+    static QStringList stationList(const QString &stationName, const QStringList &names);
 
     bool isNetworked() const { return role != Role::Alone && !broker.host.isEmpty(); }
 

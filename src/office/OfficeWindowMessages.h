@@ -40,6 +40,11 @@ inline const QString OfficeGroup = QStringLiteral("Escritório");
 inline const QString StationName = QStringLiteral("Nome da estação:");
 inline const QString Prefix = QStringLiteral("Prefixo dos tópicos:");
 inline const QString PrefixPlaceholder = QStringLiteral("duvcid/<nome da estação>");
+inline const QString MoreStations = QStringLiteral("Outras estações (filiais):");
+inline const QString MoreStationsPlaceholder = QStringLiteral("nenhuma (ex.: Filial Norte, Depósito)");
+inline const QString MoreStationsTip = QStringLiteral(
+    "Estações de outros escritórios cujo broker está ligado a este por uma ponte, separadas por vírgula. "
+    "A mesa mostra também as chamadas delas, cada uma com o nome da sua estação.");
 inline const QString DeskLines = QStringLiteral("Linhas que abrem a ficha:");
 inline const QString DeskLinesPlaceholder = QStringLiteral("todas (ex.: 1-4,9)");
 inline const QString DeskLinesTip

@@ -60,6 +60,20 @@ TEST(CallListModel, ReportInsertsALiveRowAtTheTopWithoutAReset)
     EXPECT_EQ(column(m, CallListModel::Nome).mid(2), (QStringList {"Bia", "Ana"}));
 }
 
+// A desk that follows several stations marks each call with its station, after the live or
+// late mark; the call's own fields stay as the log keeps them.
+TEST(CallListModel, ReportMarksTheStationBesideTheLiveOrLateLabel)
+{
+    CallListModel m;
+    const CallLogRecord call {"R", "2", "", "", "2133334444", "05-Dez", "14:07", "--:--:--", "-"};
+    m.Report(call, false, false, QStringLiteral("Filial Norte"));
+    m.Report(call, false, true, QStringLiteral("Matriz"));
+    m.Report(call);
+    EXPECT_EQ(column(m, CallListModel::Label), (QStringList {"---", "atrasada Matriz", "--- Filial Norte"}));
+    EXPECT_EQ(m.rowTexts(2),
+        (Row {"--- Filial Norte", "R", "2", "2133334444", "-", "05-Dez", "14:07", "--:--:--"}));
+}
+
 TEST(CallListModel, HeaderClickReversesTheOrderEachTime)
 {
     CallListModel m;

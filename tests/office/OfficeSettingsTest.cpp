@@ -49,3 +49,37 @@ TEST(OfficeSettings, SavedOwnerOnlyAndReadBackAndAnUnknownRoleIsASinglePc)
     EXPECT_FALSE(h.isNetworked()) << "without a role the program stays a single PC";
     EXPECT_FALSE(OfficeSettings().isNetworked());
 }
+
+TEST(OfficeSettings, FurtherStationsAreReadFromHandWrittenListsWithoutRepeatsAndAnOldStoreHasNone)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *line; // the [Rede] line as a person or an older release wrote it
+        QStringList expected;
+    } cases[] = {
+        {"", {}},
+        {"OutrasEstacoes=Filial Norte\n", {"Filial Norte"}},
+        {"OutrasEstacoes=Filial Norte, Deposito\n", {"Filial Norte", "Deposito"}},
+        {"OutrasEstacoes=\"Filial Norte, , Deposito,\"\n", {"Filial Norte", "Deposito"}},
+        // The station itself, and names whose files would be those of one before them.
+        {"OutrasEstacoes=Recepcao, Filial/Norte, Filial_Norte, Filial Norte, Deposito\n",
+            {"Filial/Norte", "Deposito"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        QFile raw(dir.filePath(QStringLiteral("%1.conf").arg(++n)));
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write(QByteArray("[Rede]\nPapel=mesa\nBroker=10.0.0.5\nEstacao=Recepcao\n") + c.line);
+        raw.close();
+        QSettings store(raw.fileName(), QSettings::IniFormat);
+        OfficeSettings s = OfficeSettings::load(store);
+        EXPECT_EQ(s.moreStations, c.expected) << c.line;
+        EXPECT_EQ(s.stationName, QStringLiteral("Recepcao"));
+
+        // Saved and read back the same; none saved leaves the store as an older release wrote it.
+        ASSERT_TRUE(s.save(store));
+        EXPECT_EQ(store.contains(QStringLiteral("Rede/OutrasEstacoes")), !c.expected.isEmpty()) << c.line;
+        QSettings again(raw.fileName(), QSettings::IniFormat);
+        EXPECT_EQ(OfficeSettings::load(again).moreStations, c.expected) << c.line;
+    }
+}

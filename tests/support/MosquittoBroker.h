@@ -56,6 +56,9 @@ public:
     void addUser(const QString &user, const QString &password) { m_users.append({user, password}); }
     // A line for the configuration's general part, e.g. "max_inflight_messages 1".
     void addConfig(const QString &line) { m_extra.append(line); }
+    // A line for the configuration's end, after every listener: a bridge ("connection <name>" and
+    // its options, which take every line after them).
+    void addTail(const QString &line) { m_tail.append(line); }
     // Adds a TLS listener with a server certificate for 127.0.0.1 signed by a fresh test CA;
     // with requireClientCertificate it also wants a client certificate from that CA.
     void enableTls(bool requireClientCertificate = false)
@@ -220,6 +223,7 @@ private:
             if (m_requireClientCert)
                 conf << QStringLiteral("require_certificate true");
         }
+        conf << m_tail;
         QFile f(path(QStringLiteral("mosquitto.conf")));
         if (!f.open(QIODevice::WriteOnly) || f.write(conf.join(QLatin1Char('\n')).toUtf8() + '\n') < 0)
             return fail(QStringLiteral("cannot write mosquitto.conf"));
@@ -230,6 +234,7 @@ private:
     QProcess m_process;
     QList<std::pair<QString, QString>> m_users;
     QStringList m_extra;
+    QStringList m_tail;
     QStringList m_acl;
     bool m_tls = false;
     bool m_requireClientCert = false;

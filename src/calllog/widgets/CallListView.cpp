@@ -1,6 +1,7 @@
 #include "calllog/widgets/CallListView.h"
 
 #include "calllog/CallListModel.h"
+#include "calllog/CallLogMessages.h"
 #include "common/WindowMemory.h"
 #include "settings/LiveSettings.h"
 #include "settings/widgets/ColorResolver.h"
@@ -96,9 +97,15 @@ void CallListView::setCallModel(CallListModel *model)
 {
     m_model = model;
     setModel(model);
-    if (model)
+    if (model) {
         connect(model, &CallListModel::sortStateChanged, this, &CallListView::showSortState,
             Qt::UniqueConnection);
+        connect(
+            model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+                if (first == 0 && last == 0)
+                    fitStationMark(0);
+            });
+    }
     showSortState();
     applyColumnWidths(QStringLiteral("10"));
 }
@@ -162,6 +169,24 @@ void CallListView::fitNameColumn()
     m_settingWidths = true;
     setColumnWidth(CallListModel::Nome, width);
     m_settingWidths = false;
+}
+
+void CallListView::fitStationMark(int row)
+{
+    const QString label = m_model->text(row, CallListModel::Label);
+    if (!label.startsWith(CallLogMessages::LiveLabel + u' ')
+        && !label.startsWith(CallLogMessages::LateLabel + u' '))
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int needed = itemDelegate()->sizeHint(option, m_model->index(row, CallListModel::Label)).width();
+    if (needed <= columnWidth(CallListModel::Label))
+        return;
+    // Not remembered as the user's width: a desk of one station never needs it.
+    m_settingWidths = true;
+    setColumnWidth(CallListModel::Label, needed);
+    m_settingWidths = false;
+    fitNameColumn();
 }
 
 void CallListView::resizeEvent(QResizeEvent *event)

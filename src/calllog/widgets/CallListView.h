@@ -62,6 +62,8 @@ private:
     void columnResizedByUser(int column, int width);
     // "Nome" as wide as its own width or the room the other columns leave, the larger.
     void fitNameColumn();
+    // A live call marked with its station ("--- Matriz") widens the first column to show it.
+    void fitStationMark(int row);
     void requestRowMenu(const QModelIndex &index, QPoint globalPos);
 
     CallListModel *m_model = nullptr;

@@ -106,12 +106,17 @@ RedeEscritorio::RedeEscritorio(
     deskLines = lineEdit(office, "deskLines", settings.deskLines);
     deskLines->setPlaceholderText(M::DeskLinesPlaceholder);
     deskLines->setToolTip(M::DeskLinesTip);
+    moreStations = lineEdit(office, "moreStations", settings.moreStations.join(QStringLiteral(", ")));
+    moreStations->setPlaceholderText(M::MoreStationsPlaceholder);
+    moreStations->setToolTip(M::MoreStationsTip);
     FieldWidth::fit(stationName, {SampleStation});
     FieldWidth::fit(prefix, {M::PrefixPlaceholder});
     FieldWidth::fit(deskLines);
+    FieldWidth::fit(moreStations, {M::MoreStationsPlaceholder});
     officeLayout->addRow(M::StationName, stationName);
     officeLayout->addRow(M::Prefix, prefix);
     officeLayout->addRow(M::DeskLines, deskLines);
+    officeLayout->addRow(M::MoreStations, moreStations);
     left->addWidget(office);
 
     // The broker's test stays under the broker's column; the Agenda part has its own. Its answer
@@ -201,6 +206,7 @@ void RedeEscritorio::applyRole()
         if (w != m_agenda && !m_agenda->isAncestorOf(w))
             w->setEnabled(networked);
     deskLines->setEnabled(r == OfficeSettings::Role::Desk);
+    moreStations->setEnabled(r == OfficeSettings::Role::Desk);
     cmdTest->setEnabled(networked && !m_test->isRunning());
 }
 
@@ -219,6 +225,7 @@ OfficeSettings RedeEscritorio::settings() const
     s.stationName = stationName->text().trimmed();
     s.prefix = prefix->text().trimmed();
     s.deskLines = deskLines->text().trimmed();
+    s.moreStations = OfficeSettings::stationList(s.stationName, {moreStations->text()});
     return s;
 }
 

@@ -60,6 +60,7 @@ private:
     QLineEdit *stationName = nullptr;
     QLineEdit *prefix = nullptr;
     QLineEdit *deskLines = nullptr;
+    QLineEdit *moreStations = nullptr;
     QPushButton *cmdTest = nullptr;
     QLabel *testResult = nullptr;
     QPushButton *cmdOK = nullptr;

@@ -63,6 +63,23 @@ TEST(CallListView, HeaderClicksSortThroughTheModelAndShowTheIndicator)
     EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
+// A call marked with its station widens the first column to show the mark whole; a plain live
+// call leaves the widths as they are, and the user's kept widths are not overwritten.
+TEST(CallListView, AStationMarkWidensTheFirstColumnToFitIt)
+{
+    Fixture f;
+    const int before = f.view.columnWidth(CallListModel::Label);
+    f.model.Report({"R", "3", "", "", "55", "05-Dez", "15:00", "--:--:--", "-"});
+    EXPECT_EQ(f.view.columnWidth(CallListModel::Label), before);
+
+    const QString label = QStringLiteral("--- Filial Zona Norte");
+    f.model.Report({"R", "3", "", "", "56", "05-Dez", "15:01", "--:--:--", "-"}, false, false,
+        QStringLiteral("Filial Zona Norte"));
+    const int widened = f.view.columnWidth(CallListModel::Label);
+    EXPECT_GT(widened, f.view.fontMetrics().horizontalAdvance(label));
+    EXPECT_TRUE(WindowMemory::columnWidths(QStringLiteral("Chamadas/10")).isEmpty());
+}
+
 // A click opens the editor (rowClicked) only once the double-click interval has passed, so the
 // editor is not under the pointer for the second click of a double-click. A double-click gives
 // the click and then the card (rowDoubleClicked); Enter gives the card.

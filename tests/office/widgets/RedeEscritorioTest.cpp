@@ -105,6 +105,7 @@ TEST_F(RedeEscritorioTest, SaveStoresExactlyWhatWasTyped)
     setText(w, "stationName", QStringLiteral("recepcao"));
     setText(w, "prefix", QStringLiteral("loja/recepcao"));
     setText(w, "deskLines", QStringLiteral("1-4,9"));
+    setText(w, "moreStations", QStringLiteral(" Matriz,Filial Norte, "));
     field<QPushButton>(w, "cmdOK")->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_TRUE(prompter.texts().filter(QStringLiteral("Arquivo")).isEmpty())
@@ -123,6 +124,7 @@ TEST_F(RedeEscritorioTest, SaveStoresExactlyWhatWasTyped)
     EXPECT_EQ(s.stationName, QStringLiteral("recepcao"));
     EXPECT_EQ(s.prefix, QStringLiteral("loja/recepcao"));
     EXPECT_EQ(s.deskLines, QStringLiteral("1-4,9"));
+    EXPECT_EQ(s.moreStations, (QStringList {"Matriz", "Filial Norte"}));
 
     QSettings store(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
     EXPECT_EQ(QFile::permissions(store.fileName()) & 0x0077, QFileDevice::Permissions()) << "owner only";
@@ -173,6 +175,7 @@ TEST_F(RedeEscritorioTest, RoleDisablesWhatDoesNotApply)
             EXPECT_EQ(field<QWidget>(w, name)->isEnabledTo(&w), c.brokerOn)
                 << name << " role " << int(c.role);
         EXPECT_EQ(field<QWidget>(w, "deskLines")->isEnabledTo(&w), c.linesOn) << "role " << int(c.role);
+        EXPECT_EQ(field<QWidget>(w, "moreStations")->isEnabledTo(&w), c.linesOn) << "role " << int(c.role);
     }
 }
 
