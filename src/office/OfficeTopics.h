@@ -51,6 +51,17 @@ public:
     QString allCatchUpRequests() const { return catchUpRequest(QStringLiteral("+")); }
     // The desk of a request topic; empty when the topic is not one.
     QString deskOfRequest(const QString &topic) const;
+    // A desk asks the station about one caller (notes, last calls) and gets the answer here.
+    QString detailsRequest(const QString &deskId) const
+    {
+        return m_prefix + QStringLiteral("/details/") + deskId + QStringLiteral("/request");
+    }
+    QString detailsAnswer(const QString &deskId) const
+    {
+        return m_prefix + QStringLiteral("/details/") + deskId + QStringLiteral("/answer");
+    }
+    QString allDetailsRequests() const { return detailsRequest(QStringLiteral("+")); }
+    QString deskOfDetailsRequest(const QString &topic) const;
 
     // The object id that names this station in discovery topics and unique ids: the sanitised
     // name reduced to letters, digits, "_" and "-".
