@@ -50,6 +50,11 @@ class BrowserDesk(unittest.TestCase):
     def text(self, element_id):
         return self.driver.find_element(by().ID, element_id).text
 
+    def line(self, n):
+        """The line panel's word for line n ("Linha 1: livre"), or None when it is not shown."""
+        found = self.driver.find_elements(by().CSS_SELECTOR, '#linhas > li[data-line="%d"]' % n)
+        return found[0].get_attribute("title") if found else None
+
     def rows(self):
         """(event id, name, number text, time, line) of every listed call, top to bottom."""
         return self.driver.execute_script("""
@@ -154,15 +159,15 @@ class BrowserDesk(unittest.TestCase):
     def test_the_station_and_the_broker_lost_are_said_and_the_page_comes_back(self):
         self.open_desk()
         body = lambda what: self.driver.execute_script("return document.body.dataset." + what)  # noqa: E731
-        wait_for(lambda: "Linha 1: livre" in self.text("linhas"), 5, "the line panel: " + self.text("linhas"))
+        wait_for(lambda: self.line(1) == "Linha 1: livre", 5, "the line panel")
 
         self.office.stop_station()
         wait_for(lambda: body("station") == "offline", 5, "the station lost")
         self.assertIn("fora do ar", self.text("estacao"))
-        self.assertIn("Linha 1: ?", self.text("linhas"))
+        self.assertEqual(self.line(1), "Linha 1: estado desconhecido")
         self.office.start_station()
         wait_for(lambda: body("station") == "online", 10, "the station back")
-        self.assertIn("Linha 1: livre", self.text("linhas"))
+        self.assertEqual(self.line(1), "Linha 1: livre")
         call = self.make_call("call 3 2199998888 1")
         wait_for(lambda: self.row(call["event_id"]), 5, "a call of the station's new run")
 
@@ -223,8 +228,8 @@ class BrowserDesk(unittest.TestCase):
         self.office.publish(PREFIX + "/lines/01", "busy")
         self.office.publish(PREFIX + "/lines/1", "<b>busy</b>")
         wait_for(lambda: self.refused() >= refused_before + len(bad) + 3, 5, "the line states refused")
-        self.assertNotIn("Linha 99", self.text("linhas"))
-        self.assertIn("Linha 1: livre", self.text("linhas"))
+        self.assertIsNone(self.line(99))
+        self.assertEqual(self.line(1), "Linha 1: livre")
 
     def refused(self):
         text = self.text("recusadas")

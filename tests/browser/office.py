@@ -255,8 +255,26 @@ def chromium(width=1366, height=768):
                 "--no-first-run", "--lang=pt-BR", "--window-size=%d,%d" % (width, height)):
         options.add_argument(arg)
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-    driver.set_window_size(width, height)
+    driver.duvcid_size = (width, height)
+    fit(driver)
     return driver
+
+
+def fit(driver):
+    """The page's own viewport at the driver's size, as a phone or a desktop screen has it (a
+    headless window's size includes the browser's frame, and is 500 wide at least). Per tab."""
+    width, height = driver.duvcid_size
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+
+
+def screenshot(driver, path):
+    """The page's viewport as the device metrics above set it, as a PNG file."""
+    import base64
+
+    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
 
 
 def log_in(driver, office, user="mesa", password=None):
@@ -271,6 +289,7 @@ def log_in(driver, office, user="mesa", password=None):
         driver.switch_to.window(handle)
         driver.close()
     driver.switch_to.window(fresh)
+    fit(driver)
     driver.get(office.page_url())
     driver.find_element(By.ID, "usuario").send_keys(user)
     driver.find_element(By.ID, "senha").send_keys(office.passwords[user] if password is None else password)

@@ -110,23 +110,38 @@
       + (foreign ? "; " + foreign + " de outra instalação" : "") + " (última: " + why + ")";
   }
 
+  // One small square a line: its number, red when busy, dashed with "?" while the station is off
+  // the air; the whole state in its title for a pointer and a screen reader.
   function drawLines() {
     const list = $("linhas");
     list.replaceChildren();
     const unknown = stationStatus !== "online";
+    let busy = 0;
     for (const n of [...lines.keys()].sort((a, b) => a - b)) {
       const li = document.createElement("li");
+      let state;
       if (unknown) {
         li.className = "desconhecida";
-        li.textContent = "Linha " + n + ": ?";
-        li.title = "Linha " + n + ": estado desconhecido";
+        li.textContent = n + "?";
+        state = "estado desconhecido";
+      } else if (lines.get(n) === "busy") {
+        busy += 1;
+        li.className = "ocupada";
+        li.textContent = String(n);
+        state = "ocupada";
       } else {
-        const busy = lines.get(n) === "busy";
-        li.className = busy ? "ocupada" : "livre";
-        li.textContent = "Linha " + n + ": " + (busy ? "ocupada" : "livre");
+        li.className = "livre";
+        li.textContent = String(n);
+        state = "livre";
       }
+      li.dataset.line = String(n);
+      li.title = "Linha " + n + ": " + state;
+      li.setAttribute("aria-label", li.title);
       list.append(li);
     }
+    $("resumo-linhas").textContent = !lines.size ? ""
+      : unknown ? "estado desconhecido"
+      : busy + (busy === 1 ? " ocupada" : " ocupadas") + " de " + lines.size;
   }
 
   function whatsappNumber(number) {
