@@ -381,9 +381,17 @@
     return "duvcid/" + (level || "estacao");
   }
 
+  // A prefix of the station's own (?prefixo=…), used only when the station would use it too.
+  function ownPrefix() {
+    const p = (new URLSearchParams(location.search).get("prefixo") || "").trim();
+    const usable = p && !p.startsWith("/") && !p.endsWith("/") && !p.includes("//") && !p.startsWith("$")
+      && !/[+#\u0000-\u001f\u007f-\u009f]/.test(p);
+    return usable ? p : "";
+  }
+
   function connect(user, password, station) {
     stationName = station;
-    const prefix = prefixOf(station);
+    const prefix = ownPrefix() || prefixOf(station);
     clientId = "duvcid-navegador-" + randomHex(10);
     topics = {
       calls: prefix + "/calls",
