@@ -252,7 +252,10 @@ def chromium(width=1366, height=768):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                "--no-first-run", "--lang=pt-BR", "--window-size=%d,%d" % (width, height)):
+                "--no-first-run", "--lang=pt-BR", "--window-size=%d,%d" % (width, height),
+                # A desk's tab stays in front all day: no throttling as for a tab in the background.
+                "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                "--disable-backgrounding-occluded-windows"):
         options.add_argument(arg)
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     driver.duvcid_size = (width, height)
