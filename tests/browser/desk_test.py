@@ -6,6 +6,7 @@ Without Chromium, its driver, Selenium or Mosquitto it exits 77 (skipped), or fa
 import argparse
 import json
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -223,6 +224,16 @@ class BrowserDesk(unittest.TestCase):
         listed = {r[0] for r in self.rows()}
         for sequence in range(2, 13):
             self.assertNotIn("%s:abcdef01:%d" % (STATION, sequence), listed)
+        # A status that is not UTF-8 changes nothing, and the page goes on taking calls.
+        subprocess.run([officemod.MOSQUITTO_PUB, "-h", "127.0.0.1", "-p", str(self.office.port), "-u", "teste",
+                        "-P", self.office.passwords["teste"], "-t", PREFIX + "/status", "-s"],
+                       input=b"\xff\xfe", check=True, timeout=10)
+        wait_for(lambda: self.refused() >= refused_before + len(bad) + 1, 5, "the bad status refused")
+        self.assertEqual(self.driver.execute_script("return document.body.dataset.station"), "online")
+        call = self.make_call("call 1 2199998888 1")
+        wait_for(lambda: self.row(call["event_id"]), 5, "a call after the bad status")
+        refused_before += 1
+
         # A line state that is not one changes no line.
         self.office.publish(PREFIX + "/lines/99", "busy")
         self.office.publish(PREFIX + "/lines/01", "busy")

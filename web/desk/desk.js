@@ -268,7 +268,12 @@
   }
 
   function takeStatus(payload) {
-    const s = payload.length ? decoder.decode(payload) : "";
+    let s;
+    try {
+      s = decoder.decode(payload);
+    } catch (e) {
+      s = "?";
+    }
     if (s !== "online" && s !== "offline") {
       if (s) countRefused("estado da estação inválido");
       return;
@@ -361,6 +366,15 @@
   }
 
   function onMessage(topic, payload) {
+    // Whatever a message holds, it must not break the client that delivered it.
+    try {
+      takeMessage(topic, payload);
+    } catch (e) {
+      countRefused("mensagem ilegível");
+    }
+  }
+
+  function takeMessage(topic, payload) {
     if (topic === topics.calls) takeCall(payload);
     else if (topic === topics.status) takeStatus(payload);
     else if (topic === topics.identity) takeIdentity(payload);
