@@ -5,6 +5,7 @@
 #   share/icons/hicolor/{scalable,NxN}/apps/duvcid.{svg,png}
 #   share/man/man1/duvcid.1.gz, cidsim.1.gz, duvcid-book.1.gz, duvcid-estacao.1.gz
 #   share/doc/duvcid/ (user guide as HTML, README, file formats)
+#   share/duvcid/web/ (the browser desk, for the broker's http_dir: docs/navegador.md)
 # An installed copy cannot write beside its executable, so it keeps its data in the per-user
 # data directory (resolveProgramDir).
 
@@ -67,6 +68,7 @@ foreach(size IN LISTS DUVCID_ICON_SIZES)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(DIRECTORY ${DUVCID_WEB_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/duvcid/web)
 install(FILES ${DUVCID_ASSETS_DIR}/doc/ajuda.html DESTINATION ${DUVCID_DOC_DIR})
 foreach(doc README.md docs/guia-rapido.md docs/formats.md)
     if(EXISTS ${CMAKE_SOURCE_DIR}/${doc})
@@ -80,7 +82,7 @@ endif()
 
 # The package check unpacks what CPack makes from this tree, so it needs the installed files built.
 if(TARGET test_packaging)
-    add_dependencies(test_packaging duvcid cidsim duvcid-book duvcid-estacao duvcid_package_files)
+    add_dependencies(test_packaging duvcid cidsim duvcid-book duvcid-estacao duvcid_package_files duvcid_web)
     target_compile_definitions(test_packaging PRIVATE DUVCID_SOURCE_PACKAGING_DIR="${DUVCID_PACKAGING_DIR}")
     target_link_libraries(test_packaging PRIVATE duvcid_help_ui)
 endif()

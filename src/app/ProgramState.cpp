@@ -347,6 +347,16 @@ void ProgramState::assembleCallPipeline(UrlOpener &opener)
         auto station = std::make_unique<OfficeStation>(
             AppDir, stationSettings, QList<int> {}, QCoreApplication::applicationVersion());
         m_station = station.get();
+        // Desks ask about a caller: the station's phone book has the notes.
+        m_station->setContactLookup([this](const QString &number) {
+            const ContactMatch match = phoneBook.findContact(number);
+            if (match.record <= 0)
+                return CallerContact {};
+            const PhoneRecord record = phoneBook.readRecord(match.record);
+            QString notes = record[PhoneRecord::Obs];
+            notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            return CallerContact {record[PhoneRecord::Nome], notes};
+        });
         connect(m_station, &OfficeStation::stateChanged, this,
             [this](MqttClient::State state, const QString &reason) {
                 Q_EMIT officeStateChanged(int(state), reason);

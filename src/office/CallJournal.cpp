@@ -3,6 +3,8 @@
 #include "common/ProgramDir.h"
 #include "office/LineFile.h"
 
+#include <algorithm>
+
 namespace {
 
 QByteArray lineOf(const CallJournal::Entry &e)
@@ -87,6 +89,30 @@ CallJournal::Selection CallJournal::select(
             break;
         }
         out.payloads.append(e.payload);
+    }
+    return out;
+}
+
+CallJournal::Selection CallJournal::selectLast(const QHash<QString, quint64> &have, int count) const
+{
+    Selection out;
+    for (auto it = m_entries.crbegin(); it != m_entries.crend() && out.payloads.size() < count; ++it) {
+        const auto held = have.constFind(it->series);
+        if (held == have.cend() || it->sequence > held.value())
+            out.payloads.append(it->payload);
+    }
+    std::reverse(out.payloads.begin(), out.payloads.end());
+    return out;
+}
+
+QList<QByteArray> CallJournal::callsOf(const QString &number, int count) const
+{
+    // The messages are the station's own compact JSON: the key and its value stand together.
+    const QByteArray needle = "\"number\":\"" + number.toUtf8() + '"';
+    QList<QByteArray> out;
+    for (auto it = m_entries.crbegin(); it != m_entries.crend() && out.size() < count; ++it) {
+        if (it->payload.contains(needle))
+            out.append(it->payload);
     }
     return out;
 }

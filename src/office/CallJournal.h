@@ -42,6 +42,11 @@ public:
     // The calls not covered by have (series → highest sequence the asker holds every call up to),
     // oldest first, spanning at most spanMs from the first one and at most maxCalls.
     Selection select(const QHash<QString, quint64> &have, qint64 spanMs = DayMs, int maxCalls = 50000) const;
+    // The last count calls not covered by have, oldest first.
+    Selection selectLast(const QHash<QString, quint64> &have, int count) const;
+    // The last calls (at most count) whose message carries this number, newest first. number is
+    // as the device sends it, which needs no escaping in JSON (CallerDetailsRequest checks it).
+    QList<QByteArray> callsOf(const QString &number, int count) const;
 
     qsizetype size() const { return qsizetype(m_entries.size()); }
     QString errorString() const { return m_error; }

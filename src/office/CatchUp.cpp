@@ -34,6 +34,8 @@ QByteArray CatchUpRequest::encode() const
     o.insert(QStringLiteral("v"), CallMessage::Version);
     o.insert(QStringLiteral("installation"), installation);
     o.insert(QStringLiteral("have"), series);
+    if (last > 0)
+        o.insert(QStringLiteral("last"), last);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -47,6 +49,13 @@ std::optional<CatchUpRequest> CatchUpRequest::decode(const QByteArray &payload)
         return std::nullopt;
     CatchUpRequest request;
     request.installation = o->value(QStringLiteral("installation")).toString();
+    if (o->contains(QStringLiteral("last"))) {
+        const QJsonValue last = o->value(QStringLiteral("last"));
+        const double d = last.toDouble(-1);
+        if (!last.isDouble() || std::trunc(d) != d || d < 1 || d > MaxLast)
+            return std::nullopt;
+        request.last = int(d);
+    }
     const QJsonObject series = have.toObject();
     for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
         const double d = it.value().toDouble(-1);

@@ -58,6 +58,7 @@ bool OfficeStation::start()
     m_client.subscribe(m_topics.status(), 1);
     m_client.subscribe(m_topics.rival(), 1);
     m_client.subscribe(m_topics.allCatchUpRequests(), 1);
+    m_client.subscribe(m_topics.allDetailsRequests(), 1);
     return m_client.connectToBroker(broker) && m_loaded;
 }
 
@@ -236,23 +237,64 @@ void OfficeStation::onMessage(const QString &topic, const QByteArray &payload, b
         return;
     }
     const QString desk = m_topics.deskOfRequest(topic);
-    if (!desk.isEmpty())
+    if (!desk.isEmpty()) {
         takeRequest(desk, payload);
+        return;
+    }
+    const QString asker = m_topics.deskOfDetailsRequest(topic);
+    if (!asker.isEmpty())
+        takeDetailsRequest(asker, payload);
+}
+
+bool OfficeStation::admit(QHash<QString, qint64> &lastRequest, const QString &desk, int intervalMs)
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_recentAnswers.empty() && m_recentAnswers.front() <= now - 1000)
+        m_recentAnswers.pop_front();
+    const auto last = lastRequest.constFind(desk);
+    const bool tooSoon = last != lastRequest.cend() && now - last.value() < intervalMs;
+    if (tooSoon || int(m_recentAnswers.size()) >= MaxAnswersPerSecond) {
+        ++m_refusedRequests;
+        return false;
+    }
+    // Forget desks not heard from for a while, so that a flood of made-up desks costs no memory.
+    if (lastRequest.size() > 1000)
+        lastRequest.removeIf([now](const auto &it) { return now - it.value() > 10 * RequestIntervalMs; });
+    lastRequest.insert(desk, now);
+    m_recentAnswers.push_back(now);
+    return true;
+}
+
+void OfficeStation::takeDetailsRequest(const QString &desk, const QByteArray &payload)
+{
+    if (m_standing != Standing::Publishing)
+        return;
+    const auto request = CallerDetailsRequest::decode(payload);
+    if (!request) {
+        ++m_refusedRequests;
+        return;
+    }
+    if (!admit(m_lastDetails, desk, DetailsIntervalMs))
+        return;
+    CallerDetailsAnswer answer;
+    answer.installation = m_settings.installation;
+    answer.number = request->number;
+    if (m_contacts) {
+        const CallerContact contact = m_contacts(request->number);
+        answer.name = contact.name;
+        answer.notes = contact.notes;
+    }
+    answer.calls = m_journal.callsOf(request->number, CallerDetailsAnswer::MaxCalls);
+    m_client.publish(m_topics.detailsAnswer(desk), answer.encode(), 1, false);
 }
 
 void OfficeStation::takeRequest(const QString &desk, const QByteArray &payload)
 {
     if (m_standing != Standing::Publishing)
         return;
-    const qint64 now = m_clock.elapsed();
-    while (!m_recentAnswers.empty() && m_recentAnswers.front() <= now - 1000)
-        m_recentAnswers.pop_front();
-    const auto last = m_lastRequest.constFind(desk);
-    const bool tooSoon = last != m_lastRequest.cend() && now - last.value() < RequestIntervalMs;
     const bool busy = std::any_of(
         m_answers.cbegin(), m_answers.cend(), [&desk](const Answer &a) { return a.desk == desk; });
-    if (tooSoon || busy || int(m_recentAnswers.size()) >= MaxAnswersPerSecond
-        || int(m_answers.size()) >= MaxAnswersWaiting) {
+    if (busy || int(m_answers.size()) >= MaxAnswersWaiting) {
         ++m_refusedRequests;
         return;
     }
@@ -261,12 +303,11 @@ void OfficeStation::takeRequest(const QString &desk, const QByteArray &payload)
         ++m_refusedRequests;
         return;
     }
-    // Forget desks not heard from for a while, so that a flood of made-up desks costs no memory.
-    if (m_lastRequest.size() > 1000)
-        m_lastRequest.removeIf([now](const auto &it) { return now - it.value() > 10 * RequestIntervalMs; });
-    m_lastRequest.insert(desk, now);
-    m_recentAnswers.push_back(now);
-    const CallJournal::Selection selection = m_journal.select(request->have);
+    if (!admit(m_lastRequest, desk, RequestIntervalMs))
+        return;
+    const CallJournal::Selection selection = request->last > 0
+        ? m_journal.selectLast(request->have, request->last)
+        : m_journal.select(request->have);
     m_answers.push_back({desk, selection.payloads, 0, selection.more});
     m_batchTimer.start();
 }

@@ -3,6 +3,7 @@
 #include "calllog/CallDestination.h"
 #include "mqtt/MqttClient.h"
 #include "office/CallJournal.h"
+#include "office/CallerDetails.h"
 #include "office/OfficeSettings.h"
 #include "office/OfficeTopics.h"
 #include "office/Outbox.h"
@@ -52,10 +53,16 @@ public:
     static constexpr int RequestIntervalMs = 1000; // per desk
     static constexpr int MaxAnswersPerSecond = 20; // all desks together
     static constexpr int MaxAnswersWaiting = 8;
+    // A person clicks from caller to caller: a shorter interval for questions about one caller.
+    static constexpr int DetailsIntervalMs = 250; // per desk
 
     QString name() const override;
     bool deliver(const CallEvent &call) override;
     QString errorString() const override { return m_error; }
+
+    // The phone book's contact of a number, for desks' questions about a caller; without it the
+    // answers carry the last calls alone.
+    void setContactLookup(CallerContactLookup lookup) { m_contacts = std::move(lookup); }
 
     // The monitored lines, for the discovery messages and line states sent at the next connection.
     void setLines(QList<int> lines) { m_lines = std::move(lines); }
@@ -97,7 +104,10 @@ private:
     void refuse();
     void publishLineStates();
     void publishEntry(const Outbox::Entry &entry);
+    // Whether a request of this desk may be answered now (the limits above), counting it if so.
+    bool admit(QHash<QString, qint64> &lastRequest, const QString &desk, int intervalMs);
     void takeRequest(const QString &desk, const QByteArray &payload);
+    void takeDetailsRequest(const QString &desk, const QByteArray &payload);
     void sendNextBatch();
     void setConflict(const QString &text);
 
@@ -121,6 +131,8 @@ private:
     QMap<int, bool> m_lineStates;
     // Desks' requests: when each desk was last answered, and the answers being sent.
     QHash<QString, qint64> m_lastRequest;
+    QHash<QString, qint64> m_lastDetails;
+    CallerContactLookup m_contacts;
     QElapsedTimer m_clock;
     std::deque<qint64> m_recentAnswers;
     std::deque<Answer> m_answers;

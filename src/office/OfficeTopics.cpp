@@ -67,23 +67,33 @@ QString OfficeTopics::lineDiscovery(int line) const
         + QString::number(line) + QStringLiteral("/config");
 }
 
-QString OfficeTopics::deskOfRequest(const QString &topic) const
+namespace {
+
+// The client id between "<prefix>/<kind>/" and "/request"; empty when the topic is not so.
+QString deskBetween(const QString &topic, const QString &head, const QString &tail)
 {
-    const QString head = m_prefix + QStringLiteral("/catchup/");
-    const QString tail = QStringLiteral("/request");
     if (!topic.startsWith(head) || !topic.endsWith(tail) || topic.size() <= head.size() + tail.size())
         return {};
     const QString desk = topic.sliced(head.size(), topic.size() - head.size() - tail.size());
     return desk.contains(u'/') ? QString() : desk;
 }
 
+} // namespace
+
+QString OfficeTopics::deskOfRequest(const QString &topic) const
+{
+    return deskBetween(topic, m_prefix + QStringLiteral("/catchup/"), QStringLiteral("/request"));
+}
+
+QString OfficeTopics::deskOfDetailsRequest(const QString &topic) const
+{
+    return deskBetween(topic, m_prefix + QStringLiteral("/details/"), QStringLiteral("/request"));
+}
+
 QString OfficeTopics::deskOfCallbackRequest(const QString &topic) const
 {
-    const QString head = m_prefix + QStringLiteral("/callbacks/");
-    const QString tail = QStringLiteral("/request");
-    if (!topic.startsWith(head) || !topic.endsWith(tail) || topic.size() <= head.size() + tail.size())
-        return {};
-    const QString desk = topic.sliced(head.size(), topic.size() - head.size() - tail.size());
+    const QString desk
+        = deskBetween(topic, m_prefix + QStringLiteral("/callbacks/"), QStringLiteral("/request"));
     // "items" is the level of the items' states, never a desk.
-    return desk.contains(u'/') || desk == QStringLiteral("items") ? QString() : desk;
+    return desk == QStringLiteral("items") ? QString() : desk;
 }

@@ -51,6 +51,17 @@ public:
     QString allCatchUpRequests() const { return catchUpRequest(QStringLiteral("+")); }
     // The desk of a request topic; empty when the topic is not one.
     QString deskOfRequest(const QString &topic) const;
+    // A desk asks the station about one caller (notes, last calls) and gets the answer here.
+    QString detailsRequest(const QString &deskId) const
+    {
+        return m_prefix + QStringLiteral("/details/") + deskId + QStringLiteral("/request");
+    }
+    QString detailsAnswer(const QString &deskId) const
+    {
+        return m_prefix + QStringLiteral("/details/") + deskId + QStringLiteral("/answer");
+    }
+    QString allDetailsRequests() const { return detailsRequest(QStringLiteral("+")); }
+    QString deskOfDetailsRequest(const QString &topic) const;
 
     // The callback list: desks send requests under their client id; the station keeps each
     // item's state retained under its id and sends a refusal back on the desk's answer topic.

@@ -3,6 +3,7 @@
 #include "OfficeNetworkFixture.h"
 
 #include "calllog/CallLogMessages.h"
+#include "office/CallerDetails.h"
 #include "office/CatchUp.h"
 #include "office/HomeAssistantDiscovery.h"
 #include "office/OfficeMessages.h"
@@ -447,4 +448,70 @@ TEST_F(OfficeNetwork, CatchUpRequestsAreAnsweredWithinLimits)
     // The device's calls went on meanwhile.
     call(*station, 31);
     EXPECT_EQ(loggedNumbers(stationDir.read("log1205.idc")), numbers(1, 31));
+}
+
+// What the browser desk asks the station: its last N calls on opening, and a caller's notes and
+// last calls on a click; both within limits, both refused when malformed.
+TEST_F(OfficeNetwork, LastCallsAndCallerDetailsAreAnsweredWithinLimits)
+{
+    PhoneRecord maria = contact("MARIA", numberOf(1));
+    maria[PhoneRecord::Obs] = QStringLiteral("Cliente antiga\r\nPaga à vista");
+    stationDir.write("phone.dat", phoneDat({maria}));
+    auto station = start(stationDir, OfficeSettings::Role::Station);
+    ASSERT_TRUE(
+        waitFor([&] { return station->officeStation()->standing() == OfficeStation::Standing::Publishing; }));
+    for (int i = 1; i <= 30; ++i)
+        call(*station, i);
+    call(*station, 1);
+    const OfficeStation &s = *station->officeStation();
+    const OfficeTopics &topics = s.topics();
+    const QString page = QStringLiteral("duvcid-navegador-0a1b2c3d4e");
+    auto raw = rawClient();
+    QList<CatchUpAnswer> lastCalls;
+    QList<CallerDetailsAnswer> details;
+    QObject::connect(
+        raw.get(), &MqttClient::messageReceived, [&](const QString &topic, const QByteArray &payload, bool) {
+            if (topic == topics.catchUpAnswer(page)) {
+                if (const auto answer = CatchUpAnswer::decode(payload))
+                    lastCalls.append(*answer);
+            } else if (const auto answer = CallerDetailsAnswer::decode(payload)) {
+                details.append(*answer);
+            }
+        });
+    raw->subscribe(topics.catchUpAnswer(page), 1);
+    raw->subscribe(topics.detailsAnswer(page), 1);
+    waitFor([] { return false; }, 300);
+
+    raw->publish(topics.catchUpRequest(page), CatchUpRequest {s.installation(), {}, 10}.encode(), 1);
+    ASSERT_TRUE(waitFor([&] { return !lastCalls.isEmpty(); }));
+    QStringList numbersSent;
+    for (const QByteArray &payload : lastCalls.first().calls)
+        numbersSent << CallMessageDecode::decode(payload).message.call.record.number;
+    EXPECT_EQ(numbersSent, numbers(22, 30) << numberOf(1)) << "the last 10, oldest first";
+    EXPECT_FALSE(lastCalls.first().more);
+
+    const int refusedBefore = s.refusedRequests();
+    const CallerDetailsRequest ask {s.installation(), numberOf(1)};
+    raw->publish(topics.detailsRequest(page), ask.encode(), 1);
+    // Too soon after the first, and malformed: dropped, counted.
+    raw->publish(topics.detailsRequest(page), ask.encode(), 1);
+    raw->publish(topics.detailsRequest(page), R"({"v":2,"installation":"0","number":"1\"2"})", 1);
+    ASSERT_TRUE(waitFor([&] { return !details.isEmpty() && s.refusedRequests() >= refusedBefore + 2; }))
+        << s.refusedRequests();
+    waitFor([] { return false; }, 300);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().name, "MARIA");
+    EXPECT_EQ(details.first().notes, QStringLiteral("Cliente antiga\nPaga à vista"));
+    ASSERT_EQ(details.first().calls.size(), 2);
+    EXPECT_EQ(CallMessageDecode::decode(details.first().calls[0]).message.sequence, 31u) << "newest first";
+    EXPECT_EQ(CallMessageDecode::decode(details.first().calls[1]).message.sequence, 1u);
+
+    // A number in no record: no name, no notes, its calls alone.
+    waitFor([] { return false; }, OfficeStation::DetailsIntervalMs);
+    raw->publish(
+        topics.detailsRequest(page), CallerDetailsRequest {s.installation(), numberOf(7)}.encode(), 1);
+    ASSERT_TRUE(waitFor([&] { return details.size() == 2; }));
+    EXPECT_EQ(details.last().name, "");
+    EXPECT_EQ(details.last().notes, "");
+    EXPECT_EQ(details.last().calls.size(), 1);
 }

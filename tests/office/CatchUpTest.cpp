@@ -3,6 +3,7 @@
 #include "office/CatchUp.h"
 #include "office/CallJournal.h"
 #include "office/CallMessage.h"
+#include "office/CallerDetails.h"
 #include "office/DeskProgress.h"
 #include "office/StationIdentity.h"
 #include "support/TempAppDir.h"
@@ -199,6 +200,16 @@ TEST(CatchUpMessages, RoundTripAndRefuseWhatIsNotOne)
     EXPECT_FALSE(
         CatchUpAnswer::decode(R"({"v":2,"installation":"4b1d","calls":[1],"last":true,"more":false})"));
 
+    // A page that opens asks for the last N calls; N is a whole number from 1 to 200.
+    const auto lastBack = CatchUpRequest::decode(CatchUpRequest {"4b1d", {}, 50}.encode());
+    ASSERT_TRUE(lastBack);
+    EXPECT_EQ(lastBack->last, 50);
+    EXPECT_EQ(back->last, 0) << "without it, every call not covered";
+    for (const char *last : {"0", "201", "1.5", "\"50\"", "-3", "null"})
+        EXPECT_FALSE(CatchUpRequest::decode(
+            QByteArray(R"({"v":2,"installation":"4b1d","have":{},"last":)") + last + "}"))
+            << last;
+
     const StationIdentity id {"Recepcao", "4b1d", "9f3a", QDateTime::currentDateTime()};
     const auto idBack = StationIdentity::decode(id.encode());
     ASSERT_TRUE(idBack);
@@ -206,4 +217,56 @@ TEST(CatchUpMessages, RoundTripAndRefuseWhatIsNotOne)
     EXPECT_FALSE(StationIdentity::decode(""));
     EXPECT_FALSE(
         StationIdentity::decode(R"({"v":2,"station":"Recepcao","installation":"XYZ","series":"9f3a"})"));
+}
+
+TEST(CallJournal, GivesItsLastCallsAndTheCallsOfOneNumber)
+{
+    TempAppDir dir;
+    CallJournal journal(dir.path());
+    ASSERT_TRUE(journal.load(Now));
+    const char *numbers[] = {"1133334444", "113333444", "5550101", "1133334444", "5550101", "1133334444"};
+    QList<QByteArray> sent;
+    for (quint64 i = 0; i < std::size(numbers); ++i) {
+        CallMessage m = seriesMessage(i + 1);
+        m.call.record.number = QString::fromLatin1(numbers[i]);
+        sent.append(m.encode());
+        ASSERT_TRUE(journal.append({m.series, i + 1, Now + qint64(i), sent.last()}));
+    }
+    EXPECT_EQ(journal.selectLast({}, 2).payloads, (QList<QByteArray> {sent[4], sent[5]})) << "oldest first";
+    EXPECT_EQ(journal.selectLast({{"9f3a1c2e", 5}}, 3).payloads, QList<QByteArray> {sent[5]})
+        << "less what the asker holds";
+    EXPECT_EQ(journal.selectLast({}, 200).payloads.size(), 6);
+
+    // Newest first; a number that is the start of another is not the other.
+    EXPECT_EQ(journal.callsOf("1133334444", 20), (QList<QByteArray> {sent[5], sent[3], sent[0]}));
+    EXPECT_EQ(journal.callsOf("1133334444", 2), (QList<QByteArray> {sent[5], sent[3]}));
+    EXPECT_EQ(journal.callsOf("113333444", 20), QList<QByteArray> {sent[1]});
+    EXPECT_TRUE(journal.callsOf("4444", 20).isEmpty());
+}
+
+TEST(CallerDetailsMessages, RoundTripAndRefuseWhatIsNotOne)
+{
+    const auto request = CallerDetailsRequest::decode(CallerDetailsRequest {"4b1d", "011133334444"}.encode());
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->number, "011133334444");
+    const QByteArray badRequests[] = {"", "[]", R"({"v":1,"installation":"4b1d","number":"1"})",
+        R"({"v":2,"installation":"ZZ","number":"1"})", R"({"v":2,"installation":"4b1d","number":""})",
+        R"({"v":2,"installation":"4b1d","number":11})", R"({"v":2,"installation":"4b1d"})",
+        R"({"v":2,"installation":"4b1d","number":"11\"}"})",
+        R"({"v":2,"installation":"4b1d","number":"1\n2"})",
+        R"({"v":2,"installation":"4b1d","number":"ação"})",
+        QByteArray(R"({"v":2,"installation":"4b1d","number":")") + QByteArray(33, '1') + "\"}",
+        QByteArray(CallerDetailsRequest::MaxPayload + 1, ' ')};
+    for (const QByteArray &bad : badRequests)
+        EXPECT_FALSE(CallerDetailsRequest::decode(bad)) << bad.left(80).toStdString();
+
+    const CallerDetailsAnswer answer {"4b1d", "1133334444", "Padaria <b>", "Entregar às 8h\nPortão azul",
+        {seriesMessage(2).encode(), seriesMessage(1).encode()}};
+    const auto back = CallerDetailsAnswer::decode(answer.encode());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, answer.name);
+    EXPECT_EQ(back->notes, answer.notes);
+    EXPECT_EQ(back->calls, answer.calls);
+    EXPECT_FALSE(CallerDetailsAnswer::decode(
+        R"({"v":2,"installation":"4b1d","number":"1","name":"","notes":null,"calls":[]})"));
 }

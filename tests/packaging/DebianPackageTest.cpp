@@ -191,6 +191,11 @@ TEST_F(DebianPackage, HoldsProgramsMenuEntryIconsManPagesAndGuide)
         QStringLiteral("./usr/share/doc/duvcid/ajuda.html"),
         QStringLiteral("./usr/lib/systemd/system/duvcid-estacao.service"),
         QStringLiteral("./usr/lib/sysusers.d/duvcid.conf"),
+        // The browser desk, for the broker's http_dir, with its MQTT client beside it.
+        QStringLiteral("./usr/share/duvcid/web/index.html"),
+        QStringLiteral("./usr/share/duvcid/web/desk.js"),
+        QStringLiteral("./usr/share/duvcid/web/desk.css"),
+        QStringLiteral("./usr/share/duvcid/web/mqtt.min.js"),
     };
     for (int size : IconSizes)
         expected << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/duvcid.png").arg(size);

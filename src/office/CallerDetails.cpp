@@ -1,0 +1,90 @@
+#include "office/CallerDetails.h"
+
+#include "office/CallMessage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+std::optional<QJsonObject> versionTwoObject(const QByteArray &payload, qsizetype maxPayload)
+{
+    if (payload.isEmpty() || payload.size() > maxPayload)
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(payload);
+    if (!doc.isObject() || doc.object().value(QStringLiteral("v")).toInt() != CallMessage::Version)
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    if (!CallMessage::validToken(o.value(QStringLiteral("installation")).toString()))
+        return std::nullopt;
+    return o;
+}
+
+bool validNumber(const QJsonValue &value)
+{
+    if (!value.isString())
+        return false;
+    const QString number = value.toString();
+    if (number.isEmpty() || number.size() > CallerDetailsRequest::MaxNumber)
+        return false;
+    return std::all_of(number.cbegin(), number.cend(),
+        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\'; });
+}
+
+} // namespace
+
+QByteArray CallerDetailsRequest::encode() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("v"), CallMessage::Version);
+    o.insert(QStringLiteral("installation"), installation);
+    o.insert(QStringLiteral("number"), number);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<CallerDetailsRequest> CallerDetailsRequest::decode(const QByteArray &payload)
+{
+    const auto o = versionTwoObject(payload, MaxPayload);
+    if (!o || !validNumber(o->value(QStringLiteral("number"))))
+        return std::nullopt;
+    return CallerDetailsRequest {
+        o->value(QStringLiteral("installation")).toString(), o->value(QStringLiteral("number")).toString()};
+}
+
+QByteArray CallerDetailsAnswer::encode() const
+{
+    QJsonArray list;
+    for (const QByteArray &call : calls)
+        list.append(QString::fromUtf8(call));
+    QJsonObject o;
+    o.insert(QStringLiteral("v"), CallMessage::Version);
+    o.insert(QStringLiteral("installation"), installation);
+    o.insert(QStringLiteral("number"), number);
+    o.insert(QStringLiteral("name"), name);
+    o.insert(QStringLiteral("notes"), notes);
+    o.insert(QStringLiteral("calls"), list);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<CallerDetailsAnswer> CallerDetailsAnswer::decode(const QByteArray &payload)
+{
+    const auto o = versionTwoObject(payload, MaxPayload);
+    if (!o || !validNumber(o->value(QStringLiteral("number"))) || !o->value(QStringLiteral("name")).isString()
+        || !o->value(QStringLiteral("notes")).isString() || !o->value(QStringLiteral("calls")).isArray())
+        return std::nullopt;
+    CallerDetailsAnswer answer;
+    answer.installation = o->value(QStringLiteral("installation")).toString();
+    answer.number = o->value(QStringLiteral("number")).toString();
+    answer.name = o->value(QStringLiteral("name")).toString();
+    answer.notes = o->value(QStringLiteral("notes")).toString();
+    const QJsonArray calls = o->value(QStringLiteral("calls")).toArray();
+    if (calls.size() > MaxCalls)
+        return std::nullopt;
+    for (const QJsonValue &call : calls) {
+        if (!call.isString())
+            return std::nullopt;
+        answer.calls.append(call.toString().toUtf8());
+    }
+    return answer;
+}

@@ -1,0 +1,509 @@
+// The browser desk: the station's calls and lines, read from the office's broker over MQTT on
+// WebSocket (MQTT.js, loaded beside this file). Everything from the broker is checked as the
+// desktop desk checks it and is only ever shown as text.
+"use strict";
+
+(function () {
+  const MaxPayload = 64 * 1024;
+  const MaxText = 256;
+  const FirstCalls = 50;
+  const MaxRows = 500;
+  const DetailsIntervalMs = 300;
+  const SessionKey = "duvcid-mesa";
+  const Token = /^[0-9a-f]{1,32}$/;
+  const Time = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2})(?:\.\d{1,9})?)?(Z|[+-]\d{2}:\d{2})$/;
+  const Control = /[\u0000-\u001f\u007f-\u009f]/;
+  const LineTopic = /^([1-9]\d?)$/;
+
+  const $ = (id) => document.getElementById(id);
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder("utf-8", { fatal: true });
+
+  let client = null;
+  let clientId = "";
+  let topics = null;
+  let stationName = "";
+  let followed = null; // the installation this page follows
+  let stationStatus = ""; // "online", "offline" or "" (not known yet)
+  let waiting = []; // calls that came before the station's identity
+  let seen = new Set();
+  let refused = 0;
+  let foreign = 0;
+  let lastCatchUp = -Infinity;
+  let detailsNumber = "";
+  let lastDetails = -Infinity;
+  let detailsTimer = null;
+  const lines = new Map(); // line number -> "busy" | "free"
+
+  // --- checks ---------------------------------------------------------------------------
+
+  function text(value) {
+    return typeof value === "string" && value.length <= MaxText && !Control.test(value);
+  }
+
+  function wholeNumber(value, min, max) {
+    return typeof value === "number" && Number.isInteger(value) && value >= min && value <= max;
+  }
+
+  // A call message as the desktop desk takes it, or null. Only version 2: this page always
+  // follows the installation of the station's identity.
+  function checkCall(raw) {
+    const size = typeof raw === "string" ? encoder.encode(raw).length : raw.length;
+    if (size > MaxPayload) return null;
+    let call;
+    try {
+      call = JSON.parse(typeof raw === "string" ? raw : decoder.decode(raw));
+    } catch (e) {
+      return null;
+    }
+    if (call === null || typeof call !== "object" || Array.isArray(call)) return null;
+    if (call.v !== 2) return null;
+    for (const key of ["event_id", "station", "installation", "series", "direction", "number",
+      "number_formatted", "name", "duration", "time"]) {
+      if (!text(call[key])) return null;
+    }
+    if (!wholeNumber(call.line, 1, 40) || !wholeNumber(call.sequence, 1, Number.MAX_SAFE_INTEGER)
+      || !wholeNumber(call.phone_record, 0, Number.MAX_SAFE_INTEGER)
+      || typeof call.name_uncertain !== "boolean") return null;
+    if (call.direction !== "received" && call.direction !== "made") return null;
+    if (call.station === "" || !Token.test(call.installation) || !Token.test(call.series)) return null;
+    if (call.event_id !== call.station + ":" + call.series + ":" + call.sequence) return null;
+    const t = Time.exec(call.time);
+    if (!t || Number.isNaN(Date.parse(call.time))) return null;
+    call.at = Date.parse(call.time);
+    // The station's clock, whatever this browser's zone: the digits as written.
+    call.shown = { date: t[3] + "/" + t[2], hour: t[4] + ":" + t[5] };
+    return call;
+  }
+
+  function parseObject(payload, maxSize) {
+    if (payload.length === 0 || payload.length > maxSize) return null;
+    try {
+      const o = JSON.parse(decoder.decode(payload));
+      return o !== null && typeof o === "object" && !Array.isArray(o) ? o : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // --- the page -------------------------------------------------------------------------
+
+  function setConnection(state, message) {
+    document.body.dataset.connection = state;
+    $("conexao").textContent = message;
+  }
+
+  function showStation() {
+    const name = stationName;
+    let message;
+    if (stationStatus === "online") message = "Estação " + name + " no ar";
+    else if (stationStatus === "offline") message = "Estação " + name + " fora do ar: linhas em estado desconhecido";
+    else message = "Aguardando a estação " + name;
+    document.body.dataset.station = stationStatus || "unknown";
+    $("estacao").textContent = message;
+    drawLines();
+  }
+
+  function countRefused(why) {
+    refused += 1;
+    $("recusadas").textContent = refused + (refused === 1 ? " mensagem recusada" : " mensagens recusadas")
+      + (foreign ? "; " + foreign + " de outra instalação" : "") + " (última: " + why + ")";
+  }
+
+  // One small square a line: its number, red when busy, dashed with "?" while the station is off
+  // the air; the whole state in its title for a pointer and a screen reader.
+  function drawLines() {
+    const list = $("linhas");
+    list.replaceChildren();
+    const unknown = stationStatus !== "online";
+    let busy = 0;
+    for (const n of [...lines.keys()].sort((a, b) => a - b)) {
+      const li = document.createElement("li");
+      let state;
+      if (unknown) {
+        li.className = "desconhecida";
+        li.textContent = n + "?";
+        state = "estado desconhecido";
+      } else if (lines.get(n) === "busy") {
+        busy += 1;
+        li.className = "ocupada";
+        li.textContent = String(n);
+        state = "ocupada";
+      } else {
+        li.className = "livre";
+        li.textContent = String(n);
+        state = "livre";
+      }
+      li.dataset.line = String(n);
+      li.title = "Linha " + n + ": " + state;
+      li.setAttribute("aria-label", li.title);
+      list.append(li);
+    }
+    $("resumo-linhas").textContent = !lines.size ? ""
+      : unknown ? "estado desconhecido"
+      : busy + (busy === 1 ? " ocupada" : " ocupadas") + " de " + lines.size;
+  }
+
+  function whatsappNumber(number) {
+    let digits = number.replace(/\D/g, "").replace(/^0+/, "");
+    // A carrier code before the area code: 0 XX DD NNNNNNNN(N).
+    if (digits.length === 12 || digits.length === 13) digits = digits.slice(2);
+    // An area code never ends in 0, so 0800 and 0300 numbers fall out here too.
+    if ((digits.length === 10 || digits.length === 11) && digits[1] !== "0") return "55" + digits;
+    return "";
+  }
+
+  function fillRow(li, call) {
+    li.querySelector(".hora").textContent = call.shown.date + " " + call.shown.hour;
+    li.querySelector(".nome").textContent = (call.name || "Sem nome na agenda") + (call.name_uncertain ? " ?" : "");
+    li.querySelector(".numero").textContent = call.number_formatted;
+    li.querySelector(".direcao").textContent = call.direction === "made" ? "Efetuada" : "Recebida";
+    li.querySelector(".linha").textContent = "Linha " + call.line;
+    li.classList.add(call.direction === "made" ? "efetuada" : "recebida");
+    const tel = li.querySelector(".tel");
+    const digits = call.number.replace(/[^0-9*#+]/g, "");
+    if (digits) tel.href = "tel:" + digits;
+    else tel.hidden = true;
+    const wa = li.querySelector(".whatsapp");
+    const whats = whatsappNumber(call.number);
+    if (whats) wa.href = "https://wa.me/" + whats;
+    else wa.hidden = true;
+    for (const a of li.querySelectorAll("a")) a.addEventListener("click", (e) => e.stopPropagation());
+  }
+
+  function newRow(call) {
+    const li = $("modelo-chamada").content.firstElementChild.cloneNode(true);
+    fillRow(li, call);
+    return li;
+  }
+
+  // Newest first, by the station's time, then by sequence within a series.
+  function later(a, b) {
+    return a.at !== b.at ? a.at > b.at : a.sequence > b.sequence;
+  }
+
+  function listCall(call) {
+    if (seen.has(call.event_id)) return;
+    seen.add(call.event_id);
+    const li = newRow(call);
+    li.dataset.eventId = call.event_id;
+    li.dataset.number = call.number;
+    li.call = call;
+    li.addEventListener("click", () => askDetails(call));
+    li.addEventListener("keydown", (e) => {
+      if (e.key === "Enter") askDetails(call);
+    });
+    const list = $("chamadas");
+    let before = null;
+    for (const row of list.children) {
+      if (later(call, row.call)) {
+        before = row;
+        break;
+      }
+    }
+    list.insertBefore(li, before);
+    while (list.children.length > MaxRows) {
+      const last = list.lastElementChild;
+      seen.delete(last.dataset.eventId);
+      last.remove();
+    }
+    $("sem-chamadas").hidden = true;
+  }
+
+  function takeCall(raw) {
+    const call = checkCall(raw);
+    if (!call) {
+      countRefused("não é uma chamada válida");
+      return;
+    }
+    if (followed === null) {
+      if (waiting.length < MaxRows) waiting.push(call);
+      return;
+    }
+    if (call.installation !== followed) {
+      foreign += 1;
+      countRefused("chamada de outra instalação da estação");
+      return;
+    }
+    listCall(call);
+  }
+
+  // --- the broker -----------------------------------------------------------------------
+
+  function askCatchUp() {
+    if (!client || !client.connected || followed === null) return;
+    const now = performance.now();
+    // The station answers one request a second per client.
+    if (now - lastCatchUp < 1500) return;
+    lastCatchUp = now;
+    client.publish(topics.catchUpRequest,
+      JSON.stringify({ v: 2, installation: followed, have: {}, last: FirstCalls }), { qos: 1 });
+  }
+
+  function takeIdentity(payload) {
+    const o = parseObject(payload, MaxPayload);
+    if (!o || o.v !== 2 || typeof o.installation !== "string" || !Token.test(o.installation)) {
+      if (payload.length) countRefused("identidade da estação inválida");
+      return;
+    }
+    // Another installation under this name is followed only while the followed one is not on
+    // the air (a station reinstalled or replaced).
+    if (followed !== null && o.installation !== followed && stationStatus === "online") {
+      foreign += 1;
+      countRefused("identidade de outra instalação");
+      return;
+    }
+    const changed = followed !== o.installation;
+    followed = o.installation;
+    if (changed) {
+      const held = waiting;
+      waiting = [];
+      for (const call of held) {
+        if (call.installation === followed) listCall(call);
+        else foreign += 1;
+      }
+      lastCatchUp = -Infinity;
+    }
+    askCatchUp();
+  }
+
+  function takeStatus(payload) {
+    let s;
+    try {
+      s = decoder.decode(payload);
+    } catch (e) {
+      s = "?";
+    }
+    if (s !== "online" && s !== "offline") {
+      if (s) countRefused("estado da estação inválido");
+      return;
+    }
+    const back = s === "online" && stationStatus !== "online";
+    stationStatus = s;
+    showStation();
+    if (back) askCatchUp();
+  }
+
+  function takeLine(level, payload) {
+    const m = LineTopic.exec(level);
+    const n = m ? Number(m[1]) : 0;
+    let s;
+    try {
+      s = decoder.decode(payload);
+    } catch (e) {
+      s = "?";
+    }
+    if (n < 1 || n > 40 || (s !== "busy" && s !== "free" && s !== "")) {
+      countRefused("estado de linha inválido");
+      return;
+    }
+    // An empty retained state: the line is not monitored.
+    if (s === "") lines.delete(n);
+    else lines.set(n, s);
+    drawLines();
+  }
+
+  function takeCatchUp(payload) {
+    const o = parseObject(payload, 4 * 1024 * 1024);
+    if (!o || o.v !== 2 || !Array.isArray(o.calls) || o.installation !== followed) {
+      countRefused("resposta da estação inválida");
+      return;
+    }
+    for (const raw of o.calls) {
+      if (typeof raw === "string") takeCall(raw);
+      else countRefused("não é uma chamada válida");
+    }
+  }
+
+  function callLine(call) {
+    const li = newRow(call);
+    li.tabIndex = -1;
+    return li;
+  }
+
+  function takeDetails(payload) {
+    const o = parseObject(payload, 256 * 1024);
+    if (!o || o.v !== 2 || o.installation !== followed || typeof o.number !== "string"
+      || !text(o.name) || typeof o.notes !== "string" || o.notes.length > 2000 || !Array.isArray(o.calls)) {
+      countRefused("detalhes do chamador inválidos");
+      return;
+    }
+    if (o.number !== detailsNumber) return; // an answer to an earlier click
+    $("detalhes-estado").textContent = "";
+    if (o.name) $("detalhes-nome").textContent = o.name;
+    $("detalhes-notas").textContent = o.notes || "Nenhuma observação na agenda.";
+    const list = $("detalhes-chamadas");
+    list.replaceChildren();
+    for (const raw of o.calls.slice(0, 20)) {
+      const call = typeof raw === "string" ? checkCall(raw) : null;
+      if (call && call.installation === followed) list.append(callLine(call));
+    }
+    if (!list.children.length) $("detalhes-estado").textContent = "Nenhuma chamada deste número nos últimos dias.";
+  }
+
+  function askDetails(call) {
+    detailsNumber = call.number;
+    $("detalhes").hidden = false;
+    $("detalhes-nome").textContent = call.name || "Sem nome na agenda";
+    $("detalhes-numero").textContent = call.number_formatted;
+    $("detalhes-notas").textContent = "";
+    $("detalhes-chamadas").replaceChildren();
+    $("detalhes-estado").textContent = "Perguntando à estação…";
+    clearTimeout(detailsTimer);
+    const send = () => {
+      if (!client || !client.connected || followed === null) {
+        $("detalhes-estado").textContent = "Sem conexão: a estação não pôde ser consultada.";
+        return;
+      }
+      lastDetails = performance.now();
+      client.publish(topics.detailsRequest,
+        JSON.stringify({ v: 2, installation: followed, number: call.number }), { qos: 1 });
+    };
+    // The station answers a few questions a second per client: a quick second click waits.
+    const wait = lastDetails + DetailsIntervalMs - performance.now();
+    if (wait > 0) detailsTimer = setTimeout(send, wait);
+    else send();
+  }
+
+  function onMessage(topic, payload) {
+    // Whatever a message holds, it must not break the client that delivered it.
+    try {
+      takeMessage(topic, payload);
+    } catch (e) {
+      countRefused("mensagem ilegível");
+    }
+  }
+
+  function takeMessage(topic, payload) {
+    if (topic === topics.calls) takeCall(payload);
+    else if (topic === topics.status) takeStatus(payload);
+    else if (topic === topics.identity) takeIdentity(payload);
+    else if (topic === topics.catchUpAnswer) takeCatchUp(payload);
+    else if (topic === topics.detailsAnswer) takeDetails(payload);
+    else if (topic.startsWith(topics.linesHead)) takeLine(topic.slice(topics.linesHead.length), payload);
+  }
+
+  function randomHex(digits) {
+    const bytes = new Uint8Array(Math.ceil(digits / 2));
+    crypto.getRandomValues(bytes);
+    return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("").slice(0, digits);
+  }
+
+  // The station name as one topic level, as the station makes it.
+  function prefixOf(name) {
+    const level = name.replace(/[+#/\u0000-\u001f\u007f-\u009f]/g, "_").trim();
+    return "duvcid/" + (level || "estacao");
+  }
+
+  // A prefix of the station's own (?prefixo=…), used only when the station would use it too.
+  function ownPrefix() {
+    const p = (new URLSearchParams(location.search).get("prefixo") || "").trim();
+    const usable = p && !p.startsWith("/") && !p.endsWith("/") && !p.includes("//") && !p.startsWith("$")
+      && !/[+#\u0000-\u001f\u007f-\u009f]/.test(p);
+    return usable ? p : "";
+  }
+
+  function connect(user, password, station) {
+    stationName = station;
+    const prefix = ownPrefix() || prefixOf(station);
+    clientId = "duvcid-navegador-" + randomHex(10);
+    topics = {
+      calls: prefix + "/calls",
+      status: prefix + "/status",
+      identity: prefix + "/station",
+      lines: prefix + "/lines/+",
+      linesHead: prefix + "/lines/",
+      catchUpRequest: prefix + "/catchup/" + clientId + "/request",
+      catchUpAnswer: prefix + "/catchup/" + clientId + "/calls",
+      detailsRequest: prefix + "/details/" + clientId + "/request",
+      detailsAnswer: prefix + "/details/" + clientId + "/answer",
+    };
+    $("titulo-estacao").textContent = "— " + station;
+    setConnection("connecting", "Conectando ao broker…");
+    showStation();
+    const url = (location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/mqtt";
+    const me = mqtt.connect(url, {
+      clientId,
+      username: user,
+      password,
+      clean: true,
+      protocolVersion: 4,
+      reconnectPeriod: 2000,
+      connectTimeout: 5000,
+      keepalive: 10,
+    });
+    client = me;
+    // Events of a client this page has already let go of are not this page's business.
+    const on = (event, handler) => me.on(event, (...args) => {
+      if (client === me) handler(...args);
+    });
+    on("connect", () => {
+      setConnection("connected", "Conectado ao broker");
+      $("entrar").hidden = true;
+      $("mesa").hidden = false;
+      $("erro-entrar").textContent = "";
+      sessionStorage.setItem(SessionKey, JSON.stringify({ user, password, station }));
+      client.subscribe([topics.identity, topics.status, topics.lines, topics.calls,
+        topics.catchUpAnswer, topics.detailsAnswer], { qos: 1 }, () => {
+        // Calls made while this page was away: asked again at every connection.
+        lastCatchUp = -Infinity;
+        askCatchUp();
+      });
+    });
+    on("message", onMessage);
+    on("reconnect", () => setConnection("lost", "Sem conexão com o broker; tentando de novo…"));
+    on("offline", () => setConnection("lost", "Sem conexão com o broker; tentando de novo…"));
+    on("error", (err) => {
+      // The broker refused the user or the password (4 or 5 in MQTT 3.1.1; brokers differ in
+      // which): trying again changes nothing.
+      if (err && (err.code === 4 || err.code === 5 || err.code === 134 || err.code === 135)) {
+        logOut("Usuário ou senha incorretos: o broker recusou a entrada.");
+      }
+    });
+  }
+
+  function logOut(message) {
+    if (client) client.end(true);
+    client = null;
+    sessionStorage.removeItem(SessionKey);
+    followed = null;
+    stationStatus = "";
+    waiting = [];
+    seen = new Set();
+    lines.clear();
+    $("chamadas").replaceChildren();
+    $("sem-chamadas").hidden = false;
+    $("detalhes").hidden = true;
+    $("mesa").hidden = true;
+    $("entrar").hidden = false;
+    $("senha").value = "";
+    $("erro-entrar").textContent = message || "";
+    setConnection("out", message ? "Não conectado" : "Desconectado");
+  }
+
+  $("entrar").addEventListener("submit", (e) => {
+    e.preventDefault();
+    const station = $("nome-estacao").value.trim();
+    if (client) client.end(true);
+    connect($("usuario").value, $("senha").value, station);
+  });
+  $("sair").addEventListener("click", () => logOut(""));
+  $("fechar-detalhes").addEventListener("click", () => {
+    $("detalhes").hidden = true;
+    detailsNumber = "";
+  });
+
+  // The station from the address (?estacao=Recepcao); the login kept for this tab only.
+  const asked = new URLSearchParams(location.search).get("estacao");
+  if (asked) $("nome-estacao").value = asked;
+  try {
+    const kept = JSON.parse(sessionStorage.getItem(SessionKey) || "null");
+    if (kept && typeof kept.user === "string" && typeof kept.station === "string") {
+      $("usuario").value = kept.user;
+      $("nome-estacao").value = kept.station;
+      connect(kept.user, kept.password || "", kept.station);
+    }
+  } catch (e) {
+    sessionStorage.removeItem(SessionKey);
+  }
+})();
