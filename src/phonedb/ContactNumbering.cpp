@@ -98,3 +98,18 @@ void ContactNumbering::removed(int n, qint64 id)
     }
     m_lastRead = std::move(shifted);
 }
+
+void ContactNumbering::forget(qint64 id)
+{
+    if (const auto it = find(id); it != m_rows.end())
+        m_rows.erase(it);
+}
+
+void ContactNumbering::follow(ContactRow row)
+{
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row.id, byId);
+    if (at != m_rows.end() && at->id == row.id)
+        at->version = row.version;
+    else
+        m_rows.insert(at, row);
+}

@@ -51,6 +51,10 @@ public:
     void added(int n, const std::vector<ContactRow> &made);
     // A save of record n raised its row to saved.version.
     void updated(int n, ContactRow saved);
+    // Another desk deleted row id, or inserted or updated row: in place, as a reload would
+    // have them (the rows last read as a number stay, to be found moved).
+    void forget(qint64 id);
+    void follow(ContactRow row);
     // Record n, row id, was deleted: the records after it move up one.
     void removed(int n, qint64 id);
 

@@ -85,6 +85,12 @@ public:
     QByteArray contentMark() override;
     // Counted by the server, in one snapshot with the mark.
     int contactCount(QByteArray *mark) override;
+    // By the row (DatabaseStoreRows.cpp).
+    bool followsRows() const override { return true; }
+    bool forEachRow(const std::function<bool(qint64, QByteArrayView)> &visit, RowMark *mark) override;
+    RowChanges changesSince(const RowMark &mark, int limit) override;
+    // More rows changed than this and the numbering is read again whole.
+    static constexpr int FollowLimit = 20000;
 
 private:
     // What an operation came to: Failed may be a lost connection (the operation is tried once
@@ -104,6 +110,10 @@ private:
     // What is read on each new connection before it counts as made (false: the server failed).
     bool ready(QSqlDatabase &db);
     bool loadRows(QSqlDatabase &db);
+    // Brings the numbering to the rows changed since m_rowMark (false: the server failed).
+    bool followRows(QSqlDatabase &db);
+    Outcome readChanges(
+        QSqlDatabase &db, const RowMark &since, int limit, bool withBytes, RowChanges *changes);
     // Loads the ids and versions unless they are here (false: the server failed).
     bool haveRows(QSqlDatabase &db);
     void notify();
@@ -142,6 +152,7 @@ private:
     quint64 m_changes = 0;
     int m_badRecords = 0;
     qint64 m_changeMark = -1; // the change counter when the rows were last known current
+    RowMark m_rowMark; // where the numbering's next changes are read from
     // The record count as the server last gave it (0: never read). While the server is out of
     // reach it stands: the copies made from it (the index) keep naming every contact.
     int m_knownCount = 0;

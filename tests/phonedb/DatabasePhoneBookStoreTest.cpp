@@ -388,11 +388,18 @@ TEST(DatabaseStore, AtStartIndexTmpAnswersOnlyWhileTheTableIsAsItWasBuiltFrom)
         ASSERT_TRUE(book->indexUpdater().finish());
         EXPECT_EQ(QFileInfo(dir.file("index.tmp")).lastModified(), built) << "read, not rebuilt";
     }
-    // Changed at another desk while this one was closed: rebuilt, and the first call waits for it.
+    // Changed at another desk while this one was closed: the last run's index.tmp answers the
+    // first call at once, and the worker brings it to the row changed without reading the
+    // whole table.
     psqlValue(params, "UPDATE contacts SET nome = 'BEATRIZ' WHERE nome = 'BIA'");
     auto book = start();
-    EXPECT_FALSE(book->indexUpdater().isLoadingCurrentIndex());
+    EXPECT_TRUE(book->indexUpdater().isLoadingCurrentIndex());
+    const QString first = book->lookupName("992222");
+    EXPECT_TRUE(first == "BIA" || first == "BEATRIZ") << qPrintable(first);
+    ASSERT_TRUE(book->indexUpdater().finish());
     EXPECT_EQ(book->lookupName("992222"), "BEATRIZ");
+    EXPECT_EQ(book->indexUpdater().fullReloads(), 0);
+    EXPECT_EQ(book->indexUpdater().lastReload(), PhoneIndexUpdater::Reload::ByRow);
 }
 
 TEST(DatabaseStore, RowsEditedByHandAreReadCutCleanedAndCounted)
