@@ -50,14 +50,21 @@ QString PhoneBook::phoneDatPath() const
 
 void PhoneBook::storeChanged()
 {
-    if (m_store->changeCount() != m_changesSeen && m_store->followsRows() && m_store->isAvailable()) {
-        // Followed by the row away from this thread: the count and the windows' notice come
-        // with the index, and a call meanwhile is answered from the index in use.
-        m_changesSeen = m_store->changeCount();
-        m_areaCodes.invalidate();
-        m_followNotice = true;
-        m_indexUpdater.follow();
-        return;
+    if (m_store->followsRows() && m_store->isAvailable()) {
+        if (m_store->changeCount() != m_changesSeen) {
+            // Followed by the row away from this thread: the count and the windows' notice
+            // come with the index, and a call meanwhile is answered from the index in use.
+            m_changesSeen = m_store->changeCount();
+            m_areaCodes.invalidate();
+            m_followNotice = true;
+            m_indexUpdater.follow();
+            return;
+        }
+        // A second notice of what the index is following already: a count taken from the
+        // store now would cut off the index's last records (another desk deleted rows) or
+        // count rows the index does not hold yet.
+        if (m_followNotice)
+            return;
     }
     recount();
     if (state.CurrentRecord > state.RecordCount)
@@ -114,6 +121,7 @@ void PhoneBook::recount()
 
 bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
 {
+    m_store->setDeskCount(state.RecordCount);
     const bool ok = m_store->write(n, record);
     if (!ok)
         m_error = m_store->errorString();

@@ -61,7 +61,11 @@ public:
     // RecordCount from the length of phone.dat (at least 1).
     void recount();
 
-    PhoneRecord readRecord(int n) { return m_store->read(n); }
+    PhoneRecord readRecord(int n)
+    {
+        m_store->setDeskCount(state.RecordCount);
+        return m_store->read(n);
+    }
     // Writes record n and recounts, so an appended record is counted.
     bool saveRecord(int n, const PhoneRecord &record);
     // Rewrites phone.dat without record n; RecordCount becomes the records kept (at least 1)

@@ -150,6 +150,11 @@ public:
         std::vector<std::pair<qint64, QByteArray>> changed; // id and record bytes, by id
         std::vector<int> versions; // the row version of each changed row
     };
+    // The record count the desk goes by (its windows, editor and lookups), told before a read
+    // or save by number. A shared store may have heard of other desks' additions before the
+    // desk counted them: a record past this count names none of them, and is read blank and
+    // saved as a new contact.
+    virtual void setDeskCount(int records) { (void)records; }
     // Whether the store's records are rows another desk changes (forEachRow(), changesSince()).
     virtual bool followsRows() const { return false; }
     // Every record with its row id, in order, and the mark the next changes are read from;

@@ -164,7 +164,7 @@ bool DatabasePhoneBookStore::loadRows(QSqlDatabase &db)
     return true;
 }
 
-bool DatabasePhoneBookStore::followRows(QSqlDatabase &db)
+bool DatabasePhoneBookStore::followRows(QSqlDatabase &db, bool *moved)
 {
     // The numbering follows other desks by the row; their deletes and additions renumber the
     // records as a reload would, and a save of a record read before is refused as moved.
@@ -172,13 +172,32 @@ bool DatabasePhoneBookStore::followRows(QSqlDatabase &db)
     RowChanges changes;
     if (readChanges(db, m_rowMark, FollowLimit, false, &changes) != Outcome::Done)
         return false;
-    if (changes.kind != RowChanges::Kind::Rows)
+    if (changes.kind != RowChanges::Kind::Rows) {
+        if (moved)
+            *moved = true;
         return loadRows(db);
+    }
+    // This desk's own saves come back too, and change nothing here.
+    bool any = false;
     for (const qint64 id : changes.deleted)
-        m_numbering.forget(id);
+        any = m_numbering.forget(id) || any;
     for (size_t i = 0; i < changes.changed.size(); ++i)
-        m_numbering.follow({changes.changed[i].first, changes.versions[i]});
+        any = m_numbering.follow({changes.changed[i].first, changes.versions[i]}) || any;
+    if (moved)
+        *moved = any;
     m_rowMark = changes.mark;
     m_changeMark = counter;
+    return true;
+}
+
+bool DatabasePhoneBookStore::catchUp(QSqlDatabase &db)
+{
+    bool moved = false;
+    if (!followRows(db, &moved))
+        return false;
+    if (moved && m_listens) {
+        ++m_changes;
+        notify();
+    }
     return true;
 }

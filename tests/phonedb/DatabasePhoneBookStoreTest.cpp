@@ -194,6 +194,35 @@ TEST(DatabaseStore, ANewCardSavedBeforeAnotherDesksAdditionIsCountedIsAddedBesid
     }
 }
 
+TEST(DatabaseStore, TheCardAfterTheDesksCountNeverNamesAnotherDesksAddition)
+{
+    // The desk's count is its index's, which follows other desks on a thread of its own: it can
+    // trail the rows the store has heard of (a notice recounted, then an index read before the
+    // addition put its count back), or be ahead of them (the store's notice not run yet). The
+    // card after the count reads blank and goes in as a contact of its own either way: never
+    // over the other desk's addition, never after blanks made where it is.
+    for (const bool countTrails : {true, false}) {
+        SCOPED_TRACE(countTrails ? "count trails the store" : "count ahead of the store");
+        TwoDesks desks(phoneDat({contact("ANA", "1111")}));
+        PhoneBook &a = *desks.a;
+        // Added by another program: no event runs at this desk meanwhile.
+        psqlValue(desks.params, "INSERT INTO contacts (nome, lfone1) VALUES ('BIA', '2222')");
+        if (countTrails) {
+            ASSERT_TRUE(waitFor([&] { return a.state.RecordCount == 2; }));
+            a.recount();
+            a.state.RecordCount = 1;
+        } else {
+            a.state.RecordCount = 2;
+        }
+        EXPECT_EQ(a.readRecord(2)[PhoneRecord::Nome], countTrails ? "" : "BIA");
+        const int next = a.state.RecordCount + 1;
+        EXPECT_EQ(a.readRecord(next), PhoneRecord());
+        EXPECT_TRUE(a.saveRecord(next, contact("CARLA", "3333"))) << qPrintable(a.errorString());
+        EXPECT_EQ(psqlValue(desks.params, "SELECT string_agg(nome, ',' ORDER BY id) FROM contacts"),
+            "ANA,BIA,CARLA");
+    }
+}
+
 TEST(DatabaseStore, AnotherDesksChangeReachesLookupsAndTheWindows)
 {
     TwoDesks desks(phoneDat({contact("ANA", "1111")}));
