@@ -1,12 +1,15 @@
 // Another desk's changes of the shared phone book followed by the row: the lookups name them
-// without the table being read again, deletes renumber the records, a restore still has the
-// table read whole, a table of an earlier program is upgraded in place, and a call arriving
-// while a change is put in place is named with the contact's old or new name, never another's.
+// without the table being read again, deletes renumber the records, a restore or too many rows
+// changed at once still have the table read whole, a table of an earlier program is upgraded in
+// place, and a call arriving while a change is put in place is named with the contact's old or
+// new name, never another's.
 #include "StoreTestSupport.h"
 #include "phonebook/PhoneBookTestUtil.h"
 #include "phonedb/PhoneBookSchema.h"
 
 #include <QHash>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -91,16 +94,44 @@ TEST(SharedRowChanges, ChangesAndDeletesElsewhereReachTheLookupsByTheRow)
     EXPECT_EQ(desk.a->lookupName("44440000"), "DORA");
 }
 
-TEST(SharedRowChanges, ARestoreElsewhereIsReadWhole)
+TEST(SharedRowChanges, ARestoreOrTooManyRowsChangedElsewhereAreReadWhole)
 {
-    WatchingDesk desk(phoneDat({contact("ANA", "11110000"), contact("BIA", "22220000")}));
-    const int reloads = desk.reloads();
-    DatabasePhoneBookStore other(desk.params, false);
-    ASSERT_TRUE(other.replace(phoneDat({contact("EVA", "55550000")})));
-    EXPECT_TRUE(waitFor([&] { return desk.a->lookupName("55550000") == "EVA"; }));
-    EXPECT_TRUE(waitFor([&] { return desk.a->lookupName("11110000") == "-"; }));
-    EXPECT_EQ(desk.reloads(), reloads + 1);
-    EXPECT_EQ(desk.a->indexUpdater().lastReload(), Reload::OtherTable);
+    // 300 contacts: more rows changed at once than are followed one by one (256 at least).
+    QByteArray many;
+    for (int i = 1; i <= 300; ++i)
+        many += contact(QStringLiteral("C%1").arg(i), QStringLiteral("6%1").arg(i, 7, 10, QLatin1Char('0')))
+                    .toBytes();
+    struct Case {
+        const char *what;
+        std::function<void(const DatabaseParams &)> change;
+        QString number, name, goneNumber; // goneNumber: no longer named
+        Reload reload;
+    };
+    const Case cases[] = {
+        {"restore",
+            [](const DatabaseParams &params) {
+                DatabasePhoneBookStore other(params, false);
+                ASSERT_TRUE(other.replace(phoneDat({contact("EVA", "55550000")})));
+            },
+            QStringLiteral("55550000"), QStringLiteral("EVA"), QStringLiteral("60000001"),
+            Reload::OtherTable},
+        {"every row renamed",
+            [](const DatabaseParams &params) {
+                psqlValue(params, QStringLiteral("UPDATE contacts SET nome = 'N' || substr(nome, 2)"));
+            },
+            QStringLiteral("60000300"), QStringLiteral("N300"), QString(), Reload::TooMany},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchingDesk desk(many);
+        const int reloads = desk.reloads();
+        c.change(desk.params);
+        EXPECT_TRUE(waitFor([&] { return desk.a->lookupName(c.number) == c.name; }));
+        if (!c.goneNumber.isEmpty())
+            EXPECT_TRUE(waitFor([&] { return desk.a->lookupName(c.goneNumber) == "-"; }));
+        EXPECT_EQ(desk.reloads(), reloads + 1);
+        EXPECT_EQ(desk.a->indexUpdater().lastReload(), c.reload);
+    }
 }
 
 TEST(SharedRowChanges, ATableOfAnEarlierProgramIsUpgradedInPlaceKeepingItsRows)
