@@ -165,14 +165,18 @@ void sharedBookChange(benchmark::State &state, int batch)
         const int reloadsBefore = desk.indexUpdater().fullReloads();
         std::vector<double> times;
         int round = 0;
+        // Names never given before, also across repetitions on the same table: a name left by
+        // an earlier one would be found at once, and its changes would pile up unwaited.
+        static int given = 0;
         for (auto _ : state) {
             const Target &t = targets[size_t(round) % targets.size()];
-            const QString renamed = QStringLiteral("MUDOU %1-%2").arg(round).arg(t.id);
+            const int tag = ++given;
+            const QString renamed = QStringLiteral("MUDOU %1-%2").arg(tag).arg(t.id);
             QSqlQuery change(other);
             change.prepare(
                 QStringLiteral("UPDATE contacts SET nome = 'MUDOU ' || ? || '-' || id "
                                "WHERE id IN (SELECT id FROM contacts ORDER BY id OFFSET ? LIMIT ?)"));
-            change.addBindValue(round);
+            change.addBindValue(tag);
             change.addBindValue(t.first - 1);
             change.addBindValue(batch);
             if (!change.exec())

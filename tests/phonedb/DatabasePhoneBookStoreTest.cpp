@@ -205,6 +205,7 @@ TEST(DatabaseStore, TheCardAfterTheDesksCountNeverNamesAnotherDesksAddition)
         SCOPED_TRACE(countTrails ? "count trails the store" : "count ahead of the store");
         TwoDesks desks(phoneDat({contact("ANA", "1111")}));
         PhoneBook &a = *desks.a;
+        EXPECT_EQ(a.readRecord(1)[PhoneRecord::Nome], "ANA"); // the editor has it open
         // Added by another program: no event runs at this desk meanwhile.
         psqlValue(desks.params, "INSERT INTO contacts (nome, lfone1) VALUES ('BIA', '2222')");
         if (countTrails) {
