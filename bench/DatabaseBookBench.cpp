@@ -1,17 +1,25 @@
 // The phone book on the database server: from the table to the first answer at start,
 // beside BM_IndexLoad (index.tmp read back at start) of the same 100 000 contacts. As with
-// phone.dat, the first start builds index.tmp and the next ones find it current.
+// phone.dat, the first start builds index.tmp and the next ones find it current. And a change
+// at one desk until another desk's lookup names it.
 #include "BookFixture.h"
 
 #include "../tests/support/PostgresServer.h"
+#include "phonedb/DatabaseConnection.h"
 #include "phonedb/DatabasePhoneBookStore.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,6 +43,16 @@ struct DatabaseBookFixture {
             return;
         DatabasePhoneBookStore store(params, false);
         ready = store.replace(phoneDat.readAll());
+    }
+
+    // A database of its own, for a benchmark that changes its rows.
+    static DatabaseBookFixture &changing(int n)
+    {
+        static std::map<int, std::unique_ptr<DatabaseBookFixture>> fixtures;
+        auto &f = fixtures[n];
+        if (!f)
+            f = std::make_unique<DatabaseBookFixture>(BookFixture::of(n));
+        return *f;
     }
 
     static DatabaseBookFixture &of(int n)
@@ -99,5 +117,106 @@ void BM_DatabaseGeraRef(benchmark::State &state)
             return state.SkipWithError("GeraRef failed");
 }
 BENCHMARK(BM_DatabaseGeraRef)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Rows changed at one desk (batch contacts in one transaction, as a statement by hand or an
+// editor's save would) until the lookup a call makes at another desk, which follows the
+// notice, names the last of them with its new name. Counters: p50_ms and p99_ms of that time,
+// and full_reloads, the whole reads of the table the watching desk made meanwhile.
+void sharedBookChange(benchmark::State &state, int batch)
+{
+    const int n = int(state.range(0));
+    DatabaseBookFixture &db = DatabaseBookFixture::changing(n);
+    if (!db.ready)
+        return state.SkipWithError("no phone book on the server (is PostgreSQL installed?)");
+    QTemporaryDir appDir;
+    PhoneBook desk(appDir.path(), std::make_unique<DatabasePhoneBookStore>(db.params));
+    desk.open();
+    desk.startIndex();
+    desk.indexUpdater().finish();
+    const QString name = DatabaseConnection::uniqueName(QStringLiteral("bench"));
+    {
+        QSqlDatabase other = DatabaseConnection::open(db.params, name);
+        QSqlQuery q(other);
+        // The ids by record, and a number each record of a batch's end answers for.
+        std::vector<qint64> ids;
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT id FROM contacts ORDER BY id"));
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+        struct Target {
+            int first; // the batch's first record
+            qint64 id; // its last row
+            QString number;
+        };
+        std::vector<Target> targets;
+        for (int first = 1; first + batch <= int(ids.size()) && targets.size() < 200; first += n / 211) {
+            const int last = first + batch - 1;
+            QSqlQuery phone(other);
+            phone.prepare(QStringLiteral("SELECT lfone1 FROM contacts WHERE id = ?"));
+            phone.addBindValue(ids[size_t(last - 1)]);
+            if (!phone.exec() || !phone.next())
+                continue;
+            const QString number = phone.value(0).toString();
+            if (!number.isEmpty() && desk.findContact(number).record == last)
+                targets.push_back({first, ids[size_t(last - 1)], number});
+        }
+        if (targets.empty())
+            return state.SkipWithError("no record answers its own number");
+        const int reloadsBefore = desk.indexUpdater().fullReloads();
+        std::vector<double> times;
+        int round = 0;
+        // Names never given before, also across repetitions on the same table: a name left by
+        // an earlier one would be found at once, and its changes would pile up unwaited.
+        static int given = 0;
+        for (auto _ : state) {
+            const Target &t = targets[size_t(round) % targets.size()];
+            const int tag = ++given;
+            const QString renamed = QStringLiteral("MUDOU %1-%2").arg(tag).arg(t.id);
+            QSqlQuery change(other);
+            change.prepare(
+                QStringLiteral("UPDATE contacts SET nome = 'MUDOU ' || ? || '-' || id "
+                               "WHERE id IN (SELECT id FROM contacts ORDER BY id OFFSET ? LIMIT ?)"));
+            change.addBindValue(tag);
+            change.addBindValue(t.first - 1);
+            change.addBindValue(batch);
+            if (!change.exec())
+                return state.SkipWithError(qPrintable(change.lastError().text()));
+            QElapsedTimer clock;
+            clock.start();
+            while (desk.findContact(t.number).name != renamed) {
+                if (clock.elapsed() > 30000)
+                    return state.SkipWithError("the change never reached the other desk");
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            ++round;
+        }
+        std::sort(times.begin(), times.end());
+        const auto at = [&times](double p) {
+            return times[std::min(times.size() - 1, size_t(p * double(times.size())))];
+        };
+        state.counters["p50_ms"] = at(0.50);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["full_reloads"] = desk.indexUpdater().fullReloads() - reloadsBefore;
+    }
+    DatabaseConnection::remove(name);
+}
+
+void BM_SharedBookChange(benchmark::State &state)
+{
+    sharedBookChange(state, 1);
+}
+BENCHMARK(BM_SharedBookChange)->Arg(100000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SharedBookChangeBatch100(benchmark::State &state)
+{
+    sharedBookChange(state, 100);
+}
+BENCHMARK(BM_SharedBookChangeBatch100)
+    ->Arg(100000)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -101,4 +101,11 @@ inline const QString PhoneBookServerDownTip = QStringLiteral(
 // %1: how many rows.
 inline const QString PhoneBookBadRows
     = QStringLiteral("%1 contatos do servidor tinham valores cortados ou inválidos");
+// How the index last followed the server's table. %1: how many contacts.
+inline const QString PhoneBookFollowedByRow
+    = QStringLiteral("Última alteração de outro computador lida contato a contato (%1 contatos)");
+inline const QString PhoneBookReadWholeOtherTable = QStringLiteral(
+    "Agenda lida por inteiro: a tabela do servidor foi substituída (restauração ou importação)");
+inline const QString PhoneBookReadWholeTooMany
+    = QStringLiteral("Agenda lida por inteiro: contatos demais alterados de uma vez");
 } // namespace AppMessages

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "app/AppMessages.h"
+#include "phonebook/PhoneIndexUpdater.h"
 
 #include <QString>
 #include <QStringList>
 
 // What the status bar says of a phone book kept on the office's server: connected or not, and
-// in the tip where it is and how many of its rows held values the program cleaned.
+// in the tip where it is, how many of its rows held values the program cleaned, and how the
+// index last followed the table: by the row, or read whole and why.
 struct PhoneBookStatus {
     QString text;
     QString tip;
 
-    static PhoneBookStatus of(bool available, const QString &location, int badRows)
+    static PhoneBookStatus of(bool available, const QString &location, int badRows,
+        PhoneIndexUpdater::Reload reload = PhoneIndexUpdater::Reload::None, int rowsFollowed = 0)
     {
         PhoneBookStatus status;
         QStringList tip {location};
@@ -23,6 +26,19 @@ struct PhoneBookStatus {
         }
         if (badRows > 0)
             tip.append(AppMessages::PhoneBookBadRows.arg(badRows));
+        switch (reload) {
+        case PhoneIndexUpdater::Reload::None:
+            break;
+        case PhoneIndexUpdater::Reload::ByRow:
+            tip.append(AppMessages::PhoneBookFollowedByRow.arg(rowsFollowed));
+            break;
+        case PhoneIndexUpdater::Reload::OtherTable:
+            tip.append(AppMessages::PhoneBookReadWholeOtherTable);
+            break;
+        case PhoneIndexUpdater::Reload::TooMany:
+            tip.append(AppMessages::PhoneBookReadWholeTooMany);
+            break;
+        }
         status.tip = tip.join(u'\n');
         return status;
     }

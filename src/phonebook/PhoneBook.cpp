@@ -1,3 +1,4 @@
+// The phone book of the program directory and the operations that keep its store and index in step.
 #include "phonebook/PhoneBook.h"
 
 #include "common/Cp1252.h"
@@ -26,6 +27,18 @@ PhoneBook::PhoneBook(const QString &appDir, std::unique_ptr<PhoneBookStore> stor
     QObject::connect(&m_indexUpdater, &PhoneIndexUpdater::updated, [this] {
         if (!m_store->isAvailable())
             recount();
+        if (m_followNotice && !m_indexUpdater.isBusy()) {
+            // Another desk's change followed by the row: the record count is the index's.
+            m_followNotice = false;
+            if (const int rows = m_indexUpdater.rowCount(); rows >= 0 && m_store->isAvailable())
+                state.RecordCount = std::max(rows, 1);
+            else
+                recount();
+            if (state.CurrentRecord > state.RecordCount)
+                state.CurrentRecord = state.RecordCount;
+            if (m_storeNotice)
+                m_storeNotice();
+        }
     });
 }
 
@@ -37,6 +50,22 @@ QString PhoneBook::phoneDatPath() const
 
 void PhoneBook::storeChanged()
 {
+    if (m_store->followsRows() && m_store->isAvailable()) {
+        if (m_store->changeCount() != m_changesSeen) {
+            // Followed by the row away from this thread: the count and the windows' notice
+            // come with the index, and a call meanwhile is answered from the index in use.
+            m_changesSeen = m_store->changeCount();
+            m_areaCodes.invalidate();
+            m_followNotice = true;
+            m_indexUpdater.follow();
+            return;
+        }
+        // A second notice of what the index is following already: a count taken from the
+        // store now would cut off the index's last records (another desk deleted rows) or
+        // count rows the index does not hold yet.
+        if (m_followNotice)
+            return;
+    }
     recount();
     if (state.CurrentRecord > state.RecordCount)
         state.CurrentRecord = state.RecordCount;
@@ -45,7 +74,7 @@ void PhoneBook::storeChanged()
     if (m_store->changeCount() != m_changesSeen) {
         m_changesSeen = m_store->changeCount();
         m_areaCodes.invalidate();
-        m_indexUpdater.rebuild();
+        m_indexUpdater.follow();
     }
     if (m_storeNotice)
         m_storeNotice();
@@ -56,12 +85,15 @@ void PhoneBook::startIndex()
     m_indexUpdater.loadAtStart();
 }
 
-void PhoneBook::indexChanged()
+void PhoneBook::indexChanged(bool whole)
 {
     m_changesSeen = m_store->changeCount();
     m_areaCodes.invalidate();
     state.ScanRecord = state.RecordCount + 1;
-    m_indexUpdater.rebuild();
+    if (whole)
+        m_indexUpdater.rebuild();
+    else
+        m_indexUpdater.follow(true);
 }
 
 bool PhoneBook::open()
@@ -89,6 +121,7 @@ void PhoneBook::recount()
 
 bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
 {
+    m_store->setDeskCount(state.RecordCount);
     const bool ok = m_store->write(n, record);
     if (!ok)
         m_error = m_store->errorString();
@@ -100,7 +133,7 @@ bool PhoneBook::saveRecord(int n, const PhoneRecord &record)
     if (ok
         || (m_store->lastFailure() == PhoneBookStore::Failure::Storage && !m_store->filePath().isEmpty())) {
         m_areaCodes.invalidate();
-        m_indexUpdater.rebuild();
+        m_indexUpdater.follow(true);
     }
     return ok;
 }
@@ -116,7 +149,7 @@ bool PhoneBook::deleteRecord(int n)
     state.RecordCount = qMax(kept, 1);
     if (state.CurrentRecord > state.RecordCount)
         state.CurrentRecord = state.RecordCount;
-    indexChanged();
+    indexChanged(false);
     return true;
 }
 
@@ -176,6 +209,15 @@ bool PhoneBook::exportText()
 bool PhoneBook::GeraRef()
 {
     m_indexUpdater.finish();
+    if (m_store->followsRows()) {
+        // Made with the rows' ids, which the next change and the next start follow.
+        m_indexUpdater.rebuild();
+        const bool ok = m_indexUpdater.finish();
+        if (!ok)
+            m_error = m_indexUpdater.errorString();
+        state.ScanRecord = state.RecordCount + 1;
+        return ok;
+    }
     const QByteArray mark = m_store->contentMark();
     const bool ok = m_index.build(*m_store, state.RecordCount);
     if (ok)

@@ -61,7 +61,11 @@ public:
     // RecordCount from the length of phone.dat (at least 1).
     void recount();
 
-    PhoneRecord readRecord(int n) { return m_store->read(n); }
+    PhoneRecord readRecord(int n)
+    {
+        m_store->setDeskCount(state.RecordCount);
+        return m_store->read(n);
+    }
     // Writes record n and recounts, so an appended record is counted.
     bool saveRecord(int n, const PhoneRecord &record);
     // Rewrites phone.dat without record n; RecordCount becomes the records kept (at least 1)
@@ -148,6 +152,7 @@ private:
     std::function<void()> m_storeNotice;
     quint64 m_changesSeen = 0; // the store's changeCount() the index was last rebuilt for
     void storeChanged();
+    bool m_followNotice = false; // another desk's change is being followed by the row
     AreaCodeMatch m_areaCodes;
     bool m_lastUncertain = false;
     // What the lookups' answers depended on at the last answerGeneration().
@@ -165,7 +170,8 @@ private:
     // False while index.tmp, current but not loaded yet, answers by a pass over the file.
     bool ensureIndexFollows()
     {
-        if (!m_indexUpdater.isBusy())
+        // Following another desk's rows: the index in use answers meanwhile, never the server.
+        if (!m_indexUpdater.isBusy() || m_indexUpdater.isFollowing())
             return true;
         if (m_indexUpdater.isLoadingCurrentIndex())
             return false;
@@ -173,7 +179,9 @@ private:
         return true;
     }
     PhoneIndex::Answer m_fileAnswer; // the last answer of such a pass
-    void indexChanged();
+    // A change of this desk: whole (a restore, an import) has the index made again from the
+    // store; otherwise it follows the rows changed.
+    void indexChanged(bool whole = true);
     // The first record of phone.dat whose phones answer the number, or RecordCount + 1.
     int scanPhoneDat(const QString &number);
 };

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Where the contacts are kept: phone.dat in the program folder, or a table on the office's
 // database server. Records are numbered from 1 in the store's own order and hold the 1064
@@ -120,4 +122,55 @@ public:
     // missing, with control characters) as the last full pass over the store found them;
     // they are shown cut to the widths and cleaned.
     virtual int badRecordCount() const { return 0; }
+
+    // Following another desk's changes by the row (a shared store). A mark says which table
+    // (its identity) the rows were read from and from where the next changes are to be read.
+    struct RowMark {
+        QByteArray table;
+        qint64 from = -1;
+        bool isValid() const { return !table.isEmpty() && from >= 0; }
+        QByteArray toBytes() const { return table + '/' + QByteArray::number(from); }
+        static RowMark fromBytes(const QByteArray &bytes)
+        {
+            const qsizetype slash = bytes.lastIndexOf('/');
+            bool ok = false;
+            const qint64 from = slash > 0 ? bytes.mid(slash + 1).toLongLong(&ok) : -1;
+            return ok ? RowMark {bytes.left(slash), from} : RowMark {};
+        }
+    };
+    struct RowChanges {
+        enum class Kind {
+            Rows, // changed and deleted hold every change since the mark asked for
+            Whole, // another table, or too many changes: read it all again
+            Failed,
+        };
+        Kind kind = Kind::Whole;
+        RowMark mark; // where the next changes are read from
+        std::vector<qint64> deleted; // ids
+        std::vector<std::pair<qint64, QByteArray>> changed; // id and record bytes, by id
+        std::vector<int> versions; // the row version of each changed row
+    };
+    // The record count the desk goes by (its windows, editor and lookups), told before a read
+    // or save by number. A shared store may have heard of other desks' additions before the
+    // desk counted them: a record past this count names none of them, and is read blank and
+    // saved as a new contact.
+    virtual void setDeskCount(int records) { (void)records; }
+    // Whether the store's records are rows another desk changes (forEachRow(), changesSince()).
+    virtual bool followsRows() const { return false; }
+    // Every record with its row id, in order, and the mark the next changes are read from;
+    // false when the store has no rows to follow (the caller then uses forEachRecord()).
+    virtual bool forEachRow(const std::function<bool(qint64, QByteArrayView)> &visit, RowMark *mark)
+    {
+        (void)visit;
+        (void)mark;
+        return false;
+    }
+    // The rows inserted, updated or deleted since mark; Whole when the table is another one,
+    // more than limit rows changed, or the store does not follow rows.
+    virtual RowChanges changesSince(const RowMark &mark, int limit)
+    {
+        (void)mark;
+        (void)limit;
+        return {};
+    }
 };

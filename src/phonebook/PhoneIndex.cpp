@@ -73,6 +73,9 @@ void PhoneIndex::adopt(PhoneIndex &&prepared)
     // Moving the byte array keeps its buffer, so the views the tail table holds stay valid.
     m_data = std::move(prepared.m_data);
     m_records = prepared.m_records;
+    m_tableRecords = prepared.m_tableRecords;
+    m_patched = std::move(prepared.m_patched);
+    m_patchedTails = std::move(prepared.m_patchedTails);
     m_first = std::move(prepared.m_first);
     m_tails = std::move(prepared.m_tails);
     m_digitGroups = std::move(prepared.m_digitGroups);
@@ -136,6 +139,9 @@ void PhoneIndex::load()
     if (rest)
         m_data.append(QByteArray(IndexRecord::Size - rest, ' '));
     m_records = int(m_data.size() / IndexRecord::Size);
+    m_tableRecords = m_records;
+    m_patched.clear();
+    m_patchedTails.clear();
     m_first.reserve(m_records * 2);
     // Backwards, so that the value left for each tail is its first record.
     for (int r = m_records - 1; r >= 0; --r) {

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -82,6 +84,18 @@ public:
     // records of another time.
     static bool followsPhoneBook(const QString &indexPath, const QString &phoneDatPath, int recordCount);
 
+    // Entries changed since the table was made (another desk's change of a shared store, by
+    // the row), put in use without making the table again: record -> its index.tmp entry, the
+    // record number included. Records past the table's end are added, one after another.
+    // The answers are those of a table made from the entries with the patches in place.
+    void patch(const std::vector<std::pair<int, QByteArray>> &entries);
+    int patchedCount() const { return int(m_patched.size()); }
+    const std::map<int, QByteArray> &patches() const { return m_patched; }
+    // The table's own entries, as index.tmp held them when it was read (shared, never changed).
+    const QByteArray &tableEntries() const { return m_data; }
+    // The entries as index.tmp would hold them with the patches in place.
+    QByteArray entries() const;
+
     // How long the table is trusted before index.tmp is checked again for a change made by
     // someone else (its own rebuilds reload at once).
     void setRecheckInterval(std::chrono::milliseconds interval) { m_recheckInterval = interval; }
@@ -100,6 +114,9 @@ private:
     // The matching record, or recordCount + 1 when none.
     int find(const QString &number, int recordCount);
     int scan(const QString &number, int recordCount) const;
+    // find() with the patches: the table's answer stands unless a patched record answers first
+    // or it was itself patched (PhoneIndexPatch.cpp).
+    int withPatches(const QString &number, int recordCount, int found) const;
 
     // Stored tails of 4 or more characters (blanks on the right not counted), grouped by
     // their last 4 characters: for a number ending in a non-blank, a tail can only match as
@@ -138,7 +155,12 @@ private:
     std::chrono::milliseconds m_lastCheck {0};
     std::chrono::milliseconds m_recheckInterval {200};
     QByteArray m_data; // index.tmp, padded with spaces to whole records
-    int m_records = 0; // records in m_data
+    int m_records = 0; // records in m_data and patched past its end
+    int m_tableRecords = 0; // records in m_data
+    std::map<int, QByteArray> m_patched; // record -> entry
+    // The patched entries' stored tails -> the records holding them: a lookup asks for the
+    // windows of its key instead of comparing every patched entry.
+    QHash<QByteArray, std::set<int>> m_patchedTails;
     QHash<QByteArrayView, int> m_first; // stored tail bytes -> first record holding it
     std::vector<Tail> m_tails; // grouped by their last 4 bytes, by record within a group
     // A digit group: where it starts in m_tails (it ends where the next one starts), and when

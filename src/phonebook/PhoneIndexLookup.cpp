@@ -126,6 +126,12 @@ int PhoneIndex::recordOf(const QString &number, int recordCount)
 void PhoneIndex::recordsOf(std::span<const QByteArrayView> numbers, int recordCount, int *records)
 {
     refresh();
+    if (!m_patched.empty()) {
+        // A few entries changed by the row since the table was made: one number at a time.
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            records[i] = find(Cp1252::decode(numbers[i]), recordCount);
+        return;
+    }
     // Numbers as a call log holds them: 4 to 15 ASCII bytes without a blank take the suffix
     // rule straight from their bytes. Their exact-size slots are asked for first, so the
     // processor fetches them together rather than one after another.
@@ -159,9 +165,12 @@ void PhoneIndex::recordsOf(std::span<const QByteArrayView> numbers, int recordCo
 int PhoneIndex::find(const QString &number, int recordCount)
 {
     refresh();
+    int found = 0;
     if (int record = 0; lookupSuffix(number, record))
-        return record && record <= recordCount ? record : recordCount + 1;
-    return scan(number, recordCount);
+        found = record && record <= recordCount ? record : recordCount + 1;
+    else
+        found = scan(number, recordCount);
+    return m_patched.empty() ? found : withPatches(number, recordCount, found);
 }
 
 int PhoneIndex::scan(const QString &number, int recordCount) const
@@ -184,7 +193,7 @@ int PhoneIndex::scan(const QString &number, int recordCount) const
             best = qMin(best, it.value());
         // Records past the end of index.tmp read as blank: all their tails are spaces.
         if (window == QByteArrayView(BlankTail))
-            best = qMin(best, m_records + 1);
+            best = qMin(best, m_tableRecords + 1);
     }
     return best > recordCount ? recordCount + 1 : best;
 }

@@ -53,6 +53,8 @@ ContactNumbering::Target ContactNumbering::target(int n) const
         return {Verdict::Row, m_rows[size_t(n - 1)]};
     }
     const ContactRow row = *read;
+    if (row.id == 0)
+        return {Verdict::New, {}};
     if (row.version == ContactRow::Gone)
         return {Verdict::Deleted, row};
     // Other desks' additions or deletions renumbered the records since this one was read as
@@ -97,4 +99,25 @@ void ContactNumbering::removed(int n, qint64 id)
             shifted.insert(it.key() > n ? it.key() - 1 : it.key(), it.value());
     }
     m_lastRead = std::move(shifted);
+}
+
+bool ContactNumbering::forget(qint64 id)
+{
+    const auto it = find(id);
+    if (it == m_rows.end())
+        return false;
+    m_rows.erase(it);
+    return true;
+}
+
+bool ContactNumbering::follow(ContactRow row)
+{
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row.id, byId);
+    if (at == m_rows.end() || at->id != row.id) {
+        m_rows.insert(at, row);
+        return true;
+    }
+    const bool changed = at->version != row.version;
+    at->version = row.version;
+    return changed;
 }

@@ -39,6 +39,9 @@ public:
     qint64 idAt(int n) const { return m_rows[size_t(n - 1)].id; }
 
     void rememberRead(int n, ContactRow row) { m_lastRead.insert(n, row); }
+    // Record n was shown blank, past the records counted: a save of it adds a contact even
+    // when another desk's addition has taken that number since.
+    void rememberBlank(int n) { m_lastRead.insert(n, {}); }
     void forgetRead(int n) { m_lastRead.remove(n); }
     bool wasRead(int n) const { return m_lastRead.contains(n); }
     void forgetReads() { m_lastRead.clear(); }
@@ -51,6 +54,11 @@ public:
     void added(int n, const std::vector<ContactRow> &made);
     // A save of record n raised its row to saved.version.
     void updated(int n, ContactRow saved);
+    // Another desk deleted row id, or inserted or updated row: in place, as a reload would
+    // have them (the rows last read as a number stay, to be found moved).
+    // Both say whether anything changed here.
+    bool forget(qint64 id);
+    bool follow(ContactRow row);
     // Record n, row id, was deleted: the records after it move up one.
     void removed(int n, qint64 id);
 

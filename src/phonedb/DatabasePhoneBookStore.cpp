@@ -189,6 +189,12 @@ int DatabasePhoneBookStore::recordCount()
     return qMax(1, m_knownCount);
 }
 
+void DatabasePhoneBookStore::setDeskCount(int records)
+{
+    m_knownCount = records;
+    m_deskTold = true;
+}
+
 QByteArray DatabasePhoneBookStore::readBytes(int n)
 {
     QByteArray bytes;
@@ -197,9 +203,14 @@ QByteArray DatabasePhoneBookStore::readBytes(int n)
     perform([&](QSqlDatabase &db) {
         if (!haveRows(db))
             return Outcome::Failed;
-        if (n > m_numbering.size()) {
-            // Shown blank: a save of it adds a contact.
-            m_numbering.forgetRead(n);
+        // Counted at the desk, not heard of here yet: another desk's addition whose notice is
+        // still on its way.
+        if (n > m_numbering.size() && n <= m_knownCount && !catchUp(db))
+            return Outcome::Failed;
+        if (n > m_numbering.size() || (m_deskTold && n > m_knownCount)) {
+            // Shown blank: a save of it adds a contact, never over one another desk added and
+            // the desk has not counted yet.
+            m_numbering.rememberBlank(n);
             return Outcome::Done;
         }
         const qint64 id = m_numbering.idAt(n);

@@ -59,6 +59,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_open; }
     int recordCount() override;
+    void setDeskCount(int records) override;
     QByteArray readBytes(int n) override;
     bool write(int n, const PhoneRecord &record) override;
     bool removeRecord(int n, int count, int *kept = nullptr) override;
@@ -85,6 +86,12 @@ public:
     QByteArray contentMark() override;
     // Counted by the server, in one snapshot with the mark.
     int contactCount(QByteArray *mark) override;
+    // By the row (DatabaseStoreRows.cpp).
+    bool followsRows() const override { return true; }
+    bool forEachRow(const std::function<bool(qint64, QByteArrayView)> &visit, RowMark *mark) override;
+    RowChanges changesSince(const RowMark &mark, int limit) override;
+    // More rows changed than this and the numbering is read again whole.
+    static constexpr int FollowLimit = 20000;
 
 private:
     // What an operation came to: Failed may be a lost connection (the operation is tried once
@@ -104,6 +111,14 @@ private:
     // What is read on each new connection before it counts as made (false: the server failed).
     bool ready(QSqlDatabase &db);
     bool loadRows(QSqlDatabase &db);
+    // Brings the numbering to the rows changed since m_rowMark (false: the server failed);
+    // *moved: other desks' changes were found.
+    bool followRows(QSqlDatabase &db, bool *moved = nullptr);
+    // followRows() before a record is named past the rows heard of here, the windows told
+    // when other desks' changes turned up (their notice then finds them followed).
+    bool catchUp(QSqlDatabase &db);
+    Outcome readChanges(
+        QSqlDatabase &db, const RowMark &since, int limit, bool withBytes, RowChanges *changes);
     // Loads the ids and versions unless they are here (false: the server failed).
     bool haveRows(QSqlDatabase &db);
     void notify();
@@ -142,9 +157,12 @@ private:
     quint64 m_changes = 0;
     int m_badRecords = 0;
     qint64 m_changeMark = -1; // the change counter when the rows were last known current
-    // The record count as the server last gave it (0: never read). While the server is out of
-    // reach it stands: the copies made from it (the index) keep naming every contact.
+    RowMark m_rowMark; // where the numbering's next changes are read from
+    // The record count as the server last gave it (0: never read), or as the desk last told it
+    // (setDeskCount()). While the server is out of reach it stands: the copies made from it
+    // (the index) keep naming every contact. Records past it were never shown at the desk.
     int m_knownCount = 0;
+    bool m_deskTold = false; // setDeskCount() was called: reads past the count are blank
     bool m_awayRunning = false;
     bool m_heldBackNotice = false; // a notice came while a change ran away
     std::function<void()> m_notice;

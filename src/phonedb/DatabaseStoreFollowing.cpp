@@ -19,16 +19,6 @@ bool DatabasePhoneBookStore::ready(QSqlDatabase &db)
     return true;
 }
 
-bool DatabasePhoneBookStore::loadRows(QSqlDatabase &db)
-{
-    // Read first: a change made while the rows are read moves it again.
-    const qint64 mark = m_listens ? PhoneBookSchema::changeCounter(db) : -1;
-    if (!m_numbering.load(db, &m_serverError))
-        return false;
-    m_changeMark = mark;
-    return true;
-}
-
 bool DatabasePhoneBookStore::haveRows(QSqlDatabase &db)
 {
     return m_numbering.isLoaded() || loadRows(db);
@@ -58,7 +48,7 @@ void DatabasePhoneBookStore::changedElsewhere()
             return;
     }
     const bool read
-        = m_numbering.isLoaded() ? loadRows(db) : (m_changeMark = PhoneBookSchema::changeCounter(db)) >= 0;
+        = m_numbering.isLoaded() ? followRows(db) : (m_changeMark = PhoneBookSchema::changeCounter(db)) >= 0;
     if (!read) {
         db = QSqlDatabase();
         m_link.drop();

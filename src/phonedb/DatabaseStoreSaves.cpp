@@ -72,6 +72,10 @@ bool DatabasePhoneBookStore::write(int n, const PhoneRecord &record)
     const bool found = perform([&](QSqlDatabase &db) {
         if (!haveRows(db))
             return Outcome::Failed;
+        // Past the rows heard of here: other desks' additions not followed yet come first, or
+        // blanks would be made where they are.
+        if (n > m_numbering.size() && !catchUp(db))
+            return Outcome::Failed;
         Outcome refused;
         existing = target(n, &refused);
         if (refused != Outcome::Done)
@@ -135,6 +139,8 @@ bool DatabasePhoneBookStore::removeRecord(int n, int count, int *kept)
     std::optional<ContactRow> existing;
     const bool found = perform([&](QSqlDatabase &db) {
         if (!haveRows(db))
+            return Outcome::Failed;
+        if (n <= count && n > m_numbering.size() && !catchUp(db))
             return Outcome::Failed;
         // Rows past count are other desks' new contacts not counted here yet: they stay.
         if (n < 1 || n > count || (n > m_numbering.size() && !m_numbering.wasRead(n)))

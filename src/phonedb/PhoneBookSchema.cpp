@@ -1,3 +1,4 @@
+// The phone book's tables on the server: made on first use and upgraded in place.
 #include "phonedb/PhoneBookSchema.h"
 
 #include "phonedb/DatabaseStoreMessages.h"
@@ -53,6 +54,97 @@ QStringList version1()
                        "FOR EACH STATEMENT EXECUTE FUNCTION duvcid_contacts_notify()")
             .arg(ContactsTable),
     };
+}
+
+// Changes by the row, within version 1 (a desk of an earlier program keeps working beside it):
+// every insert and update stamps the row with its transaction (change_xact), deletes are kept
+// by id in DeletedTable for a week, and a table emptied at once (a restore, a truncation)
+// moves the epoch, which tells every desk to read it all again.
+QStringList rowChanges()
+{
+    return {
+        QStringLiteral(
+            "ALTER TABLE duvcid_schema_version ADD COLUMN IF NOT EXISTS step integer NOT NULL DEFAULT 0"),
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN change_xact bigint NOT NULL DEFAULT 0").arg(ContactsTable),
+        QStringLiteral("CREATE INDEX contacts_change_xact ON %1 (change_xact)").arg(ContactsTable),
+        QStringLiteral("CREATE SEQUENCE %1").arg(EpochCounter),
+        QStringLiteral("CREATE TABLE %1 (xact bigint NOT NULL, id bigint NOT NULL, "
+                       "at timestamptz NOT NULL DEFAULT now())")
+            .arg(DeletedTable),
+        QStringLiteral("CREATE INDEX %1_xact ON %1 (xact)").arg(DeletedTable),
+        QStringLiteral("CREATE TABLE %1 (pruned bigint NOT NULL)").arg(HorizonTable),
+        QStringLiteral("INSERT INTO %1 VALUES (0)").arg(HorizonTable),
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION duvcid_contacts_version() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN IF TG_OP = 'UPDATE' THEN NEW.row_version := OLD.row_version + 1; END IF; "
+            "NEW.change_xact := pg_current_xact_id()::text::bigint; RETURN NEW; END$$"),
+        QStringLiteral("DROP TRIGGER contacts_version ON %1").arg(ContactsTable),
+        QStringLiteral("CREATE TRIGGER contacts_version BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
+                       "EXECUTE FUNCTION duvcid_contacts_version()")
+            .arg(ContactsTable),
+        // One statement for all the rows a delete took; an emptied table is not listed by id.
+        QStringLiteral(
+            "CREATE FUNCTION duvcid_contacts_deleted() RETURNS trigger LANGUAGE plpgsql AS $$"
+            "DECLARE m bigint; BEGIN "
+            "IF TG_OP = 'TRUNCATE' OR NOT EXISTS (SELECT 1 FROM %1) THEN PERFORM nextval('%2'); "
+            "ELSE INSERT INTO %3 (xact, id) SELECT pg_current_xact_id()::text::bigint, id FROM gone; END IF; "
+            "SELECT max(xact) INTO m FROM %3 WHERE at < now() - interval '7 days'; "
+            "IF m IS NOT NULL THEN DELETE FROM %3 WHERE xact <= m; "
+            "UPDATE %4 SET pruned = greatest(pruned, m); END IF; "
+            "RETURN NULL; END$$")
+            .arg(ContactsTable, EpochCounter, DeletedTable, HorizonTable),
+        QStringLiteral("CREATE TRIGGER contacts_deleted AFTER DELETE ON %1 REFERENCING OLD TABLE AS gone "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION duvcid_contacts_deleted()")
+            .arg(ContactsTable),
+        QStringLiteral("CREATE FUNCTION duvcid_contacts_truncated() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN PERFORM nextval('%1'); RETURN NULL; END$$")
+            .arg(EpochCounter),
+        QStringLiteral("CREATE TRIGGER contacts_truncated AFTER TRUNCATE ON %1 "
+                       "FOR EACH STATEMENT EXECUTE FUNCTION duvcid_contacts_truncated()")
+            .arg(ContactsTable),
+        QStringLiteral("UPDATE duvcid_schema_version SET step = %1 WHERE version = %2")
+            .arg(CurrentStep)
+            .arg(CurrentVersion),
+    };
+}
+
+bool hasRowChanges(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(HorizonTable)) || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return q.value(0).toBool();
+}
+
+// Adds the changes by the row to a version-1 database that lacks them.
+bool upgradeSteps(QSqlDatabase &db, QString *error)
+{
+    QString failure;
+    if (hasRowChanges(db, &failure))
+        return true;
+    if (!failure.isEmpty() || !db.transaction()) {
+        *error = DatabaseStoreMessages::SchemaFailed.arg(failure.isEmpty() ? db.lastError().text() : failure);
+        return false;
+    }
+    bool ok = run(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(UpgradeLock), &failure);
+    // Another desk may have added them while this one waited for the lock.
+    if (ok && !hasRowChanges(db, &failure) && failure.isEmpty()) {
+        for (const QString &sql : rowChanges()) {
+            if (!(ok = run(db, sql, &failure)))
+                break;
+        }
+    }
+    ok = ok && failure.isEmpty();
+    if (!ok || !db.commit()) {
+        if (failure.isEmpty())
+            failure = db.lastError().text();
+        db.rollback();
+        *error = DatabaseStoreMessages::SchemaFailed.arg(failure);
+        return false;
+    }
+    return true;
 }
 
 // The statements that bring version v - 1 to v.
@@ -157,6 +249,12 @@ bool upgrade(QSqlDatabase &db, QString *error)
     if (current > CurrentVersion) {
         if (error)
             *error = DatabaseStoreMessages::NewerSchema.arg(current).arg(CurrentVersion);
+        return false;
+    }
+    QString stepError;
+    if (!upgradeSteps(db, &stepError)) {
+        if (error)
+            *error = stepError;
         return false;
     }
     return true;

@@ -19,10 +19,22 @@
 namespace PhoneBookSchema {
 
 constexpr int CurrentVersion = 1;
+// Additions within a version that an earlier program's desks do not notice (they count only
+// the version): 1, changes by the row (change_xact, DeletedTable, EpochCounter).
+constexpr int CurrentStep = 1;
 inline const QString ContactsTable = QStringLiteral("contacts");
 inline const QString NotifyChannel = QStringLiteral("duvcid_contacts");
 // A sequence the same trigger advances: its last value changes with every change.
 inline const QString ChangeCounter = QStringLiteral("duvcid_contacts_changes");
+
+// The transaction (pg_current_xact_id) that last inserted or updated a row is in its
+// change_xact column; the ids of rows deleted (but for a table emptied at once) are kept with
+// theirs in DeletedTable for a week, and the newest transaction pruned from it in
+// HorizonTable. EpochCounter moves when the table is emptied at once (a restore): a desk then
+// reads it all again rather than by the row.
+inline const QString DeletedTable = QStringLiteral("duvcid_contacts_deleted");
+inline const QString HorizonTable = QStringLiteral("duvcid_contacts_horizon");
+inline const QString EpochCounter = QStringLiteral("duvcid_contacts_epoch");
 
 // The column of each field of PhoneRecord, in its order.
 inline const std::array<QString, PhoneRecord::FieldCount> Columns = {QStringLiteral("nome"),

@@ -37,6 +37,20 @@ TEST(ContactNumbering, AChangeGoesToTheRowReadAsNOrIsRefusedWhenThatRowMovedOrWe
     EXPECT_EQ(numbering.target(2).row.version, 1);
 }
 
+TEST(ContactNumbering, ARecordReadBlankStaysNewAfterOtherDesksFillItsNumber)
+{
+    ContactNumbering numbering = numbered({{10, 1}});
+    numbering.rememberBlank(2);
+    EXPECT_TRUE(numbering.follow({20, 1})) << "another desk's addition";
+    EXPECT_FALSE(numbering.follow({20, 1})) << "heard of again: nothing moved";
+    EXPECT_EQ(numbering.target(2).verdict, Verdict::New) << "never over 20, which was not shown";
+    // An own delete before it moves the blank reading up with the record.
+    numbering.removed(1, 10);
+    EXPECT_EQ(numbering.target(1).verdict, Verdict::New);
+    EXPECT_TRUE(numbering.forget(20));
+    EXPECT_FALSE(numbering.forget(20));
+}
+
 TEST(ContactNumbering, OwnDeletesAndSavesKeepTheOtherReadingsInPlace)
 {
     ContactNumbering numbering = numbered({{10, 1}, {20, 1}, {30, 1}, {40, 1}});

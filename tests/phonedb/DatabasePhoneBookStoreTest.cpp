@@ -194,6 +194,36 @@ TEST(DatabaseStore, ANewCardSavedBeforeAnotherDesksAdditionIsCountedIsAddedBesid
     }
 }
 
+TEST(DatabaseStore, TheCardAfterTheDesksCountNeverNamesAnotherDesksAddition)
+{
+    // The desk's count is its index's, which follows other desks on a thread of its own: it can
+    // trail the rows the store has heard of (a notice recounted, then an index read before the
+    // addition put its count back), or be ahead of them (the store's notice not run yet). The
+    // card after the count reads blank and goes in as a contact of its own either way: never
+    // over the other desk's addition, never after blanks made where it is.
+    for (const bool countTrails : {true, false}) {
+        SCOPED_TRACE(countTrails ? "count trails the store" : "count ahead of the store");
+        TwoDesks desks(phoneDat({contact("ANA", "1111")}));
+        PhoneBook &a = *desks.a;
+        EXPECT_EQ(a.readRecord(1)[PhoneRecord::Nome], "ANA"); // the editor has it open
+        // Added by another program: no event runs at this desk meanwhile.
+        psqlValue(desks.params, "INSERT INTO contacts (nome, lfone1) VALUES ('BIA', '2222')");
+        if (countTrails) {
+            ASSERT_TRUE(waitFor([&] { return a.state.RecordCount == 2; }));
+            a.recount();
+            a.state.RecordCount = 1;
+        } else {
+            a.state.RecordCount = 2;
+        }
+        EXPECT_EQ(a.readRecord(2)[PhoneRecord::Nome], countTrails ? "" : "BIA");
+        const int next = a.state.RecordCount + 1;
+        EXPECT_EQ(a.readRecord(next), PhoneRecord());
+        EXPECT_TRUE(a.saveRecord(next, contact("CARLA", "3333"))) << qPrintable(a.errorString());
+        EXPECT_EQ(psqlValue(desks.params, "SELECT string_agg(nome, ',' ORDER BY id) FROM contacts"),
+            "ANA,BIA,CARLA");
+    }
+}
+
 TEST(DatabaseStore, AnotherDesksChangeReachesLookupsAndTheWindows)
 {
     TwoDesks desks(phoneDat({contact("ANA", "1111")}));
@@ -388,11 +418,18 @@ TEST(DatabaseStore, AtStartIndexTmpAnswersOnlyWhileTheTableIsAsItWasBuiltFrom)
         ASSERT_TRUE(book->indexUpdater().finish());
         EXPECT_EQ(QFileInfo(dir.file("index.tmp")).lastModified(), built) << "read, not rebuilt";
     }
-    // Changed at another desk while this one was closed: rebuilt, and the first call waits for it.
+    // Changed at another desk while this one was closed: the last run's index.tmp answers the
+    // first call at once, and the worker brings it to the row changed without reading the
+    // whole table.
     psqlValue(params, "UPDATE contacts SET nome = 'BEATRIZ' WHERE nome = 'BIA'");
     auto book = start();
-    EXPECT_FALSE(book->indexUpdater().isLoadingCurrentIndex());
+    EXPECT_TRUE(book->indexUpdater().isLoadingCurrentIndex());
+    const QString first = book->lookupName("992222");
+    EXPECT_TRUE(first == "BIA" || first == "BEATRIZ") << qPrintable(first);
+    ASSERT_TRUE(book->indexUpdater().finish());
     EXPECT_EQ(book->lookupName("992222"), "BEATRIZ");
+    EXPECT_EQ(book->indexUpdater().fullReloads(), 0);
+    EXPECT_EQ(book->indexUpdater().lastReload(), PhoneIndexUpdater::Reload::ByRow);
 }
 
 TEST(DatabaseStore, RowsEditedByHandAreReadCutCleanedAndCounted)

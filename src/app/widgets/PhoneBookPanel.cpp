@@ -32,8 +32,9 @@ void PhoneBookPanel::refresh()
     setVisible(shared);
     if (!shared)
         return;
-    const PhoneBookStatus status
-        = PhoneBookStatus::of(m_book.storeAvailable(), m_book.store().location(), m_book.badRecordCount());
+    const PhoneIndexUpdater &index = m_book.indexUpdater();
+    const PhoneBookStatus status = PhoneBookStatus::of(m_book.storeAvailable(), m_book.store().location(),
+        m_book.badRecordCount(), index.lastReload(), index.rowsFollowed());
     setText(status.text);
     setToolTip(status.tip);
 }
