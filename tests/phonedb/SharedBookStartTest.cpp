@@ -4,6 +4,7 @@
 #include "StoreTestSupport.h"
 #include "phonebook/PhoneBookTestUtil.h"
 #include "phonedb/DatabaseConnection.h"
+#include "phonedb/PhoneBookSchema.h"
 #include "support/HeldPort.h"
 #include "support/SilentListener.h"
 
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -156,4 +159,35 @@ TEST(SharedBookStart, AServerThatNeverAnswersLeavesTheLastRunsIndexAnswering)
     expectLastRunAnswers(*book);
     EXPECT_FALSE(book->saveRecord(1, contact("ANA", "11110000")));
     EXPECT_EQ(book->lastFailure(), PhoneBookStore::Failure::Unreachable);
+}
+
+// At start the worker and the window's store reach a new database together (as desks started
+// at once do): the tables are made by one, and the others find them made, none refused.
+TEST(SharedBookStart, ConnectionsMakingTheTablesTogetherAllGetThem)
+{
+    for (int round = 0; round < 3; ++round) {
+        const DatabaseParams params = freshDatabase();
+        std::atomic<int> ready {0};
+        std::vector<std::thread> desks;
+        std::vector<QString> errors(4);
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            desks.emplace_back([&, i] {
+                const QString name = DatabaseConnection::uniqueName(QStringLiteral("upgrade"));
+                {
+                    QSqlDatabase db = DatabaseConnection::open(params, name);
+                    // All at the starting line before the first statement.
+                    ++ready;
+                    while (ready < int(errors.size()))
+                        std::this_thread::yield();
+                    if (!PhoneBookSchema::upgrade(db, &errors[i]) && errors[i].isEmpty())
+                        errors[i] = QStringLiteral("refused");
+                }
+                DatabaseConnection::remove(name);
+            });
+        for (std::thread &desk : desks)
+            desk.join();
+        for (const QString &error : errors)
+            EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+        EXPECT_EQ(psqlValue(params, "SELECT count(*) FROM contacts"), "0");
+    }
 }

@@ -94,7 +94,9 @@ TEST_F(SharedPhoneBookWindows, AnotherDesksSaveIsShownAndASaveOverItOffersTheRel
         "INSERT INTO contacts (nome) VALUES (E'TAB\\tX')");
     OtherDesk b(params);
     ASSERT_EQ(a->box(F::Nome)->text(), "ANA");
-    EXPECT_EQ(panel()->text(), AppMessages::PhoneBookServerUp);
+    // Connected by the editor, or at start away from the window: told with the index's notice.
+    EXPECT_TRUE(waitFor([&] { return panel()->text() == AppMessages::PhoneBookServerUp; }))
+        << qPrintable(panel()->text());
     EXPECT_TRUE(panel()->isVisibleTo(window.get()));
     EXPECT_TRUE(waitFor([&] { return panel()->toolTip().contains(AppMessages::PhoneBookBadRows.arg(1)); }))
         << qPrintable(panel()->toolTip());
