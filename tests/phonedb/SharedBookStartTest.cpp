@@ -99,9 +99,10 @@ TEST(SharedBookStart, TheLastRunsIndexAnswersBeforeTheServerAndTheChangesMeanwhi
     EXPECT_EQ(server.relayed(), relayedBefore);
 
     server.release();
-    ASSERT_TRUE(waitFor([&] { return book->storeAvailable() && !book->indexUpdater().isBusy(); }));
+    // The status is told the server answered, once the index follows what it says.
+    ASSERT_TRUE(
+        waitFor([&] { return notices >= 1 && book->storeAvailable() && !book->indexUpdater().isBusy(); }));
     EXPECT_FALSE(book->storeConnecting());
-    EXPECT_GE(notices, 1) << "the status is told the server answered";
     ASSERT_TRUE(waitFor([&] { return book->lookupName("1122220000") == u"BEATRIZ"; }));
     EXPECT_EQ(book->findContact("1122220000").name, "BEATRIZ");
     EXPECT_EQ(book->indexUpdater().fullReloads(), 0) << "followed by the row";
