@@ -13,7 +13,8 @@
 // The phone book store's own connection to the server (DatabaseConnection gives it its
 // timeouts and TLS options): made when an operation needs it, with the tables brought to the
 // current version, and made again after a loss, though not at every operation while the
-// server is out of reach. Also whether the server is in reach at all.
+// server is out of reach. Also whether the server is in reach at all, and, at start, whether
+// it has answered yet.
 class DatabaseStoreConnection
 {
 public:
