@@ -369,8 +369,11 @@ quint64 PhoneBook::answerGeneration()
 {
     // Asked by a caller about to name many numbers: the table loading at start is waited for,
     // as a pass over index.tmp for each number would cost each time about what the whole
-    // load costs once.
-    if (m_indexUpdater.isBusy())
+    // load costs once. Not a worker that waits for a server yet to answer: the last run's
+    // index.tmp is loaded here meanwhile, and the table the worker puts in use later moves
+    // the generation.
+    const bool serverAwaited = m_indexUpdater.isLoadingCurrentIndex() && !m_store->isAvailable();
+    if (m_indexUpdater.isBusy() && !serverAwaited)
         m_indexUpdater.finish();
     m_index.refresh();
     AnswerSource now {m_index.generation(), 0, state.RecordCount, comparesAreaCode()};

@@ -96,6 +96,10 @@ TEST(SharedBookStart, TheLastRunsIndexAnswersBeforeTheServerAndTheChangesMeanwhi
     EXPECT_TRUE(book->storeConnecting());
     EXPECT_FALSE(book->storeAvailable());
     expectLastRunAnswers(*book);
+    // A call log opened at start names its calls from that index too.
+    EXPECT_NE(book->answerGeneration(), 0u);
+    EXPECT_EQ(book->nameOfKey(book->lookupKey("1122220000")), "BIA");
+    EXPECT_TRUE(book->indexUpdater().isBusy()) << "the worker, waiting for the server, was not waited for";
     EXPECT_EQ(server.relayed(), relayedBefore);
 
     server.release();
