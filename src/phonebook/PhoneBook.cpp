@@ -53,6 +53,16 @@ QString PhoneBook::phoneDatPath() const
 
 void PhoneBook::storeChanged()
 {
+    if (m_startAnswer && !m_store->isConnecting()) {
+        // The server's first answer at start: the index, read meanwhile by the worker, follows
+        // what changed since without a notice of its own; the windows are told of the server.
+        m_startAnswer = false;
+        if (m_store->isAvailable()) {
+            m_changesSeen = m_store->changeCount();
+            m_areaCodes.invalidate();
+            m_indexUpdater.follow();
+        }
+    }
     if (m_store->changeCount() != m_changesSeen && m_store->followsRows() && m_store->isAvailable()) {
         // Followed by the row away from this thread: the count and the windows' notice come
         // with the index, and a call meanwhile is answered from the index in use.
@@ -105,6 +115,7 @@ bool PhoneBook::open()
 bool PhoneBook::openAtStart()
 {
     const bool ok = m_store->openAway();
+    m_startAnswer = m_store->isConnecting();
     if (!ok)
         m_error = m_store->errorString();
     recount();

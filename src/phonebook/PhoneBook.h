@@ -155,6 +155,7 @@ private:
     quint64 m_changesSeen = 0; // the store's changeCount() the index was last rebuilt for
     void storeChanged();
     bool m_followNotice = false; // another desk's change is being followed by the row
+    bool m_startAnswer = false; // opened at start, the server's first answer not heard yet
     AreaCodeMatch m_areaCodes;
     bool m_lastUncertain = false;
     // What the lookups' answers depended on at the last answerGeneration().
