@@ -84,12 +84,11 @@ void BM_DatabaseIndexLoad(benchmark::State &state)
     }
     int i = 0;
     for (auto _ : state) {
-        // As the program starts on a shared phone book: connect, read the ids, find index.tmp
-        // current (the table's change counter has not moved) and answer from it while the
-        // worker loads it.
+        // As the program starts on a shared phone book: the last run's index.tmp answers while
+        // the server is reached away from this thread and the worker checks and loads it.
         auto book
             = std::make_unique<PhoneBook>(appDir.path(), std::make_unique<DatabasePhoneBookStore>(db.params));
-        book->open();
+        book->openAtStart();
         book->startIndex();
         const QString &name = book->lookupName(f.hits[i++ % f.hits.size()]);
         if (name == u"-")

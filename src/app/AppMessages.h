@@ -95,6 +95,10 @@ inline const QString FolderNotCreated = QStringLiteral("não foi possível criar
 // The status bar's panel of a phone book kept on the office's server (%1: server and database).
 inline const QString PhoneBookServerUp = QStringLiteral("Agenda no servidor: conectada");
 inline const QString PhoneBookServerDown = QStringLiteral("Agenda no servidor fora do ar: %1");
+// At start, until the server first answers.
+inline const QString PhoneBookServerConnecting = QStringLiteral("Agenda no servidor: conectando…");
+inline const QString PhoneBookServerConnectingTip = QStringLiteral(
+    "Até o servidor responder, as chamadas são identificadas com a agenda da última execução.");
 inline const QString PhoneBookServerDownTip = QStringLiteral(
     "As chamadas continuam identificadas com a agenda já carregada; alterações de contatos não são "
     "gravadas até o servidor voltar (a conexão é refeita sozinha).");

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the status bar says of a phone book kept on the office's server: connected or not, and
+// What the status bar says of a phone book kept on the office's server: connected or not (or,
+// at start, not answered yet), and
 // in the tip where it is, how many of its rows held values the program cleaned, and how the
 // index last followed the table: by the row, or read whole and why.
 struct PhoneBookStatus {
@@ -14,12 +15,16 @@ struct PhoneBookStatus {
     QString tip;
 
     static PhoneBookStatus of(bool available, const QString &location, int badRows,
-        PhoneIndexUpdater::Reload reload = PhoneIndexUpdater::Reload::None, int rowsFollowed = 0)
+        PhoneIndexUpdater::Reload reload = PhoneIndexUpdater::Reload::None, int rowsFollowed = 0,
+        bool connecting = false)
     {
         PhoneBookStatus status;
         QStringList tip {location};
         if (available) {
             status.text = AppMessages::PhoneBookServerUp;
+        } else if (connecting) {
+            status.text = AppMessages::PhoneBookServerConnecting;
+            tip.append(AppMessages::PhoneBookServerConnectingTip);
         } else {
             status.text = AppMessages::PhoneBookServerDown.arg(location);
             tip.append(AppMessages::PhoneBookServerDownTip);

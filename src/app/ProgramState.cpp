@@ -79,7 +79,8 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
     , office(OfficeSettings::load())
     , m_deskLines(LineSet::parse(office.deskLines))
 {
-    phoneBook.open();
+    // The first call is answered from the last run's index.tmp: the server is not waited for.
+    phoneBook.openAtStart();
     phoneBook.startIndex();
     // Read at each lookup and each paint, so a changed preference applies at once.
     phoneBook.followDeskSettings(&desk);

@@ -73,6 +73,10 @@ const QString &AreaCodeMatch::nameOf(int record) const
 
 void AreaCodeMatch::reloadIfChanged(PhoneBookStore &phones, int recordCount)
 {
+    // A server not reached yet at start is not waited for: the 8-digit answer stands meanwhile,
+    // as during an outage, and the tables are read once it answered (changeCount() moves).
+    if (phones.isConnecting())
+        return;
     // A call log is opened with a lookup per line: phone.dat is not asked about each one.
     const auto checked = std::chrono::steady_clock::now();
     if (m_loaded.records == recordCount && checked - m_lastCheck < RecheckInterval)

@@ -8,8 +8,11 @@
 #include "phonebook/PhoneBookFile.h"
 #include "phonebook/PhoneMessages.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <array>
+#include <climits>
 
 PhoneBook::PhoneBook(const QString &appDir)
     : PhoneBook(appDir, std::make_unique<PhoneBookFile>(programFile(appDir, QStringLiteral("phone.dat"))))
@@ -50,6 +53,16 @@ QString PhoneBook::phoneDatPath() const
 
 void PhoneBook::storeChanged()
 {
+    if (m_startAnswer && !m_store->isConnecting()) {
+        // The server's first answer at start: the index, read meanwhile by the worker, follows
+        // what changed since without a notice of its own; the windows are told of the server.
+        m_startAnswer = false;
+        if (m_store->isAvailable()) {
+            m_changesSeen = m_store->changeCount();
+            m_areaCodes.invalidate();
+            m_indexUpdater.follow();
+        }
+    }
     if (m_store->followsRows() && m_store->isAvailable()) {
         if (m_store->changeCount() != m_changesSeen) {
             // Followed by the row away from this thread: the count and the windows' notice
@@ -106,14 +119,28 @@ bool PhoneBook::open()
     return ok;
 }
 
+bool PhoneBook::openAtStart()
+{
+    const bool ok = m_store->openAway();
+    m_startAnswer = m_store->isConnecting();
+    if (!ok)
+        m_error = m_store->errorString();
+    recount();
+    state.CurrentRecord = 1;
+    return ok;
+}
+
 void PhoneBook::recount()
 {
     const int count = m_store->recordCount();
     // A server out of reach has no say in the count: the one the index in use was made for
-    // stands (at a start during an outage, that of the last run's index), so calls from every
-    // contact it holds stay named until the server answers again.
+    // stands (at a start during an outage, or before the server first answered, that of the
+    // last run's index.tmp, loaded or not yet), so calls from every contact it holds stay
+    // named until the server answers again.
     if (!m_store->isAvailable()) {
-        state.RecordCount = std::max({count, state.RecordCount, m_index.recordCount()});
+        const int indexed = std::max(m_index.recordCount(),
+            int(std::min<qint64>(QFileInfo(m_index.path()).size() / IndexRecord::Size, INT_MAX)));
+        state.RecordCount = std::max({count, state.RecordCount, indexed});
         return;
     }
     state.RecordCount = count;
@@ -238,8 +265,8 @@ void PhoneBook::PhoneProcura()
     // An index.tmp that could not be rewritten, or changed by someone else, may name a record
     // that no longer holds the number; phone.dat has the last word. A server out of reach has
     // none, and the index's answer stands.
-    if (answer.record <= count && !PhoneIndex::matches(entryOf(answer.record), state.LookupNumber)
-        && m_store->isAvailable()) {
+    if (answer.record <= count && m_store->isAvailable()
+        && !PhoneIndex::matches(entryOf(answer.record), state.LookupNumber)) {
         answer.record = scanPhoneDat(state.LookupNumber);
         const QString name
             = answer.record <= count ? IndexRecord::storedName(entryOf(answer.record)) : QString();
@@ -361,8 +388,11 @@ quint64 PhoneBook::answerGeneration()
 {
     // Asked by a caller about to name many numbers: the table loading at start is waited for,
     // as a pass over index.tmp for each number would cost each time about what the whole
-    // load costs once.
-    if (m_indexUpdater.isBusy())
+    // load costs once. Not a worker that waits for a server yet to answer: the last run's
+    // index.tmp is loaded here meanwhile, and the table the worker puts in use later moves
+    // the generation.
+    const bool serverAwaited = m_indexUpdater.isLoadingCurrentIndex() && !m_store->isAvailable();
+    if (m_indexUpdater.isBusy() && !serverAwaited)
         m_indexUpdater.finish();
     m_index.refresh();
     AnswerSource now {m_index.generation(), 0, state.RecordCount, comparesAreaCode()};

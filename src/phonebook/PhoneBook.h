@@ -42,6 +42,9 @@ public:
     PhoneBookStore::Failure lastFailure() const { return m_store->lastFailure(); }
     // False while the server cannot be reached (lookups answer from the last index).
     bool storeAvailable() const { return m_store->isAvailable(); }
+    // True at start until the server first answered or failed to (storeAvailable() is false
+    // meanwhile): the status says it is being reached, not that it is out of reach.
+    bool storeConnecting() const { return m_store->isConnecting(); }
     // Called after another desk changed the contacts (RecordCount already follows them and
     // the index is being rebuilt) or the server was lost or found: the open editor and
     // listing read again, the status bar shows storeAvailable().
@@ -53,6 +56,9 @@ public:
 
     // Opens (or creates) phone.dat; RecordCount from its length; CurrentRecord 1.
     bool open();
+    // As the program starts: open(), but a server is reached away from this thread, and until
+    // it answers the last run's index.tmp answers, with the record count it was made for.
+    bool openAtStart();
     // Reads index.tmp in the background, or rebuilds it when it does not follow phone.dat
     // (missing, older, or of another record count: the program was ended before it could
     // rebuild it, or phone.dat was replaced meanwhile).
@@ -153,6 +159,7 @@ private:
     quint64 m_changesSeen = 0; // the store's changeCount() the index was last rebuilt for
     void storeChanged();
     bool m_followNotice = false; // another desk's change is being followed by the row
+    bool m_startAnswer = false; // opened at start, the server's first answer not heard yet
     AreaCodeMatch m_areaCodes;
     bool m_lastUncertain = false;
     // What the lookups' answers depended on at the last answerGeneration().

@@ -115,6 +115,11 @@ public:
     // False while the server cannot be reached: the copies kept in memory (the index, the
     // listing) stay as they were and every change is refused with Failure::Unreachable.
     virtual bool isAvailable() const { return true; }
+    // As open(), without the calling thread waiting for a server: the store connects away from
+    // it and answers isConnecting() until the server answered or failed to (isAvailable() is
+    // false meanwhile, as during an outage). An operation meanwhile waits for that answer.
+    virtual bool openAway() { return open(); }
+    virtual bool isConnecting() const { return false; }
     // Called on the thread that opened the store when another desk changed the contacts or the
     // server was lost or found again; changeCount() has gone up for a change.
     virtual void setChangeNotice(std::function<void()> notice) { (void)notice; }

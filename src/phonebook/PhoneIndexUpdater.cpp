@@ -152,9 +152,8 @@ PhoneIndexUpdater::Result PhoneIndexUpdater::work(
     Result result;
     result.index = std::make_unique<PhoneIndex>(indexPath);
     const QString phoneDat = phones.filePath();
-    const int count = phones.recordCount();
     if (job == Job::LoadAtStart && !phoneDat.isEmpty()
-        && PhoneIndex::followsPhoneBook(indexPath, phoneDat, count)) {
+        && PhoneIndex::followsPhoneBook(indexPath, phoneDat, phones.recordCount())) {
         result.index->loadNow();
         result.ok = true;
         return result;
@@ -170,6 +169,21 @@ PhoneIndexUpdater::Result PhoneIndexUpdater::work(
             const Rows saved = savedRows(indexPath, result.index->recordCount());
             result.ids = saved.ids;
             result.mark = saved.mark;
+            return result;
+        }
+        if (storeMark.isEmpty() && phones.lastFailure() == PhoneBookStore::Failure::Unreachable) {
+            // Out of reach (a host switched off takes the whole connect timeout to say so): the
+            // last run's index answers at once, and follows the rows changed meanwhile once the
+            // server is back.
+            result.index->loadNow();
+            result.adoptAnyway = true;
+            result.error = phones.errorString();
+            if (phones.followsRows()) {
+                const Rows saved = savedRows(indexPath, result.index->recordCount());
+                result.ids = saved.ids;
+                result.mark = saved.mark;
+                result.badRecords = saved.badRecords;
+            }
             return result;
         }
         if (phones.followsRows() && !storeMark.isEmpty()) {
@@ -199,7 +213,7 @@ PhoneIndexUpdater::Result PhoneIndexUpdater::work(
         }
         return whole;
     }
-    result.ok = result.index->build(phones, count);
+    result.ok = result.index->build(phones, phones.recordCount());
     result.badRecords = phones.badRecordCount();
     if (result.ok) {
         writeMark(indexPath, storeMark, result.badRecords);
@@ -292,8 +306,15 @@ void PhoneIndexUpdater::takeResult()
             m_lastReload = result.reload;
             m_rowsFollowed = result.rowsFollowed;
         }
-    } else
+    } else {
         m_error = result.error;
+        // The last run's index taken at a start during an outage: the rows it was made from.
+        if (result.adoptAnyway && result.ids) {
+            m_ids = result.ids;
+            m_rowMark = result.mark;
+            m_badRecords = result.badRecords;
+        }
+    }
     if (m_again) {
         start(m_againWhole || !m_ids ? Job::Rebuild : Job::Follow);
         return;

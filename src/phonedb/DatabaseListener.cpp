@@ -38,3 +38,8 @@ void DatabaseListener::post(std::function<void()> f)
 {
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
+
+void DatabaseListener::tickSoon()
+{
+    QTimer::singleShot(SoonInterval, this, [this] { m_tick(); });
+}

@@ -15,6 +15,8 @@ class DatabaseListener final : public QObject
 
 public:
     static constexpr int TickInterval = 1000; // milliseconds
+    // The next beat, sooner (waiting for the server's first answer at start).
+    static constexpr int SoonInterval = 20; // milliseconds
 
     DatabaseListener(
         std::function<void()> changedElsewhere, std::function<void()> tick, QObject *parent = nullptr);
@@ -22,6 +24,8 @@ public:
     // Subscribes to the channel on the named connection (again after every reconnection: the
     // subscription goes with the connection). False when the server refused.
     bool listen(const QString &connectionName, const QString &channel);
+    // Beats once more after SoonInterval.
+    void tickSoon();
     // Runs f on this object's thread once the current work is done (never inside it).
     void post(std::function<void()> f);
 

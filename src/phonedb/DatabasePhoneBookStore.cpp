@@ -26,6 +26,20 @@ std::unique_ptr<PhoneBookStore> DatabasePhoneBookStore::openAnother() const
     return std::make_unique<DatabasePhoneBookStore>(m_link.params(), false);
 }
 
+bool DatabasePhoneBookStore::openAway()
+{
+    if (!m_listens)
+        return open();
+    m_open = true;
+    if (!m_listener)
+        m_listener = std::make_unique<DatabaseListener>([this] { changedElsewhere(); }, [this] { tick(); });
+    m_failure = Failure::None;
+    m_error.clear();
+    m_link.connectAway();
+    m_listener->tickSoon();
+    return true;
+}
+
 bool DatabasePhoneBookStore::open()
 {
     m_open = true;
@@ -34,6 +48,7 @@ bool DatabasePhoneBookStore::open()
     }
     m_failure = Failure::None;
     m_error.clear();
+    m_link.awaitAnswer();
     m_link.retryNow();
     if (ensureConnected())
         return true;
@@ -95,6 +110,7 @@ bool DatabasePhoneBookStore::perform(const std::function<Outcome(QSqlDatabase &)
 {
     m_failure = Failure::None;
     m_error.clear();
+    m_link.awaitAnswer();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ensureConnected())
             break;
@@ -173,6 +189,9 @@ int DatabasePhoneBookStore::contactCount(QByteArray *mark)
 
 int DatabasePhoneBookStore::recordCount()
 {
+    // Asked by every recount, also at start: not a reason to wait for the server.
+    if (m_link.isConnecting())
+        return qMax(1, m_knownCount);
     if (!m_numbering.isLoaded()) {
         perform([&](QSqlDatabase &db) {
             QSqlQuery q(db);

@@ -30,7 +30,9 @@ class DatabaseListener;
 //
 // When the server cannot be reached every operation fails at once with Unreachable (reads
 // give nothing, the record count stays the last one read), and the connection is made again at
-// the next operation (at most once a second) or by the listener's beat.
+// the next operation (at most once a second) or by the listener's beat. Opened away at start,
+// the store is out of reach in the same way until the server first answers, but an operation
+// waits for that first answer.
 //
 // Saves and deletes run on a connection of their own away from the calling thread, which goes
 // on with its events meanwhile; every statement carries the connection's lock and statement
@@ -54,6 +56,10 @@ public:
 
     QString location() const override { return m_link.params().describe(); }
     bool open() override;
+    // The window's store at start: the server is reached away from this thread (see
+    // DatabaseStoreConnection::connectAway()), and this thread connects once it answered.
+    bool openAway() override;
+    bool isConnecting() const override { return m_link.isConnecting(); }
     // Lets go of the connection; the windows' store (listens) keeps it, and its notices,
     // until it is destroyed.
     void close() override;

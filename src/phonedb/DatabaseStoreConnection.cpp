@@ -21,6 +21,23 @@ DatabaseStoreConnection::Result DatabaseStoreConnection::connect(
 {
     if (m_connected)
         return Result::Connected;
+    if (m_connecting) {
+        if (m_probe.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return Result::Unreachable;
+        m_connecting = false;
+        if (!m_probe.get()) {
+            // Out of reach from the start: the beat tries again as after an outage. The status
+            // said "connecting" until now, so it is told even though isAvailable() stays false.
+            m_lastAttemptFailed = true;
+            if (m_availabilityChanged)
+                m_availabilityChanged();
+            return Result::Unreachable;
+        }
+        const Result result = attempt(ready, error);
+        if (!m_available && m_availabilityChanged)
+            m_availabilityChanged();
+        return result;
+    }
     if (m_lastAttemptFailed) {
         // The window's store does not try again itself until a probe away from its thread has
         // reached the server: against a host that is switched off every attempt lasts the whole
@@ -31,6 +48,12 @@ DatabaseStoreConnection::Result DatabaseStoreConnection::connect(
         if (!m_probesAway && m_sinceAttempt.isValid() && m_sinceAttempt.elapsed() < RetryInterval.count())
             return Result::Unreachable;
     }
+    return attempt(ready, error);
+}
+
+DatabaseStoreConnection::Result DatabaseStoreConnection::attempt(
+    const std::function<bool(QSqlDatabase &)> &ready, QString *error)
+{
     m_sinceAttempt.start();
     m_lastAttemptFailed = true;
     {
@@ -58,8 +81,8 @@ DatabaseStoreConnection::Result DatabaseStoreConnection::connect(
     }
     m_connected = true;
     m_lastAttemptFailed = false;
-    const bool back = m_everConnected && !m_available;
-    m_everConnected = true;
+    // Also the first connection after connectAway(), which finds m_available false.
+    const bool back = !m_available;
     setAvailable(true);
     return back ? Result::Reconnected : Result::Connected;
 }
@@ -81,18 +104,41 @@ bool DatabaseStoreConnection::probeAnswered()
     }
     if (!m_sinceAttempt.isValid() || m_sinceAttempt.elapsed() >= RetryInterval.count()) {
         m_sinceAttempt.start();
-        m_probe = std::async(std::launch::async, [params = m_params] {
-            const QString name = DatabaseConnection::uniqueName(QStringLiteral("probe"));
-            bool answered = false;
-            {
-                const QSqlDatabase db = DatabaseConnection::open(params, name);
-                answered = db.isOpen();
-            }
-            DatabaseConnection::remove(name);
-            return answered;
-        });
+        m_probe = probe();
     }
     return false;
+}
+
+std::future<bool> DatabaseStoreConnection::probe() const
+{
+    return std::async(std::launch::async, [params = m_params] {
+        const QString name = DatabaseConnection::uniqueName(QStringLiteral("probe"));
+        bool answered = false;
+        {
+            const QSqlDatabase db = DatabaseConnection::open(params, name);
+            answered = db.isOpen();
+        }
+        DatabaseConnection::remove(name);
+        return answered;
+    });
+}
+
+void DatabaseStoreConnection::connectAway()
+{
+    if (m_connected || m_connecting)
+        return;
+    m_connecting = true;
+    // Not reached yet: what is kept in memory answers, as during an outage. No notice: the
+    // status is read after the start and says "connecting".
+    m_available = false;
+    m_sinceAttempt.start();
+    m_probe = probe();
+}
+
+void DatabaseStoreConnection::awaitAnswer()
+{
+    if (m_connecting)
+        m_probe.wait();
 }
 
 void DatabaseStoreConnection::drop()

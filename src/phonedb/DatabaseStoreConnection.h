@@ -13,7 +13,8 @@
 // The phone book store's own connection to the server (DatabaseConnection gives it its
 // timeouts and TLS options): made when an operation needs it, with the tables brought to the
 // current version, and made again after a loss, though not at every operation while the
-// server is out of reach. Also whether the server is in reach at all.
+// server is out of reach. Also whether the server is in reach at all, and, at start, whether
+// it has answered yet.
 class DatabaseStoreConnection
 {
 public:
@@ -27,7 +28,8 @@ public:
 
     enum class Result {
         Connected,
-        Reconnected, // after the server was out of reach: what other desks did meanwhile is new
+        Reconnected, // after the server was out of reach (or not reached yet): what other desks
+                     // did meanwhile is new
         Unreachable,
         Refused, // the server refused the tables (*error: the message for the user)
     };
@@ -35,6 +37,14 @@ public:
     // counts as made; false when the server was lost meanwhile. On Unreachable, *error holds
     // the server's reason when it gave one.
     Result connect(const std::function<bool(QSqlDatabase &)> &ready, QString *error);
+    // At start: the server is first reached away from this thread, and until it answers (or
+    // fails to) connect() gives Unreachable at once and isConnecting() is true. The first
+    // connection after it counts as Reconnected: the index was read meanwhile without it.
+    void connectAway();
+    bool isConnecting() const { return m_connecting; }
+    // Waits for the answer connectAway() is waiting for, if any (an operation the user asked
+    // for rather fails on a real answer than on a server not asked yet).
+    void awaitAnswer();
 
     bool isConnected() const { return m_connected; }
     bool isAvailable() const { return m_available; }
@@ -56,15 +66,19 @@ private:
     void setAvailable(bool available);
     // A failed attempt: the connection is removed and the server counts as out of reach.
     Result unreachable();
+    // Opens a connection on another thread and tells whether the server answered.
+    std::future<bool> probe() const;
+    // The connection made on this thread once a probe reached the server.
+    Result attempt(const std::function<bool(QSqlDatabase &)> &ready, QString *error);
 
     DatabaseParams m_params;
     bool m_probesAway;
     std::function<void()> m_availabilityChanged;
     QString m_name;
     bool m_connected = false;
-    bool m_everConnected = false;
     bool m_available = true;
     bool m_lastAttemptFailed = false;
+    bool m_connecting = false; // connectAway()'s probe has not answered yet
     QElapsedTimer m_sinceAttempt;
     std::future<bool> m_probe;
 };

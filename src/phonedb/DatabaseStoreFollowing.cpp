@@ -87,4 +87,7 @@ void DatabasePhoneBookStore::tick()
         m_link.drop();
     }
     ensureConnected();
+    // Opened away: connected here as soon as the server answered there.
+    if (m_link.isConnecting())
+        m_listener->tickSoon();
 }

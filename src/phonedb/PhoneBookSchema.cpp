@@ -111,7 +111,12 @@ QStringList rowChanges()
 bool hasRowChanges(QSqlDatabase &db, QString *error)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(HorizonTable)) || !q.next()) {
+    // Read from pg_class with the statement's snapshot, not by to_regclass(): after the wait for
+    // the upgrade lock, the table another connection just made is seen only so.
+    if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_class WHERE relname = '%1' "
+                               "AND relnamespace = current_schema()::regnamespace)")
+                    .arg(HorizonTable))
+        || !q.next()) {
         *error = q.lastError().text();
         return false;
     }

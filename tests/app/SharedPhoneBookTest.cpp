@@ -62,7 +62,8 @@ TEST(SharedPhoneBook, TheSecondSaveOfOneContactIsRefusedUntilItIsReadAgain)
     Desk b;
     PhoneBook &bookA = a.program.phoneBook;
     PhoneBook &bookB = b.program.phoneBook;
-    ASSERT_TRUE(bookA.storeAvailable());
+    // Reached away from the window at start.
+    ASSERT_TRUE(waitUntil([&] { return bookA.storeAvailable() && bookB.storeAvailable(); }));
     PhoneRecord first;
     first[PhoneRecord::Nome] = QStringLiteral("Oficina Central");
     first[PhoneRecord::LFone1] = QStringLiteral("1133334444");

@@ -13,6 +13,8 @@
 #include <QDBusConnection>
 #include <QDir>
 
+#include <optional>
+
 namespace M = StationMessages;
 
 namespace {
@@ -104,13 +106,16 @@ void StationService::logEvents()
             recording ? M::StatusRecording : M::StatusNotRecording.arg(m_state.monitoring.bannerText()));
     });
     // The shared phone book's server lost or found (the notice also comes when another desk
-    // changed the contacts: only a change of reachability is an event here).
-    auto available = std::make_shared<bool>(s.phoneBook.storeAvailable());
+    // changed the contacts: only a change of reachability is an event here). At start it is
+    // being reached, and its first answer, or the lack of one, is told.
+    auto available = std::make_shared<std::optional<bool>>();
+    if (!s.phoneBook.storeConnecting())
+        *available = s.phoneBook.storeAvailable();
     s.phoneBook.setStoreNotice([this, available] {
-        if (!m_state.phoneBook.store().filePath().isEmpty())
+        if (!m_state.phoneBook.store().filePath().isEmpty() || m_state.phoneBook.storeConnecting())
             return;
         const bool now = m_state.phoneBook.storeAvailable();
-        if (now == *available)
+        if (*available == now)
             return;
         *available = now;
         const QString where = m_state.phoneBook.store().location();

@@ -34,7 +34,7 @@ void PhoneBookPanel::refresh()
         return;
     const PhoneIndexUpdater &index = m_book.indexUpdater();
     const PhoneBookStatus status = PhoneBookStatus::of(m_book.storeAvailable(), m_book.store().location(),
-        m_book.badRecordCount(), index.lastReload(), index.rowsFollowed());
+        m_book.badRecordCount(), index.lastReload(), index.rowsFollowed(), m_book.storeConnecting());
     setText(status.text);
     setToolTip(status.tip);
 }

@@ -15,6 +15,7 @@
 #include "phonedb/DatabaseSettings.h"
 #include "phonedb/DatabaseStoreMessages.h"
 #include "settings/LiveSettings.h"
+#include "support/HeldPort.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -94,7 +95,9 @@ TEST_F(SharedPhoneBookWindows, AnotherDesksSaveIsShownAndASaveOverItOffersTheRel
         "INSERT INTO contacts (nome) VALUES (E'TAB\\tX')");
     OtherDesk b(params);
     ASSERT_EQ(a->box(F::Nome)->text(), "ANA");
-    EXPECT_EQ(panel()->text(), AppMessages::PhoneBookServerUp);
+    // Connected by the editor, or at start away from the window: told with the index's notice.
+    EXPECT_TRUE(waitFor([&] { return panel()->text() == AppMessages::PhoneBookServerUp; }))
+        << qPrintable(panel()->text());
     EXPECT_TRUE(panel()->isVisibleTo(window.get()));
     EXPECT_TRUE(waitFor([&] { return panel()->toolTip().contains(AppMessages::PhoneBookBadRows.arg(1)); }))
         << qPrintable(panel()->toolTip());
@@ -213,6 +216,32 @@ TEST_F(SharedPhoneBookWindows, AServerDownIsShownAndRefusesTheSaveUntilItIsBack)
     EXPECT_EQ(prompter.shown.size(), 1) << qPrintable(prompter.shown.last().text);
     EXPECT_EQ(stored("SELECT contato FROM contacts WHERE nome = 'ANA'"), "fora do ar");
     EXPECT_FALSE(a->hasUnsavedEdits());
+}
+
+// The window comes up before the server has said a word: the status says it is being reached,
+// and the server's answer turns it to connected.
+TEST_F(SharedPhoneBookWindows, AtStartThePanelSaysTheServerIsBeingReachedUntilItAnswers)
+{
+    params = freshDatabase();
+    server = PostgresServer::shared();
+    {
+        DatabasePhoneBookStore seed(params, false);
+        ASSERT_TRUE(seed.replace(phoneDat({contact("ANA", "1111")}))) << qPrintable(seed.errorString());
+    }
+    HeldPort held(params.port);
+    ASSERT_NE(held.port(), 0);
+    DatabaseParams through = params;
+    through.port = held.port();
+    ASSERT_TRUE((DatabaseSettings {DatabaseSettings::Store::Server, through}).save());
+    startWindow();
+    EXPECT_EQ(panel()->text(), AppMessages::PhoneBookServerConnecting);
+    EXPECT_TRUE(panel()->toolTip().contains(AppMessages::PhoneBookServerConnectingTip));
+
+    held.release();
+    EXPECT_TRUE(waitFor([&] { return panel()->text() == AppMessages::PhoneBookServerUp; }))
+        << qPrintable(panel()->text());
+    EXPECT_FALSE(panel()->toolTip().contains(AppMessages::PhoneBookServerConnectingTip));
+    stopWindow();
 }
 
 } // namespace
