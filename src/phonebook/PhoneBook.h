@@ -69,7 +69,10 @@ public:
 
     PhoneRecord readRecord(int n)
     {
-        m_store->setDeskCount(state.RecordCount);
+        // Before the server's first answer at start the count is the last run's index's, which
+        // may be behind the table: a record past it is still read as the server holds it.
+        if (!m_startAnswer)
+            m_store->setDeskCount(state.RecordCount);
         return m_store->read(n);
     }
     // Writes record n and recounts, so an appended record is counted.
