@@ -352,11 +352,11 @@ void ProgramState::assembleCallPipeline(UrlOpener &opener)
         m_station->setContactLookup([this](const QString &number) {
             const ContactMatch match = phoneBook.findContact(number);
             if (match.record <= 0)
-                return CallerContact {};
+                return DetailsContact {};
             const PhoneRecord record = phoneBook.readRecord(match.record);
             QString notes = record[PhoneRecord::Obs];
             notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            return CallerContact {record[PhoneRecord::Nome], notes};
+            return DetailsContact {record[PhoneRecord::Nome], notes};
         });
         connect(m_station, &OfficeStation::stateChanged, this,
             [this](MqttClient::State state, const QString &reason) {

@@ -46,8 +46,8 @@ struct CallerDetailsAnswer {
 };
 
 // The phone book's side of an answer: the contact of a number, its name and notes ("" for none).
-struct CallerContact {
+struct DetailsContact {
     QString name;
     QString notes;
 };
-using CallerContactLookup = std::function<CallerContact(const QString &number)>;
+using DetailsContactLookup = std::function<DetailsContact(const QString &number)>;

@@ -280,7 +280,7 @@ void OfficeStation::takeDetailsRequest(const QString &desk, const QByteArray &pa
     answer.installation = m_settings.installation;
     answer.number = request->number;
     if (m_contacts) {
-        const CallerContact contact = m_contacts(request->number);
+        const DetailsContact contact = m_contacts(request->number);
         answer.name = contact.name;
         answer.notes = contact.notes;
     }

@@ -62,7 +62,7 @@ public:
 
     // The phone book's contact of a number, for desks' questions about a caller; without it the
     // answers carry the last calls alone.
-    void setContactLookup(CallerContactLookup lookup) { m_contacts = std::move(lookup); }
+    void setContactLookup(DetailsContactLookup lookup) { m_contacts = std::move(lookup); }
 
     // The monitored lines, for the discovery messages and line states sent at the next connection.
     void setLines(QList<int> lines) { m_lines = std::move(lines); }
@@ -132,7 +132,7 @@ private:
     // Desks' requests: when each desk was last answered, and the answers being sent.
     QHash<QString, qint64> m_lastRequest;
     QHash<QString, qint64> m_lastDetails;
-    CallerContactLookup m_contacts;
+    DetailsContactLookup m_contacts;
     QElapsedTimer m_clock;
     std::deque<qint64> m_recentAnswers;
     std::deque<Answer> m_answers;

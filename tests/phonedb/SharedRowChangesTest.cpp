@@ -129,6 +129,9 @@ TEST(SharedRowChanges, ARestoreOrTooManyRowsChangedElsewhereAreReadWhole)
         EXPECT_TRUE(waitFor([&] { return desk.a->lookupName(c.number) == c.name; }));
         if (!c.goneNumber.isEmpty())
             EXPECT_TRUE(waitFor([&] { return desk.a->lookupName(c.goneNumber) == "-"; }));
+        // The lookup can name the new version before the index has taken it in (the record is
+        // read back to check the index's answer): the whole read is awaited, not assumed done.
+        EXPECT_TRUE(waitFor([&] { return desk.reloads() > reloads; }));
         EXPECT_EQ(desk.reloads(), reloads + 1);
         EXPECT_EQ(desk.a->indexUpdater().lastReload(), c.reload);
     }
