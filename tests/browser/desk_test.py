@@ -53,8 +53,10 @@ class BrowserDesk(unittest.TestCase):
 
     def line(self, n):
         """The line panel's word for line n ("Linha 1: livre"), or None when it is not shown."""
-        found = self.driver.find_elements(by().CSS_SELECTOR, '#linhas > li[data-line="%d"]' % n)
-        return found[0].get_attribute("title") if found else None
+        # Read in one script: the panel is drawn again as line states come, and an element
+        # found in one call can be gone by the next.
+        return self.driver.execute_script(
+            "const e = document.querySelector('#linhas > li[data-line=\"%d\"]'); return e ? e.title : null;" % n)
 
     def rows(self):
         """(event id, name, number text, time, line) of every listed call, top to bottom."""
@@ -168,7 +170,8 @@ class BrowserDesk(unittest.TestCase):
         self.assertEqual(self.line(1), "Linha 1: estado desconhecido")
         self.office.start_station()
         wait_for(lambda: body("station") == "online", 10, "the station back")
-        self.assertEqual(self.line(1), "Linha 1: livre")
+        # The line states follow the station's status on the broker.
+        wait_for(lambda: self.line(1) == "Linha 1: livre", 5, "the lines known again")
         call = self.make_call("call 3 2199998888 1")
         wait_for(lambda: self.row(call["event_id"]), 5, "a call of the station's new run")
 
