@@ -1,25 +1,13 @@
 #include "office/CallerDetails.h"
 
 #include "office/CallMessage.h"
+#include "office/OfficeJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-
-std::optional<QJsonObject> versionTwoObject(const QByteArray &payload, qsizetype maxPayload)
-{
-    if (payload.isEmpty() || payload.size() > maxPayload)
-        return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(payload);
-    if (!doc.isObject() || doc.object().value(QStringLiteral("v")).toInt() != CallMessage::Version)
-        return std::nullopt;
-    const QJsonObject o = doc.object();
-    if (!CallMessage::validToken(o.value(QStringLiteral("installation")).toString()))
-        return std::nullopt;
-    return o;
-}
 
 bool validNumber(const QJsonValue &value)
 {
@@ -45,7 +33,7 @@ QByteArray CallerDetailsRequest::encode() const
 
 std::optional<CallerDetailsRequest> CallerDetailsRequest::decode(const QByteArray &payload)
 {
-    const auto o = versionTwoObject(payload, MaxPayload);
+    const auto o = OfficeJson::versionTwoObject(payload, MaxPayload);
     if (!o || !validNumber(o->value(QStringLiteral("number"))))
         return std::nullopt;
     return CallerDetailsRequest {
@@ -54,22 +42,19 @@ std::optional<CallerDetailsRequest> CallerDetailsRequest::decode(const QByteArra
 
 QByteArray CallerDetailsAnswer::encode() const
 {
-    QJsonArray list;
-    for (const QByteArray &call : calls)
-        list.append(QString::fromUtf8(call));
     QJsonObject o;
     o.insert(QStringLiteral("v"), CallMessage::Version);
     o.insert(QStringLiteral("installation"), installation);
     o.insert(QStringLiteral("number"), number);
     o.insert(QStringLiteral("name"), name);
     o.insert(QStringLiteral("notes"), notes);
-    o.insert(QStringLiteral("calls"), list);
+    o.insert(QStringLiteral("calls"), OfficeJson::callList(calls));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 std::optional<CallerDetailsAnswer> CallerDetailsAnswer::decode(const QByteArray &payload)
 {
-    const auto o = versionTwoObject(payload, MaxPayload);
+    const auto o = OfficeJson::versionTwoObject(payload, MaxPayload);
     if (!o || !validNumber(o->value(QStringLiteral("number"))) || !o->value(QStringLiteral("name")).isString()
         || !o->value(QStringLiteral("notes")).isString() || !o->value(QStringLiteral("calls")).isArray())
         return std::nullopt;
@@ -81,10 +66,7 @@ std::optional<CallerDetailsAnswer> CallerDetailsAnswer::decode(const QByteArray 
     const QJsonArray calls = o->value(QStringLiteral("calls")).toArray();
     if (calls.size() > MaxCalls)
         return std::nullopt;
-    for (const QJsonValue &call : calls) {
-        if (!call.isString())
-            return std::nullopt;
-        answer.calls.append(call.toString().toUtf8());
-    }
+    if (!OfficeJson::readCallList(calls, &answer.calls))
+        return std::nullopt;
     return answer;
 }

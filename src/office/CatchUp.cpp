@@ -1,29 +1,13 @@
 #include "office/CatchUp.h"
 
 #include "office/CallMessage.h"
+#include "office/OfficeJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
-
-namespace {
-
-std::optional<QJsonObject> versionTwoObject(const QByteArray &payload, qsizetype maxPayload)
-{
-    if (payload.isEmpty() || payload.size() > maxPayload)
-        return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(payload);
-    if (!doc.isObject() || doc.object().value(QStringLiteral("v")).toInt() != CallMessage::Version)
-        return std::nullopt;
-    const QJsonObject o = doc.object();
-    if (!CallMessage::validToken(o.value(QStringLiteral("installation")).toString()))
-        return std::nullopt;
-    return o;
-}
-
-} // namespace
 
 QByteArray CatchUpRequest::encode() const
 {
@@ -41,7 +25,7 @@ QByteArray CatchUpRequest::encode() const
 
 std::optional<CatchUpRequest> CatchUpRequest::decode(const QByteArray &payload)
 {
-    const auto o = versionTwoObject(payload, MaxPayload);
+    const auto o = OfficeJson::versionTwoObject(payload, MaxPayload);
     if (!o)
         return std::nullopt;
     const QJsonValue have = o->value(QStringLiteral("have"));
@@ -69,13 +53,10 @@ std::optional<CatchUpRequest> CatchUpRequest::decode(const QByteArray &payload)
 
 QByteArray CatchUpAnswer::encode() const
 {
-    QJsonArray list;
-    for (const QByteArray &call : calls)
-        list.append(QString::fromUtf8(call));
     QJsonObject o;
     o.insert(QStringLiteral("v"), CallMessage::Version);
     o.insert(QStringLiteral("installation"), installation);
-    o.insert(QStringLiteral("calls"), list);
+    o.insert(QStringLiteral("calls"), OfficeJson::callList(calls));
     o.insert(QStringLiteral("last"), last);
     o.insert(QStringLiteral("more"), more);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -83,7 +64,7 @@ QByteArray CatchUpAnswer::encode() const
 
 std::optional<CatchUpAnswer> CatchUpAnswer::decode(const QByteArray &payload)
 {
-    const auto o = versionTwoObject(payload, MaxPayload);
+    const auto o = OfficeJson::versionTwoObject(payload, MaxPayload);
     if (!o)
         return std::nullopt;
     const QJsonValue calls = o->value(QStringLiteral("calls"));
@@ -94,11 +75,8 @@ std::optional<CatchUpAnswer> CatchUpAnswer::decode(const QByteArray &payload)
     answer.installation = o->value(QStringLiteral("installation")).toString();
     answer.last = o->value(QStringLiteral("last")).toBool();
     answer.more = o->value(QStringLiteral("more")).toBool();
-    for (const QJsonValue &call : calls.toArray()) {
-        // Each call is checked as a live one would be, by the desk.
-        if (!call.isString())
-            return std::nullopt;
-        answer.calls.append(call.toString().toUtf8());
-    }
+    // Each call is checked as a live one would be, by the desk.
+    if (!OfficeJson::readCallList(calls.toArray(), &answer.calls))
+        return std::nullopt;
     return answer;
 }
