@@ -7,6 +7,7 @@
 #include "app/widgets/CallbacksWiring.h"
 #include "app/widgets/TrayControl.h"
 #include "callbacks/widgets/CallbackDialogs.h"
+#include "callbacks/widgets/RetornosWindow.h"
 #include "calllog/CallEvent.h"
 #include "calllog/CallListModel.h"
 #include "calllog/widgets/CallRowMenu.h"
@@ -138,6 +139,8 @@ TEST_F(CallbacksWiringTest, ACallRowIsMarkedWithItsStationEventIdNumberNameAndTi
         QStringLiteral("esta chamada já está na lista de retornos"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.at(0).at(0).toString(), QStringLiteral("esta chamada já está na lista de retornos"));
+    // The Retornos window's notice says it too, though the window was never opened.
+    EXPECT_EQ(wiring.window()->notice()->text(), QStringLiteral("esta chamada já está na lista de retornos"));
 }
 
 TEST_F(CallbacksWiringTest, TheCountOnTheStatusBarAndInTheTrayTipIsPendingAndTakenCallbacks)
