@@ -58,6 +58,8 @@ RetornosWindow::RetornosWindow(CallbackBoard &board, QWidget *parent)
     // The station's reasons name desks and echo what people typed: never markup.
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setWordWrap(true);
+    // One line kept for it, so the list does not jump when a notice comes and goes.
+    m_notice->setMinimumHeight(m_notice->fontMetrics().lineSpacing());
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {m_take, m_conclude, m_giveBack, m_markRead})
