@@ -7,9 +7,11 @@
 #include "callbacks/widgets/RetornosWindow.h"
 #include "calllog/widgets/CallListView.h"
 #include "calllog/widgets/CallRowMenu.h"
+#include "history/widgets/StatisticsWindow.h"
 
 #include <QAction>
 #include <QMenuBar>
+#include <QTabWidget>
 
 using namespace CallbackFixtures;
 
@@ -77,4 +79,12 @@ TEST_F(MainWindowCallbacks, WithAListTheMenuEntryStatusCountAndRowEntryAppear)
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->markCallback(), nullptr);
     EXPECT_TRUE(menu->markCallback()->isEnabled());
+
+    // "Estatísticas" gets its tab.
+    window->action(QStringLiteral("Estatisticas"))->trigger();
+    auto *statistics = window->findChild<StatisticsWindow *>();
+    ASSERT_NE(statistics, nullptr);
+    auto *tabs = statistics->findChild<QTabWidget *>(QStringLiteral("tabs"));
+    EXPECT_EQ(tabs->tabText(tabs->count() - 1), QStringLiteral("Retornos"));
+    EXPECT_EQ(statistics->periodTable(0).rows.constFirst().at(1), QStringLiteral("1")); // asked on the 5th
 }
