@@ -108,6 +108,7 @@ QString OfficeStation::name() const
 
 bool OfficeStation::deliver(const CallEvent &call)
 {
+    m_lastEventId.clear(); // a call that is not kept has no id
     CallMessage message;
     message.station = m_topics.station();
     message.installation = m_settings.installation;
@@ -121,6 +122,7 @@ bool OfficeStation::deliver(const CallEvent &call)
         return false;
     }
     ++m_seriesSequence;
+    m_lastEventId = message.eventId;
     const qint64 at
         = call.when.isValid() ? call.when.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
     // Kept in the outbox already: a journal that cannot be written only costs desks a catch-up.

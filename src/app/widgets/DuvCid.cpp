@@ -6,6 +6,7 @@
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/CallAlertsWiring.h"
 #include "app/widgets/CallReportPrinting.h"
+#include "app/widgets/CallbacksWiring.h"
 #include "app/widgets/CentralArea.h"
 #include "app/widgets/HistoryLaunchers.h"
 #include "app/widgets/MainMenus.h"
@@ -14,7 +15,9 @@
 #include "app/widgets/PhoneBookEditorHost.h"
 #include "app/widgets/PhoneBookPanel.h"
 #include "app/widgets/StatusPanels.h"
+#include "callbacks/CallbackItem.h"
 #include "calllog/widgets/CallListView.h"
+#include "common/Clock.h"
 #include "common/Prompter.h"
 #include "common/widgets/WindowPlacement.h"
 #include "device/widgets/LinePanel.h"
@@ -22,11 +25,19 @@
 #include "help/widgets/Cidinfo.h"
 #include "help/widgets/HelpWindow.h"
 #include "office/OfficeSettings.h"
+#include "office/OfficeStation.h"
 #include "settings/widgets/Cidcfg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QStatusBar>
+
+namespace {
+
+// The caller card lists at most this many callbacks of its number from the station's files.
+constexpr int MaxCardCallbacks = 20;
+
+} // namespace
 
 DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     : QMainWindow(parent)
@@ -41,6 +52,9 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     m_timer5.setInterval(20);
     connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
     connectProgram();
+    // The station keeps done callbacks in its months' files; a desk has only what is published.
+    followCallbacks(m_state.callbacks(),
+        [this](const QString &number) { return m_state.callbacksOfNumber(number, MaxCardCallbacks); });
 }
 
 DuvCid::~DuvCid()
@@ -131,6 +145,8 @@ void DuvCid::Form_Load()
     m_tray = new MainTray(m_state.monitoring, *this);
     m_trayControl = m_tray->control();
     m_alerts->useTray(*m_tray);
+    if (m_callbacks)
+        m_callbacks->useTray(*m_trayControl);
     // 4. Configuration and the call list's layout, then SetupCallList: no rows, sorting off.
     SETUP();
     m_state.callList.clear();
@@ -219,6 +235,32 @@ void DuvCid::showOfficeState(const QString &state, const QString &reason, int dr
 QAction *DuvCid::action(const QString &name) const
 {
     return findChild<QAction *>(name);
+}
+
+void DuvCid::followCallbacks(
+    CallbackBoard *board, std::function<QList<CallbackItem>(const QString &)> archive)
+{
+    if (!board || m_callbacks)
+        return;
+    m_callbacks = new CallbacksWiring(*board, m_state.callList, m_state.office.stationName, *this);
+    m_callbacks->setNow([this] { return m_state.clock.now(); });
+    m_callbacks->setNumberFormat(m_history->numberDisplay());
+    m_callbacks->addMenuEntry(*m_menus);
+    m_status->addPanel(m_callbacks->statusPanel());
+    if (m_trayControl)
+        m_callbacks->useTray(*m_trayControl);
+    m_callbacks->followCallRows(*m_alerts);
+    m_callbacks->followCards(*m_cards, std::move(archive));
+    m_callbacks->useNotifier(m_state.notifier);
+    m_callbacks->followStatistics(*m_history);
+    connect(m_callbacks, &CallbacksWiring::notice, this,
+        [this](const QString &text) { m_status->showNotice(text, 15000); });
+    // A desk's calls carry the office's id; the station made the id of its own last call.
+    connect(&m_state.callPipeline, &CallPipeline::delivered, m_callbacks, [this](const CallEvent &call) {
+        const OfficeStation *station = m_state.officeStation();
+        m_callbacks->rememberCall(
+            call, !call.eventId.isEmpty() || !station ? call.eventId : station->lastEventId());
+    });
 }
 
 // The handlers of the menus, the logo and the call list.
