@@ -171,7 +171,7 @@ class CallbacksPage(unittest.TestCase):
                  "the loser told who has it: " + repr(self.aviso(loser)))
         self.assertEqual(self.aviso(winner), "")
         self.assertEqual(self.item_of(winner, call["event_id"])["buttons"], ["Concluído…", "Devolver"])
-        self.assertIn("Vou retornar", self.item_of(loser, call["event_id"])["buttons"])
+        self.assertEqual(self.item_of(loser, call["event_id"])["buttons"], ["Vou retornar"])
 
         # Concluded with a result and a note: it leaves both lists.
         page = self.pages[winner]

@@ -46,6 +46,7 @@
   let deskName = "";
   const items = new Map(); // item id -> the item's state as the station published it
   const desks = new Map(); // client id -> name, of the desks seen in items
+  const formatted = new Map(); // number -> as the station writes it, from the calls listed
   let requestSerial = 0;
   let lastRequest = null; // { id, done(item) }: this desk's last request, until its state shows
   let marking = null; // the call of the open "Marcar para retornar"
@@ -225,6 +226,9 @@
       }
     }
     list.insertBefore(li, before);
+    if (call.number_formatted) formatted.set(call.number, call.number_formatted);
+    li.classList.toggle("marcada", [...items.values()].some((i) => i.kind === "callback" && i.call.event_id === call.event_id
+      && (i.state === "pending" || i.state === "taken")));
     while (list.children.length > MaxRows) {
       const last = list.lastElementChild;
       seen.delete(last.dataset.eventId);
@@ -401,11 +405,12 @@
       li.dataset.eventId = item.call.event_id;
       li.querySelector(".quando").textContent = dayAndHourOf(item.call.time);
       li.querySelector(".nome").textContent = item.call.name || "Sem nome na agenda";
-      li.querySelector(".numero").textContent = item.call.number;
+      li.querySelector(".numero").textContent = formatted.get(item.call.number) || item.call.number;
       li.querySelector(".pedido").textContent = "Pedido por " + item.asked_by_name + " às " + hourOf(item.asked_at);
       const mine = item.state === "taken" && item.taker === clientId;
+      // Taken by another desk, only taking is offered: the station then says who has it.
       if (!mine) buttons.append(itemButton("Vou retornar", () => request("take", { item: item.id }, (i) => i.taker === clientId)));
-      buttons.append(itemButton("Concluído…", () => openDone(item)));
+      if (mine || item.state === "pending") buttons.append(itemButton("Concluído…", () => openDone(item)));
       if (mine) buttons.append(itemButton("Devolver", () => request("give_back", { item: item.id }, (i) => i.id === item.id && i.state === "pending")));
     } else {
       li.querySelector(".quando").textContent = dayAndHourOf(item.asked_at);
@@ -506,7 +511,8 @@
   function openDone(item) {
     concluding = item.id;
     const dialog = $("dialogo-concluir");
-    dialog.querySelector(".chamada-marcada").textContent = (item.call.name || "Sem nome na agenda") + " · " + item.call.number;
+    dialog.querySelector(".chamada-marcada").textContent = (item.call.name || "Sem nome na agenda") + " · "
+      + (formatted.get(item.call.number) || item.call.number);
     dialog.querySelector("input[value=spoke]").checked = true;
     $("anotacao-concluir").value = "";
     openDialog(dialog, dialog.querySelector("input[value=spoke]"));
