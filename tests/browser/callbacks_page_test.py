@@ -184,6 +184,14 @@ class CallbacksPage(unittest.TestCase):
         for name in ("Ana", "Bia"):
             wait_for(lambda: self.item_of(name, call["event_id"]) is None, 10, "concluded, gone from " + name)
         self.assertEqual(self.aviso(winner), "")
+        # The caller's details tell who called back, when and how it went.
+        self.call_row(loser, call["event_id"]).click()
+        history = wait_for(lambda: self.pages[loser].execute_script(
+            "const li = document.querySelector('#detalhes-retornos > li[data-item=\"%s\"]');"
+            "return li ? li.textContent : null;" % item["id"]), 10, "the callback in the caller's details")
+        self.assertRegex(history, r"· pedido por Ana · retornado por %s em \d\d/\d\d: não atendeu \(tentar amanhã\)$"
+                         % winner)
+        self.pages[loser].find_element(by().ID, "fechar-detalhes").click()
 
     def test_giving_back_puts_it_back_for_everyone(self):
         call = self.make_call("call 3 2199998888 1")
