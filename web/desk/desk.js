@@ -810,6 +810,10 @@
       $("entrar").hidden = true;
       $("mesa").hidden = false;
       $("erro-entrar").textContent = "";
+      // The broker sends every item's state again on subscribing; an item cleared while this page
+      // was away would otherwise stay on it.
+      items.clear();
+      drawItems();
       sessionStorage.setItem(SessionKey, JSON.stringify({ user, password, station, desk, clientId }));
       // The name people see, once typed, stays for this browser; the login does not.
       if (desk) localStorage.setItem(DeskNameKey, desk);
