@@ -255,7 +255,6 @@
     listCall(call);
   }
 
-
   // --- the callback list ----------------------------------------------------------------
 
   function cleanDeskName(name) {
