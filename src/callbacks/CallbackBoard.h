@@ -1,6 +1,7 @@
 #pragma once
 
 #include "callbacks/CallbackItem.h"
+#include "callbacks/CallbackRequest.h"
 #include "office/OfficeTopics.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class MqttClient;
@@ -23,13 +25,13 @@ class CallbackBoard final : public QObject
 public:
     // Subscribes to every item's state and to this desk's answers; the client renews both on
     // each connection.
-    CallbackBoard(MqttClient &client, OfficeTopics topics, QString deskId, QString deskName,
-        QObject *parent = nullptr);
+    CallbackBoard(
+        MqttClient &client, OfficeTopics topics, QString deskId, QString deskName, QObject *parent = nullptr);
     // Without a connection: states and answers come through takeState/takeAnswer and requests
     // go to the sender (a test, a benchmark).
     using Sender = std::function<bool(const QString &topic, const QByteArray &payload)>;
-    CallbackBoard(OfficeTopics topics, QString deskId, QString deskName, Sender sender,
-        QObject *parent = nullptr);
+    CallbackBoard(
+        OfficeTopics topics, QString deskId, QString deskName, Sender sender, QObject *parent = nullptr);
 
     QString deskId() const { return m_deskId; }
     QString deskName() const { return m_deskName; }

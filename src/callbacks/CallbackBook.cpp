@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "office/CallMessage.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -103,6 +104,38 @@ std::optional<CallbackItem> CallbackBook::item(const QString &id) const
     if (at == m_index.cend())
         return std::nullopt;
     return m_items[at.value()];
+}
+
+QList<CallbackItem> CallbackBook::itemsOfNumber(const QString &number, int max) const
+{
+    QList<CallbackItem> out;
+    const QString digits = digitsOf(number);
+    if (digits.isEmpty())
+        return out;
+    QSet<QString> seen;
+    const auto take = [&](const CallbackItem &item) {
+        if (item.kind == CallbackItem::Kind::Callback && !seen.contains(item.id)
+            && digitsOf(item.call.number) == digits) {
+            seen.insert(item.id);
+            out.append(item);
+        }
+    };
+    // The list first: an item a cut-short move left in both places is the list's.
+    for (const CallbackItem &item : m_items)
+        take(item);
+    const QDir dir(m_appDir);
+    const QStringList months
+        = dir.entryList({QStringLiteral("callbacks-??????.txt")}, QDir::Files, QDir::Name);
+    for (const QString &month : months) {
+        if (const auto items = CallbackFile::readArchive(dir.filePath(month)))
+            for (const CallbackItem &item : *items)
+                take(item);
+    }
+    std::stable_sort(out.begin(), out.end(),
+        [](const CallbackItem &a, const CallbackItem &b) { return a.askedAt > b.askedAt; });
+    if (max >= 0 && out.size() > max)
+        out.resize(max);
+    return out;
 }
 
 QList<CallbackItem> CallbackBook::openItems() const
@@ -248,7 +281,8 @@ CallbackBook::Outcome CallbackBook::apply(const QString &fromDesk, const QByteAr
     // The topic's client id is the one the broker vouches for; a payload naming another desk is
     // someone writing for it.
     if (fromDesk.isEmpty() || r.desk != fromDesk
-        || (!m_knownDesks.isEmpty() && !m_knownDesks.contains(fromDesk)))
+        || (!m_knownDesks.isEmpty() && !m_knownDesks.contains(fromDesk))
+        || (m_deskCheck && !m_deskCheck(fromDesk)))
         return refuse(out, Refusal::UnknownDesk, CallbackMessages::UnknownDesk);
     return applyRequest(out, r);
 }

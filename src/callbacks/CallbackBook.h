@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -81,12 +82,18 @@ public:
 
     // Only these desks may send requests; an empty set lets any desk (the default).
     void setKnownDesks(QSet<QString> desks) { m_knownDesks = std::move(desks); }
+    // A test of the client id of the topic: false refuses its requests as from an unknown desk.
+    void setDeskCheck(std::function<bool(const QString &)> check) { m_deskCheck = std::move(check); }
 
     // Every item kept, in the order they were made.
     const QList<CallbackItem> &items() const { return m_items; }
     // Pending and taken items, the oldest request first: the list the desks show.
     QList<CallbackItem> openItems() const;
     std::optional<CallbackItem> item(const QString &id) const;
+    // Every item of a number (same digits), in the list or moved to the months' files, the last
+    // asked first; at most max of them (all when max < 0). A month's file that cannot be read is
+    // left out.
+    QList<CallbackItem> itemsOfNumber(const QString &number, int max = -1) const;
     QString book() const { return m_book; }
 
     int refused(Refusal kind) const { return m_refused[size_t(kind)]; }
@@ -117,6 +124,7 @@ private:
     int m_lines = 0;
     bool m_loaded = false;
     QSet<QString> m_knownDesks;
+    std::function<bool(const QString &)> m_deskCheck;
     QHash<QString, QList<qint64>> m_deskRequests;
     QHash<QString, qint64> m_floodTold;
     QList<qint64> m_allRequests;

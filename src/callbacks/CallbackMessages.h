@@ -33,6 +33,8 @@ inline const QString NotACallback = QStringLiteral("este item não é um retorno
 inline const QString NotAMessage = QStringLiteral("este item não é um recado");
 inline const QString NotForThisDesk = QStringLiteral("este recado é para outra mesa");
 inline const QString NoNumber = QStringLiteral("chamada sem número não pode ser retornada");
+// A desk's request that never left it.
+inline const QString NotSent = QStringLiteral("pedido não enviado: sem conexão com o servidor do escritório");
 // %1 the reason the file could not be written.
 inline const QString NotSaved = QStringLiteral("não foi possível gravar a lista de retornos: %1");
 

@@ -49,6 +49,10 @@ QByteArray CallerDetailsAnswer::encode() const
     o.insert(QStringLiteral("name"), name);
     o.insert(QStringLiteral("notes"), notes);
     o.insert(QStringLiteral("calls"), OfficeJson::callList(calls));
+    QJsonArray items;
+    for (const CallbackItem &item : callbacks)
+        items.append(QJsonDocument::fromJson(item.encode()).object());
+    o.insert(QStringLiteral("callbacks"), items);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -68,5 +72,18 @@ std::optional<CallerDetailsAnswer> CallerDetailsAnswer::decode(const QByteArray 
         return std::nullopt;
     if (!OfficeJson::readCallList(calls, &answer.calls))
         return std::nullopt;
+    const QJsonValue items = o->value(QStringLiteral("callbacks"));
+    if (!items.isUndefined()) {
+        if (!items.isArray() || items.toArray().size() > MaxCallbacks)
+            return std::nullopt;
+        for (const QJsonValue &value : items.toArray()) {
+            const auto item = value.isObject()
+                ? CallbackItem::decode(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact))
+                : std::nullopt;
+            if (!item || item->kind != CallbackItem::Kind::Callback)
+                return std::nullopt;
+            answer.callbacks.append(*item);
+        }
+    }
     return answer;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "callbacks/CallbackItem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,19 +29,23 @@ struct CallerDetailsRequest {
 };
 
 // The station's answer, on "<prefix>/details/<desk>/answer": the contact's name and notes ("" when
-// the number is in no record) and its last calls, newest first, as the station published them.
+// the number is in no record), its last calls, newest first, as the station published them, and
+// its callbacks, the last asked first, as item states (CallbackItem), those moved to the months'
+// files too. A station older than the callback list sends no "callbacks": none.
 //
 //   {"v":2,"installation":"…","number":"1133334444","name":"Padaria","notes":"Entregar às 8h",
-//    "calls":["{\"v\":2,…}",…]}
+//    "calls":["{\"v\":2,…}",…],"callbacks":[{"v":1,"id":"1f2e3d4c-7","kind":"callback",…},…]}
 struct CallerDetailsAnswer {
     static constexpr qsizetype MaxPayload = 256 * 1024;
     static constexpr int MaxCalls = 20;
+    static constexpr int MaxCallbacks = 20;
 
     QString installation;
     QString number;
     QString name;
     QString notes;
     QList<QByteArray> calls;
+    QList<CallbackItem> callbacks;
 
     QByteArray encode() const;
     static std::optional<CallerDetailsAnswer> decode(const QByteArray &payload);

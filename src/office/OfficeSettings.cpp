@@ -5,6 +5,7 @@
 #include "office/OfficeTopics.h"
 
 #include <QSettings>
+#include <QSysInfo>
 
 namespace {
 
@@ -49,6 +50,16 @@ QStringList OfficeSettings::stationList(const QString &stationName, const QStrin
         }
     }
     return kept;
+}
+
+QString OfficeSettings::deskDisplayName() const
+{
+    const QString typed = deskName.trimmed();
+    QString name = typed.isEmpty() ? QSysInfo::machineHostName() : typed;
+    if (name.isEmpty())
+        name = QStringLiteral("mesa");
+    // The longest name a request may carry.
+    return name.left(64);
 }
 
 OfficeSettings OfficeSettings::load()
@@ -103,6 +114,10 @@ OfficeSettings OfficeSettings::load(QSettings &store)
     const int days = store.value(QStringLiteral("DiasNaEstacao"), s.journalDays).toInt(&ok);
     if (ok && days >= 1 && days <= 366)
         s.journalDays = days;
+    s.deskName = store.value(QStringLiteral("NomeMesa")).toString();
+    const int keep = store.value(QStringLiteral("RetornosDias"), s.callbackKeepDays).toInt(&ok);
+    if (ok && keep >= 1 && keep <= MaxCallbackKeepDays)
+        s.callbackKeepDays = keep;
     const QVariant lines = store.value(QStringLiteral("LinhasMesa"));
     // A hand-written "1-4,9" without quotes reads back as a list.
     s.deskLines
@@ -135,6 +150,8 @@ bool OfficeSettings::save(QSettings &store) const
     if (!installation.isEmpty())
         store.setValue(QStringLiteral("Instalacao"), installation);
     store.setValue(QStringLiteral("DiasNaEstacao"), journalDays);
+    store.setValue(QStringLiteral("NomeMesa"), deskName);
+    store.setValue(QStringLiteral("RetornosDias"), callbackKeepDays);
     store.endGroup();
     // The store holds the broker's password.
     return ProgramStore::syncOwnerOnly(store);

@@ -31,6 +31,16 @@ struct OfficeSettings {
     QString installation;
     // How many days a station keeps its published calls for desks that missed them.
     int journalDays = 7;
+    // The name people see for this copy in the callback list ("Pedido por", "já está com Ana");
+    // empty: the computer's name (deskDisplayName).
+    QString deskName;
+    // A station's done callbacks stay in its list this many days, then go to the months' files.
+    static constexpr int DefaultCallbackKeepDays = 90;
+    static constexpr int MaxCallbackKeepDays = 3650;
+    int callbackKeepDays = DefaultCallbackKeepDays;
+
+    // deskName, or the computer's name when it is empty, at most 64 characters.
+    QString deskDisplayName() const;
 
     // Splits what a user typed ("Filial Norte, Deposito") into moreStations' names, dropping empty
     // ones and those that come down to the same object id (OfficeTopics::objectId) as stationName

@@ -10,6 +10,12 @@
 
 OfficeStation::OfficeStation(
     const QString &appDir, const OfficeSettings &settings, QList<int> lines, QString version, QObject *parent)
+    : OfficeStation(appDir, settings, std::move(lines), std::move(version), m_systemClock, parent)
+{
+}
+
+OfficeStation::OfficeStation(const QString &appDir, const OfficeSettings &settings, QList<int> lines,
+    QString version, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(settings.prefix, settings.stationName)
@@ -21,6 +27,7 @@ OfficeStation::OfficeStation(
     // earlier run comes back.
     , m_series(CallMessage::newToken(8))
     , m_since(QDateTime::currentDateTime())
+    , m_callbacks(appDir, m_client, m_topics, clock, settings.callbackKeepDays)
 {
     if (m_settings.installation.isEmpty())
         m_settings.installation = CallMessage::newToken(16);
@@ -40,6 +47,13 @@ OfficeStation::OfficeStation(
         m_error = m_outbox.errorString();
     if (!m_journal.load(QDateTime::currentMSecsSinceEpoch()) && m_error.isEmpty())
         m_error = m_journal.errorString();
+    // A list that cannot be read costs the callbacks, never the calls: its requests are refused.
+    m_callbacks.load();
+}
+
+QString OfficeStation::clientId() const
+{
+    return QStringLiteral("duvcid-estacao-") + m_settings.installation.left(8);
 }
 
 OfficeStation::~OfficeStation() = default;
@@ -48,7 +62,7 @@ bool OfficeStation::start()
 {
     MqttSettings broker = m_settings.broker;
     // The installation in the client id: two stations of one name no longer throw each other off.
-    broker.clientId = QStringLiteral("duvcid-estacao-") + m_settings.installation.left(8);
+    broker.clientId = clientId();
     broker.cleanSession = true;
     broker.willTopic = m_topics.status();
     broker.willPayload = OfficeTopics::Offline.toUtf8();
@@ -59,6 +73,7 @@ bool OfficeStation::start()
     m_client.subscribe(m_topics.rival(), 1);
     m_client.subscribe(m_topics.allCatchUpRequests(), 1);
     m_client.subscribe(m_topics.allDetailsRequests(), 1);
+    m_callbacks.subscribe();
     return m_client.connectToBroker(broker) && m_loaded;
 }
 
@@ -70,6 +85,7 @@ void OfficeStation::stop()
     const bool publishing = m_standing == Standing::Publishing;
     m_standing = Standing::Waiting;
     m_settle.stop();
+    m_callbacks.stopPublishing(false);
     if (m_client.state() == MqttClient::State::Connected && publishing) {
         const int id = m_client.publish(m_topics.status(), OfficeTopics::Offline.toUtf8(), 1, true);
         if (id >= 0) {
@@ -113,6 +129,10 @@ bool OfficeStation::deliver(const CallEvent &call)
     // While disconnected (or standing back) the call waits in the outbox.
     if (m_client.state() == MqttClient::State::Connected && m_standing == Standing::Publishing)
         publishEntry(entry);
+    // After the call is out: a callback list that is slow to write never delays it.
+    if (call.received())
+        m_callbacks.callArrived(
+            call.record.number, call.when.isValid() ? call.when : QDateTime::currentDateTime());
     return true;
 }
 
@@ -152,10 +172,12 @@ void OfficeStation::onStateChanged(MqttClient::State state, const QString &reaso
         m_retainedIdentity.reset();
         m_retainedStatus.clear();
         m_inFlight.clear();
+        m_callbacks.stopPublishing(false);
         m_settle.start();
     } else {
         m_settle.stop();
         m_standing = Standing::Waiting;
+        m_callbacks.stopPublishing(false);
         m_answers.clear();
         m_batchTimer.stop();
     }
@@ -175,6 +197,7 @@ void OfficeStation::settle()
 void OfficeStation::refuse()
 {
     m_standing = Standing::Refused;
+    m_callbacks.stopPublishing(true);
     setConflict(OfficeMessages::StationStandsBack.arg(m_topics.station(), m_retainedIdentity->installation));
     // The station already there learns of this one, and says so too.
     StationIdentity me {m_topics.station(), m_settings.installation, m_series, m_since};
@@ -202,6 +225,8 @@ void OfficeStation::startPublishing()
     // old connection would otherwise keep a call in the outbox for ever. Desks drop the repeats.
     for (const auto &entry : m_outbox.pending())
         publishEntry(entry);
+    // The callback list after the calls: the whole list again, then the requests that waited.
+    m_callbacks.startPublishing();
 }
 
 void OfficeStation::onMessage(const QString &topic, const QByteArray &payload, bool retained)
@@ -242,8 +267,13 @@ void OfficeStation::onMessage(const QString &topic, const QByteArray &payload, b
         return;
     }
     const QString asker = m_topics.deskOfDetailsRequest(topic);
-    if (!asker.isEmpty())
+    if (!asker.isEmpty()) {
         takeDetailsRequest(asker, payload);
+        return;
+    }
+    const QString caller = m_topics.deskOfCallbackRequest(topic);
+    if (!caller.isEmpty())
+        m_callbacks.takeRequest(caller, payload);
 }
 
 bool OfficeStation::admit(QHash<QString, qint64> &lastRequest, const QString &desk, int intervalMs)
@@ -285,6 +315,7 @@ void OfficeStation::takeDetailsRequest(const QString &desk, const QByteArray &pa
         answer.notes = contact.notes;
     }
     answer.calls = m_journal.callsOf(request->number, CallerDetailsAnswer::MaxCalls);
+    answer.callbacks = m_callbacks.itemsOfNumber(request->number, CallerDetailsAnswer::MaxCallbacks);
     m_client.publish(m_topics.detailsAnswer(desk), answer.encode(), 1, false);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "callbacks/CallbackKeeper.h"
 #include "calllog/CallDestination.h"
+#include "common/Clock.h"
 #include "mqtt/MqttClient.h"
 #include "office/CallJournal.h"
 #include "office/CallerDetails.h"
@@ -39,6 +41,9 @@ public:
     // messages. settings.installation must be set (OfficeSettings::ensureInstallation()).
     OfficeStation(const QString &appDir, const OfficeSettings &settings, QList<int> lines, QString version,
         QObject *parent = nullptr);
+    // The callback list's times (asked, taken, done, archived) by that clock.
+    OfficeStation(const QString &appDir, const OfficeSettings &settings, QList<int> lines, QString version,
+        const Clock &clock, QObject *parent = nullptr);
     ~OfficeStation() override;
 
     // Starts connecting; false when the outbox could not be read when this was built (the
@@ -68,6 +73,12 @@ public:
     void setLines(QList<int> lines) { m_lines = std::move(lines); }
 
     MqttClient &client() { return m_client; }
+    // The client id the station connects with: "duvcid-estacao-" and its installation's first
+    // 8 hex digits.
+    QString clientId() const;
+    // The office's callback list, kept here.
+    CallbackKeeper &callbacks() { return m_callbacks; }
+    const CallbackKeeper &callbacks() const { return m_callbacks; }
     const OfficeTopics &topics() const { return m_topics; }
     const Outbox &outbox() const { return m_outbox; }
     const CallJournal &journal() const { return m_journal; }
@@ -111,6 +122,7 @@ private:
     void sendNextBatch();
     void setConflict(const QString &text);
 
+    SystemClock m_systemClock;
     OfficeSettings m_settings;
     OfficeTopics m_topics;
     Outbox m_outbox;
@@ -121,6 +133,7 @@ private:
     quint64 m_seriesSequence = 0;
     QDateTime m_since;
     MqttClient m_client;
+    CallbackKeeper m_callbacks;
     Standing m_standing = Standing::Waiting;
     QTimer m_settle;
     // What the broker holds for this prefix, as seen since the connection.

@@ -31,6 +31,7 @@ user mesa
 topic read duvcid/#
 pattern write duvcid/+/catchup/%c/request
 pattern write duvcid/+/details/%c/request
+pattern write duvcid/+/callbacks/%c/request
 user teste
 topic readwrite #
 """
@@ -280,8 +281,9 @@ def screenshot(driver, path):
         f.write(base64.b64decode(shot["data"]))
 
 
-def log_in(driver, office, user="mesa", password=None):
-    """Opens the page in a fresh session and logs in; returns at once (the login may fail)."""
+def log_in(driver, office, user="mesa", password=None, desk_name=None):
+    """Opens the page in a fresh session and logs in; returns at once (the login may fail). A desk
+    name replaces the one the browser kept."""
     from selenium.webdriver.common.by import By
 
     # A new tab has a session storage of its own: no login kept from an earlier page.
@@ -296,4 +298,8 @@ def log_in(driver, office, user="mesa", password=None):
     driver.get(office.page_url())
     driver.find_element(By.ID, "usuario").send_keys(user)
     driver.find_element(By.ID, "senha").send_keys(office.passwords[user] if password is None else password)
+    if desk_name is not None:
+        field = driver.find_element(By.ID, "nome-mesa")
+        field.clear()
+        field.send_keys(desk_name)
     driver.find_element(By.ID, "botao-entrar").click()

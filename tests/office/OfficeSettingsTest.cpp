@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ TEST(OfficeSettings, SavedOwnerOnlyAndReadBackAndAnUnknownRoleIsASinglePc)
     s.broker.caFile = QStringLiteral("/etc/duvcid/ca.pem");
     s.stationName = QStringLiteral("Loja Centro");
     s.deskLines = QStringLiteral("1-4,9");
+    s.deskName = QStringLiteral("Ana");
+    s.callbackKeepDays = 30;
     ASSERT_TRUE(s.save(store));
     const QFileDevice::Permissions perms = QFile::permissions(store.fileName());
     EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -36,6 +39,8 @@ TEST(OfficeSettings, SavedOwnerOnlyAndReadBackAndAnUnknownRoleIsASinglePc)
     EXPECT_EQ(back.broker.caFile, s.broker.caFile);
     EXPECT_EQ(back.stationName, s.stationName);
     EXPECT_EQ(back.deskLines, s.deskLines);
+    EXPECT_EQ(back.deskName, QStringLiteral("Ana"));
+    EXPECT_EQ(back.callbackKeepDays, 30);
     EXPECT_TRUE(back.isNetworked());
 
     QFile raw(dir.filePath(QStringLiteral("hand.conf")));
@@ -82,4 +87,37 @@ TEST(OfficeSettings, FurtherStationsAreReadFromHandWrittenListsWithoutRepeatsAnd
         QSettings again(raw.fileName(), QSettings::IniFormat);
         EXPECT_EQ(OfficeSettings::load(again).moreStations, c.expected) << c.line;
     }
+}
+
+TEST(OfficeSettings, DeskNameFallsBackToTheComputersNameAndKeepDaysOutOfRangeToTheDefault)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *lines;
+        QString shownName; // empty: the computer's name
+        int keepDays;
+    } cases[] = {
+        {"", {}, OfficeSettings::DefaultCallbackKeepDays},
+        {"NomeMesa=\"  \"\nRetornosDias=0\n", {}, OfficeSettings::DefaultCallbackKeepDays},
+        {"NomeMesa=Ana\nRetornosDias=abc\n", QStringLiteral("Ana"), OfficeSettings::DefaultCallbackKeepDays},
+        {"NomeMesa=\" Bia \"\nRetornosDias=3651\n", QStringLiteral("Bia"),
+            OfficeSettings::DefaultCallbackKeepDays},
+        {"RetornosDias=1\n", {}, 1},
+        {"RetornosDias=3650\n", {}, 3650},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        QFile raw(dir.filePath(QStringLiteral("%1.conf").arg(++n)));
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write(QByteArray("[Rede]\nPapel=estacao\nBroker=10.0.0.5\n") + c.lines);
+        raw.close();
+        QSettings store(raw.fileName(), QSettings::IniFormat);
+        const OfficeSettings s = OfficeSettings::load(store);
+        EXPECT_EQ(s.callbackKeepDays, c.keepDays) << c.lines;
+        const QString expected = c.shownName.isEmpty() ? QSysInfo::machineHostName().left(64) : c.shownName;
+        EXPECT_EQ(s.deskDisplayName(), expected) << c.lines;
+    }
+    OfficeSettings longName;
+    longName.deskName = QString(80, u'x');
+    EXPECT_EQ(longName.deskDisplayName().size(), 64) << "a request carries at most 64 characters";
 }

@@ -1,6 +1,8 @@
 // The browser desk: the station's calls and lines, read from the office's broker over MQTT on
-// WebSocket (MQTT.js, loaded beside this file). Everything from the broker is checked as the
-// desktop desk checks it and is only ever shown as text.
+// WebSocket (MQTT.js, loaded beside this file), and the office's callback list ("Retornos"), which
+// the station keeps: the page only sends requests and shows the states the station publishes.
+// Everything from the broker is checked as the desktop desk checks it and is only ever shown as
+// text.
 "use strict";
 
 (function () {
@@ -10,6 +12,13 @@
   const MaxRows = 500;
   const DetailsIntervalMs = 300;
   const SessionKey = "duvcid-mesa";
+  const DeskNameKey = "duvcid-mesa-nome";
+  const ClientIdShape = /^duvcid-navegador-[0-9a-f]{10}$/;
+  const MaxNote = 500; // characters, as the station counts them
+  const MaxDeskName = 64;
+  const ItemId = /^[0-9a-f]{8}-\d{1,12}$/;
+  const NoteTooLong = "anotação com mais de 500 caracteres";
+  const Sent = "Pedido enviado.";
   const Token = /^[0-9a-f]{1,32}$/;
   const Time = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2})(?:\.\d{1,9})?)?(Z|[+-]\d{2}:\d{2})$/;
   const Control = /[\u0000-\u001f\u007f-\u009f]/;
@@ -34,6 +43,14 @@
   let lastDetails = -Infinity;
   let detailsTimer = null;
   const lines = new Map(); // line number -> "busy" | "free"
+  let deskName = "";
+  const items = new Map(); // item id -> the item's state as the station published it
+  const desks = new Map(); // client id -> name, of the desks seen in items
+  const formatted = new Map(); // number -> as the station writes it, from the calls listed
+  let requestSerial = 0;
+  let lastRequest = null; // { id, done(item) }: this desk's last request, until its state shows
+  let marking = null; // the call of the open "Marcar para retornar"
+  let concluding = ""; // the item of the open "Concluir retorno"
 
   // --- checks ---------------------------------------------------------------------------
 
@@ -169,6 +186,13 @@
     if (whats) wa.href = "https://wa.me/" + whats;
     else wa.hidden = true;
     for (const a of li.querySelectorAll("a")) a.addEventListener("click", (e) => e.stopPropagation());
+    const mark = li.querySelector(".marcar");
+    mark.addEventListener("click", (e) => {
+      e.stopPropagation();
+      openMark(call);
+    });
+    // Enter on the button is the button's, not the row's (which opens the details).
+    mark.addEventListener("keydown", (e) => e.stopPropagation());
   }
 
   function newRow(call) {
@@ -202,6 +226,9 @@
       }
     }
     list.insertBefore(li, before);
+    if (call.number_formatted) formatted.set(call.number, call.number_formatted);
+    li.classList.toggle("marcada", [...items.values()].some((i) => i.kind === "callback" && i.call.event_id === call.event_id
+      && (i.state === "pending" || i.state === "taken")));
     while (list.children.length > MaxRows) {
       const last = list.lastElementChild;
       seen.delete(last.dataset.eventId);
@@ -226,6 +253,311 @@
       return;
     }
     listCall(call);
+  }
+
+
+  // --- the callback list ----------------------------------------------------------------
+
+  function cleanDeskName(name) {
+    return Array.from(String(name).replace(/[\u0000-\u001f\u007f-\u009f]/g, "").trim())
+      .slice(0, MaxDeskName).join("");
+  }
+
+  // Characters as people count them (and the station does): one per code point.
+  function characters(s) {
+    return Array.from(s).length;
+  }
+
+  function timeOrEmpty(value) {
+    return value === "" || (typeof value === "string" && Time.test(value) && !Number.isNaN(Date.parse(value)));
+  }
+
+  // The station's wall time as written in its state: "10:42".
+  function hourOf(time) {
+    return time ? time.slice(11, 16) : "";
+  }
+
+  function dayAndHourOf(time) {
+    return time ? time.slice(8, 10) + "/" + time.slice(5, 7) + " " + time.slice(11, 16) : "";
+  }
+
+  // An item's state as the desks read it, or null.
+  function checkItem(id, payload) {
+    const o = parseObject(payload, MaxPayload);
+    if (!o || o.v !== 1 || o.id !== id || !ItemId.test(id)) return null;
+    if (o.kind !== "callback" && o.kind !== "message") return null;
+    if (!["pending", "taken", "done", "read"].includes(o.state)) return null;
+    if (!["", "spoke", "no_answer", "wrong_number", "note"].includes(o.result)) return null;
+    for (const key of ["asked_by", "asked_by_name", "to", "to_name", "taker", "taker_name", "closed_by",
+      "closed_by_name"]) {
+      if (!text(o[key])) return null;
+    }
+    for (const key of ["note", "result_note"]) {
+      if (typeof o[key] !== "string" || characters(o[key]) > MaxNote) return null;
+    }
+    for (const key of ["asked_at", "taken_at", "closed_at"]) {
+      if (!timeOrEmpty(o[key])) return null;
+    }
+    if (!o.asked_at || !Array.isArray(o.called_again) || !o.called_again.every((t) => t && timeOrEmpty(t))) return null;
+    if (o.kind === "callback") {
+      const c = o.call;
+      if (c === null || typeof c !== "object" || Array.isArray(c)) return null;
+      for (const key of ["station", "event_id", "number", "name"]) {
+        if (!text(c[key])) return null;
+      }
+      if (!timeOrEmpty(c.time)) return null;
+    } else if (o.call !== null) {
+      return null;
+    }
+    o.at = Date.parse(o.asked_at);
+    o.serial = Number(id.slice(9));
+    return o;
+  }
+
+  function takeItem(id, payload) {
+    if (payload.length === 0) {
+      // An item archived by the station: its retained state is cleared.
+      if (items.delete(id)) drawItems();
+      return;
+    }
+    const item = checkItem(id, payload);
+    if (!item) {
+      countRefused("estado de retorno inválido");
+      return;
+    }
+    items.set(id, item);
+    for (const [who, name] of [[item.asked_by, item.asked_by_name], [item.taker, item.taker_name],
+      [item.closed_by, item.closed_by_name], [item.to, item.to_name]]) {
+      if (who && name && who !== clientId) desks.set(who, name);
+    }
+    if (lastRequest && lastRequest.done(item)) {
+      lastRequest = null;
+      if ($("avisoRetornos").textContent === Sent) $("avisoRetornos").textContent = "";
+    }
+    drawItems();
+  }
+
+  // The station's answer to this page: a refusal (or, if it says so, an acceptance).
+  function takeCallbackAnswer(payload) {
+    const o = parseObject(payload, MaxPayload);
+    if (!o || o.v !== 1 || typeof o.ok !== "boolean" || !text(o.request) || (!o.ok && !text(o.reason))) {
+      countRefused("resposta de retorno inválida");
+      return;
+    }
+    const last = lastRequest && o.request === lastRequest.id;
+    if (o.ok) {
+      if (last && $("avisoRetornos").textContent === Sent) $("avisoRetornos").textContent = "";
+      return;
+    }
+    if (last) lastRequest = null;
+    $("avisoRetornos").textContent = o.reason;
+  }
+
+  function forThisDesk(item) {
+    return item.to === "" || item.to === clientId;
+  }
+
+  function earlier(a, b) {
+    return a.at !== b.at ? a.at - b.at : a.serial - b.serial;
+  }
+
+  // What the list shows: open callbacks, then unread messages for this desk or all, each group
+  // oldest first.
+  function shownItems() {
+    const open = [];
+    const notes = [];
+    for (const item of items.values()) {
+      if (item.kind === "callback" && (item.state === "pending" || item.state === "taken")) open.push(item);
+      else if (item.kind === "message" && item.state === "pending" && forThisDesk(item)) notes.push(item);
+    }
+    open.sort(earlier);
+    notes.sort(earlier);
+    return { open, notes };
+  }
+
+  function stateText(item) {
+    let s;
+    if (item.state === "pending") s = "Pendente";
+    else if (item.state === "taken") s = "Retornando — " + item.taker_name + ", " + hourOf(item.taken_at);
+    else if (item.state === "done") s = "Concluído";
+    else s = "Lido";
+    if (item.kind === "callback" && item.called_again.length) {
+      s += " · ligou de novo às " + hourOf(item.called_again[item.called_again.length - 1]);
+    }
+    return s;
+  }
+
+  function itemButton(label, action) {
+    const b = document.createElement("button");
+    b.type = "button";
+    b.textContent = label;
+    b.addEventListener("click", action);
+    return b;
+  }
+
+  function itemRow(item) {
+    const li = $("modelo-retorno").content.firstElementChild.cloneNode(true);
+    li.dataset.item = item.id;
+    li.dataset.state = item.state;
+    li.dataset.kind = item.kind;
+    const buttons = li.querySelector(".botoes");
+    if (item.kind === "callback") {
+      li.dataset.eventId = item.call.event_id;
+      li.querySelector(".quando").textContent = dayAndHourOf(item.call.time);
+      li.querySelector(".nome").textContent = item.call.name || "Sem nome na agenda";
+      li.querySelector(".numero").textContent = formatted.get(item.call.number) || item.call.number;
+      li.querySelector(".pedido").textContent = "Pedido por " + item.asked_by_name + " às " + hourOf(item.asked_at);
+      const mine = item.state === "taken" && item.taker === clientId;
+      // Taken by another desk, only taking is offered: the station then says who has it.
+      if (!mine) buttons.append(itemButton("Vou retornar", () => request("take", { item: item.id }, (i) => i.taker === clientId)));
+      if (mine || item.state === "pending") buttons.append(itemButton("Concluído…", () => openDone(item)));
+      if (mine) buttons.append(itemButton("Devolver", () => request("give_back", { item: item.id }, (i) => i.id === item.id && i.state === "pending")));
+    } else {
+      li.querySelector(".quando").textContent = dayAndHourOf(item.asked_at);
+      li.querySelector(".nome").textContent = "Recado de " + item.asked_by_name;
+      li.querySelector(".pedido").textContent = item.to ? "Para " + item.to_name : "Para todas as mesas";
+      buttons.append(itemButton("Marcar como lido", () => request("read", { item: item.id }, (i) => i.id === item.id && i.state === "read")));
+    }
+    li.querySelector(".anotacao").textContent = item.note;
+    li.querySelector(".situacao").textContent = stateText(item);
+    if (item.called_again.length) li.classList.add("ligou-de-novo");
+    return li;
+  }
+
+  function drawItems() {
+    const { open, notes } = shownItems();
+    const list = $("lista-retornos");
+    // Keeps the focus on the same button when the list is drawn again under it.
+    const focused = document.activeElement;
+    const focusedItem = focused && list.contains(focused) ? [focused.closest("li").dataset.item, focused.textContent] : null;
+    list.replaceChildren(...open.map(itemRow), ...notes.map(itemRow));
+    if (focusedItem) {
+      for (const b of list.querySelectorAll("li[data-item=\"" + focusedItem[0] + "\"] button")) {
+        if (b.textContent === focusedItem[1]) b.focus();
+      }
+    }
+    $("sem-retornos").hidden = open.length + notes.length > 0;
+    let summary = open.length ? "Retornos: " + open.length : "";
+    if (notes.length) summary += (summary ? " · " : "") + "Recados: " + notes.length;
+    $("resumo-retornos").textContent = summary;
+    const waiting = open.length + notes.length;
+    document.title = (waiting ? "(" + waiting + ") " : "") + "DuvCid — Mesa";
+    // A call row whose number has an open callback says so.
+    const marked = new Set(open.map((i) => i.call.event_id));
+    for (const row of $("chamadas").children) row.classList.toggle("marcada", marked.has(row.dataset.eventId));
+  }
+
+  // Sends one request under this page's client id; done(item) tells when a state shows it applied.
+  function request(op, fields, done) {
+    const aviso = $("avisoRetornos");
+    if (!client || !client.connected) {
+      aviso.textContent = "Sem conexão com o broker: o pedido não foi enviado.";
+      return false;
+    }
+    requestSerial += 1;
+    const id = "p" + requestSerial;
+    const body = Object.assign({ v: 1, op, desk: clientId, desk_name: deskName, request: id }, fields);
+    lastRequest = { id, done };
+    aviso.textContent = Sent;
+    client.publish(topics.callbackRequest, JSON.stringify(body), { qos: 1 });
+    return true;
+  }
+
+  // A note over the limit never leaves the page; the dialog stays open to shorten it.
+  function noteRefused(dialog, note) {
+    if (characters(note) <= MaxNote) return false;
+    dialog.querySelector(".erro-dialogo").textContent = NoteTooLong;
+    $("avisoRetornos").textContent = NoteTooLong;
+    return true;
+  }
+
+  function openDialog(dialog, first) {
+    dialog.querySelector(".erro-dialogo").textContent = "";
+    dialog.showModal();
+    first.focus();
+  }
+
+  // Cancel closes; the other button is checked before the dialog closes.
+  function dialogChoice(e) {
+    e.preventDefault();
+    const dialog = e.target.closest("dialog");
+    const cancelled = e.submitter && e.submitter.value === "cancelar";
+    if (cancelled) dialog.close();
+    return { dialog, cancelled };
+  }
+
+  function openMark(call) {
+    marking = call;
+    const dialog = $("dialogo-marcar");
+    dialog.querySelector(".chamada-marcada").textContent = call.shown.date + " " + call.shown.hour + " · "
+      + (call.name || "Sem nome na agenda") + " · " + call.number_formatted;
+    $("anotacao-marcar").value = "";
+    openDialog(dialog, $("anotacao-marcar"));
+  }
+
+  function submitMark(e) {
+    const { dialog, cancelled } = dialogChoice(e);
+    if (cancelled || !marking) return;
+    const note = $("anotacao-marcar").value.trim();
+    if (noteRefused(dialog, note)) return;
+    const call = marking;
+    dialog.close();
+    request("mark", {
+      call: { station: call.station, event_id: call.event_id, number: call.number, name: call.name, time: call.time },
+      note,
+    }, (i) => i.kind === "callback" && i.call.event_id === call.event_id && i.asked_by === clientId);
+  }
+
+  function openDone(item) {
+    concluding = item.id;
+    const dialog = $("dialogo-concluir");
+    dialog.querySelector(".chamada-marcada").textContent = (item.call.name || "Sem nome na agenda") + " · "
+      + (formatted.get(item.call.number) || item.call.number);
+    dialog.querySelector("input[value=spoke]").checked = true;
+    $("anotacao-concluir").value = "";
+    openDialog(dialog, dialog.querySelector("input[value=spoke]"));
+  }
+
+  function submitDone(e) {
+    const { dialog, cancelled } = dialogChoice(e);
+    if (cancelled || !concluding) return;
+    const note = $("anotacao-concluir").value.trim();
+    const result = dialog.querySelector("input[name=resultado]:checked").value;
+    if (noteRefused(dialog, note)) return;
+    if (result === "note" && !note) {
+      dialog.querySelector(".erro-dialogo").textContent = "Escreva a anotação.";
+      return;
+    }
+    const id = concluding;
+    dialog.close();
+    request("done", { item: id, result, note }, (i) => i.id === id && i.state === "done");
+  }
+
+  function openMessage() {
+    const select = $("recado-para");
+    select.replaceChildren(new Option("Todas as mesas", ""));
+    for (const [who, name] of [...desks].sort((a, b) => a[1].localeCompare(b[1], "pt-BR"))) {
+      select.append(new Option(name, who));
+    }
+    $("texto-recado").value = "";
+    openDialog($("dialogo-recado"), $("texto-recado"));
+  }
+
+  function submitMessage(e) {
+    const { dialog, cancelled } = dialogChoice(e);
+    if (cancelled) return;
+    const textValue = $("texto-recado").value.trim();
+    if (noteRefused(dialog, textValue)) return;
+    if (!textValue) {
+      dialog.querySelector(".erro-dialogo").textContent = "Escreva o recado.";
+      return;
+    }
+    const select = $("recado-para");
+    const to = select.value;
+    const toName = to ? select.selectedOptions[0].textContent : "";
+    dialog.close();
+    request("message", { to, to_name: toName, text: textValue },
+      (i) => i.kind === "message" && i.asked_by === clientId && i.note === textValue);
   }
 
   // --- the broker -----------------------------------------------------------------------
@@ -381,6 +713,8 @@
     else if (topic === topics.catchUpAnswer) takeCatchUp(payload);
     else if (topic === topics.detailsAnswer) takeDetails(payload);
     else if (topic.startsWith(topics.linesHead)) takeLine(topic.slice(topics.linesHead.length), payload);
+    else if (topic === topics.callbackAnswer) takeCallbackAnswer(payload);
+    else if (topic.startsWith(topics.callbackItemHead)) takeItem(topic.slice(topics.callbackItemHead.length), payload);
   }
 
   function randomHex(digits) {
@@ -403,10 +737,12 @@
     return usable ? p : "";
   }
 
-  function connect(user, password, station) {
+  function connect(user, password, station, desk, keptId) {
     stationName = station;
+    deskName = desk || cleanDeskName(user) || "Navegador";
     const prefix = ownPrefix() || prefixOf(station);
-    clientId = "duvcid-navegador-" + randomHex(10);
+    // The same id for this tab across reloads: a callback this page took stays its own.
+    clientId = ClientIdShape.test(keptId || "") ? keptId : "duvcid-navegador-" + randomHex(10);
     topics = {
       calls: prefix + "/calls",
       status: prefix + "/status",
@@ -417,8 +753,13 @@
       catchUpAnswer: prefix + "/catchup/" + clientId + "/calls",
       detailsRequest: prefix + "/details/" + clientId + "/request",
       detailsAnswer: prefix + "/details/" + clientId + "/answer",
+      callbackItems: prefix + "/callbacks/items/+",
+      callbackItemHead: prefix + "/callbacks/items/",
+      callbackRequest: prefix + "/callbacks/" + clientId + "/request",
+      callbackAnswer: prefix + "/callbacks/" + clientId + "/answer",
     };
     $("titulo-estacao").textContent = "— " + station;
+    $("mesa-retornos").textContent = "Esta mesa: " + deskName;
     setConnection("connecting", "Conectando ao broker…");
     showStation();
     const url = (location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/mqtt";
@@ -442,9 +783,11 @@
       $("entrar").hidden = true;
       $("mesa").hidden = false;
       $("erro-entrar").textContent = "";
-      sessionStorage.setItem(SessionKey, JSON.stringify({ user, password, station }));
+      sessionStorage.setItem(SessionKey, JSON.stringify({ user, password, station, desk, clientId }));
+      // The name people see, once typed, stays for this browser; the login does not.
+      if (desk) localStorage.setItem(DeskNameKey, desk);
       client.subscribe([topics.identity, topics.status, topics.lines, topics.calls,
-        topics.catchUpAnswer, topics.detailsAnswer], { qos: 1 }, () => {
+        topics.catchUpAnswer, topics.detailsAnswer, topics.callbackItems, topics.callbackAnswer], { qos: 1 }, () => {
         // Calls made while this page was away: asked again at every connection.
         lastCatchUp = -Infinity;
         askCatchUp();
@@ -471,6 +814,11 @@
     waiting = [];
     seen = new Set();
     lines.clear();
+    items.clear();
+    lastRequest = null;
+    for (const d of document.querySelectorAll("dialog[open]")) d.close();
+    drawItems();
+    $("avisoRetornos").textContent = "";
     $("chamadas").replaceChildren();
     $("sem-chamadas").hidden = false;
     $("detalhes").hidden = true;
@@ -485,7 +833,7 @@
     e.preventDefault();
     const station = $("nome-estacao").value.trim();
     if (client) client.end(true);
-    connect($("usuario").value, $("senha").value, station);
+    connect($("usuario").value, $("senha").value, station, cleanDeskName($("nome-mesa").value));
   });
   $("sair").addEventListener("click", () => logOut(""));
   $("fechar-detalhes").addEventListener("click", () => {
@@ -496,12 +844,19 @@
   // The station from the address (?estacao=Recepcao); the login kept for this tab only.
   const asked = new URLSearchParams(location.search).get("estacao");
   if (asked) $("nome-estacao").value = asked;
+  $("nome-mesa").value = cleanDeskName(localStorage.getItem(DeskNameKey) || "");
+  $("novo-recado").addEventListener("click", openMessage);
+  $("dialogo-marcar").querySelector("form").addEventListener("submit", submitMark);
+  $("dialogo-concluir").querySelector("form").addEventListener("submit", submitDone);
+  $("dialogo-recado").querySelector("form").addEventListener("submit", submitMessage);
   try {
     const kept = JSON.parse(sessionStorage.getItem(SessionKey) || "null");
     if (kept && typeof kept.user === "string" && typeof kept.station === "string") {
       $("usuario").value = kept.user;
       $("nome-estacao").value = kept.station;
-      connect(kept.user, kept.password || "", kept.station);
+      const desk = typeof kept.desk === "string" ? cleanDeskName(kept.desk) : "";
+      $("nome-mesa").value = desk;
+      connect(kept.user, kept.password || "", kept.station, desk, kept.clientId);
     }
   } catch (e) {
     sessionStorage.removeItem(SessionKey);
