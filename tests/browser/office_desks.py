@@ -101,11 +101,17 @@ class Desktop:
         # its registry; Qt and pyatspi both ask it for that bus's address.
         self._spawn([BUS_LAUNCHER, "--launch-immediately"], env=self.env())
         wait_for(self.a11y_address, 10, "the accessibility bus is up", poll=0.1)
-        wm = self._spawn([OPENBOX], env=self.env())
-        wait_for(lambda: wm.poll() is not None or "window id" in self._xprop(), 10, "openbox takes the display",
-                 poll=0.05)
-        if wm.poll() is not None:
-            raise RuntimeError("openbox ended at start")
+        # openbox is ready once it holds the window manager's check window. One that ended while
+        # starting (seen on a loaded machine) is started again.
+        for attempt in range(3):
+            wm = self._spawn([OPENBOX], env=self.env())
+            wait_for(lambda: wm.poll() is not None or "window id" in self._xprop(), 10, "openbox takes the display",
+                     poll=0.05)
+            if wm.poll() is None:
+                break
+        else:
+            with open(os.path.join(self.dir, "openbox.log"), errors="replace") as f:
+                raise RuntimeError("openbox ended at start: " + f.read()[-500:])
         os.environ.update(DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus)
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         import pyatspi
@@ -445,6 +451,19 @@ class Reader:
         if entry is None:
             raise RuntimeError("no entry \"%s\" in the menu: %s" % (text, [i.name for i in self.children(menu)]))
         self.act(entry)
+
+    def field(self, root, name):
+        """The one shown text field of this accessible name under root."""
+        def editable(n):
+            try:
+                n.queryEditableText()
+                return self.showing(n)
+            except NotImplementedError:
+                return False
+        found = self.find(root, name=name, where=editable)
+        if len(found) != 1:
+            raise RuntimeError("%d text fields named \"%s\"" % (len(found), name))
+        return found[0]
 
     def set_text(self, field, value):
         """Types into a line edit by its editable text interface."""
