@@ -9,9 +9,7 @@ accessibility bus or pyatspi) it exits 77 (skipped), or fails when CI is set."""
 import argparse
 import os
 import re
-import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -21,7 +19,6 @@ from office import Office, chromium, log_in, wait_for  # noqa: E402
 from office_desks import Desk, Desktop, Reader  # noqa: E402
 
 BUILD_DIR = "build"
-XDOTOOL = "/usr/bin/xdotool"
 COLUMNS = ["Pedido em", "Número", "Nome", "Pedido por", "Anotação", "Situação"]
 TAKEN = re.compile(r"^Retornando — (Ana|Bia), \d\d:\d\d$")
 
@@ -91,12 +88,8 @@ class CallbacksOffice(unittest.TestCase):
     # --- a desk, as its user sees it --------------------------------------------------------
 
     def raise_desk(self, name, window):
-        """Brings the desk's window to the front, as a click on its title would: the mouse and the
-        keyboard go to the window in front."""
-        desk = self.desks[name]
-        subprocess.run([XDOTOOL, "search", "--sync", "--onlyvisible", "--pid", str(desk.process.pid), "--name",
-                        "^%s$" % re.escape(window.name), "windowactivate", "--sync"],
-                       env=self.desktop.env(), capture_output=True, timeout=15)
+        """Brings the desk's window to the front before the mouse is used on it."""
+        self.desktop.activate(self.desks[name].process.pid, window.name)
         wait_for(lambda: self.reader.fresh(window).getState().contains(self.reader.a.STATE_ACTIVE), 5,
                  "%s's window \"%s\" in front" % (name, window.name))
 
@@ -245,8 +238,8 @@ class CallbacksOffice(unittest.TestCase):
             self.wait_row(name, "ligar depois do almoço")
         self.select("Bia", "ligar depois do almoço")
         self.reader.press(self.desks["Bia"].callbacks, "Vou retornar")
-        self.wait_row("Ana", "ligar depois do almoço", lambda row: row and row["Situação"].startswith("Retornando — Bia"),
-                      "taken by Bia")
+        self.wait_row("Ana", "ligar depois do almoço",
+                      lambda row: row and row["Situação"].startswith("Retornando — Bia"), "taken by Bia")
         wait_for(lambda: self.page_item("ligar depois do almoço")["state"] == "taken", 10, "taken in the page")
         before = {name: self.callbacks(name) for name in ("Ana", "Bia")}
         self.assertEqual(before["Ana"], before["Bia"])
@@ -271,7 +264,8 @@ class CallbacksOffice(unittest.TestCase):
         # And the station goes on applying requests: Bia gives it back, Ana sees it pending.
         self.select("Bia", "ligar depois do almoço")
         self.reader.press(self.desks["Bia"].callbacks, "Devolver")
-        self.wait_row("Ana", "ligar depois do almoço", lambda row: row and row["Situação"] == "Pendente", "given back")
+        self.wait_row("Ana", "ligar depois do almoço", lambda row: row and row["Situação"] == "Pendente",
+                      "given back")
 
 
 def main():
@@ -281,8 +275,6 @@ def main():
     args, rest = parser.parse_known_args()
     BUILD_DIR = args.build_dir
     missing = officemod.missing_components() + office_desks.missing_components()
-    if not os.access(XDOTOOL, os.X_OK):
-        missing.append(XDOTOOL)
     if not os.path.exists(os.path.join(BUILD_DIR, "web", "desk", "mqtt.min.js")):
         missing.append("the page in the build folder (the duvcid_web target)")
     if missing:

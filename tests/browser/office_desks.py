@@ -8,16 +8,17 @@ The accessibility side is pyatspi (python3-pyatspi). It must be imported only af
 is up (it reads the session bus's address once): `Desktop.start()` does that and hands it back."""
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
-import time
 
-from office import PREFIX, STATION, wait_for
+from office import STATION, wait_for
 
 XVFB = "/usr/bin/Xvfb"
 OPENBOX = "/usr/bin/openbox"
 XPROP = "/usr/bin/xprop"
+XDOTOOL = "/usr/bin/xdotool"
 DBUS_DAEMON = "/usr/bin/dbus-daemon"
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
@@ -28,7 +29,8 @@ DESK_NAME_KEY = "NomeMesa"
 
 def missing_components():
     """What this machine lacks to run desks on a private desktop with the accessibility bus."""
-    missing = [p for p in (XVFB, OPENBOX, XPROP, DBUS_DAEMON, BUS_LAUNCHER, REGISTRY) if not os.access(p, os.X_OK)]
+    missing = [p for p in (XVFB, OPENBOX, XPROP, XDOTOOL, DBUS_DAEMON, BUS_LAUNCHER,
+                                             REGISTRY) if not os.access(p, os.X_OK)]
     try:
         import gi
         gi.require_version("Atspi", "2.0")
@@ -77,8 +79,7 @@ class Desktop:
         env = dict(os.environ, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus,
                    XDG_RUNTIME_DIR=os.path.join(self.dir, "run"),
                    # Qt offers its widgets on the accessibility bus even without a screen reader.
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb",
-                   NO_AT_BRIDGE="0", GTK_A11Y="atspi")
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
         env.pop("AT_SPI_BUS_ADDRESS", None)
         env.update(extra or {})
         return env
@@ -127,6 +128,13 @@ class Desktop:
         out = subprocess.run([XPROP, "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env(), capture_output=True,
                              text=True, timeout=5)
         return out.stdout
+
+    def activate(self, pid, title):
+        """Brings the process's window of this title to the front, as a click on its title bar
+        would: the mouse and the keyboard reach the window in front."""
+        pattern = "^" + re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", title) + "$"
+        subprocess.run([XDOTOOL, "search", "--sync", "--onlyvisible", "--pid", str(pid), "--name", pattern,
+                        "windowactivate", "--sync"], env=self.env(), capture_output=True, timeout=15)
 
     def screenshot(self, path):
         """The whole screen as a PNG (ImageMagick's import), to look at after a failure."""
@@ -188,10 +196,6 @@ class Desk:
                 return f.read()
         except OSError:
             return ""
-
-    @property
-    def client_id_prefix(self):
-        return "duvcid-mesa-"
 
 
 class Reader:
@@ -413,10 +417,6 @@ class Reader:
             raise RuntimeError("%s \"%s\" is not on the screen" % (node.getRoleName(), node.name))
         self.Atspi.generate_mouse_event(box.x + box.width // 2, box.y + box.height // 2, "b%dc" % button)
 
-    def key(self, keysym):
-        """A key pressed and released on the keyboard (an X keysym, e.g. 0xff0d for Return)."""
-        self.Atspi.generate_keyboard_event(keysym, None, self.Atspi.KeySynthType.SYM)
-
     def showing(self, node):
         try:
             return node.getState().contains(self.a.STATE_SHOWING)
@@ -470,15 +470,3 @@ class Reader:
         editable = self.fresh(field).queryEditableText()
         editable.setTextContents(value)
 
-
-def retained(office, topic, timeout=5):
-    """The retained payloads under a topic filter on the broker, as the test user reads them."""
-    from office import MOSQUITTO
-    sub = MOSQUITTO.replace("mosquitto", "mosquitto_sub").replace("/usr/sbin", "/usr/bin")
-    out = subprocess.run([sub, "-h", "127.0.0.1", "-p", str(office.port), "-u", "teste",
-                          "-P", office.passwords["teste"], "-t", topic, "-v", "--retained-only", "-W",
-                          str(timeout)], capture_output=True, text=True)
-    return [line for line in out.stdout.splitlines() if line]
-
-
-__all__ = ["Desktop", "Desk", "Reader", "missing_components", "retained", "PREFIX", "STATION", "time"]
