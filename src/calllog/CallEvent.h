@@ -15,6 +15,7 @@ struct CallEvent {
     QDateTime when; // the program clock's moment of the frame
     bool late = false; // came from the office network more than a day after it was made
     QString station; // the station it came from, on a desk that follows several; not logged
+    QString eventId; // the office's id of a call a desk received ("Recepcao:9f3a1c2e:42"); not logged
 
     bool received() const { return record.direction == u"R"; }
     bool named() const { return phoneRecord > 0; }

@@ -14,6 +14,10 @@ struct CallerCardInfo {
     QString number;
     CallerContact contact;
     QList<HistoryIndex::Call> calls;
+    // The office's callbacks of the number, one line each, oldest first; callbacksShown false
+    // where the copy is alone and there is no callback list.
+    QStringList callbacks;
+    bool callbacksShown = false;
     bool formatNumbers = true; // the desk setting when the card was filled
     bool pageAvailable = true; // whether "Abrir página" has an address for the number
     bool historyLoading = false; // calls holds only those logged since start; more are coming

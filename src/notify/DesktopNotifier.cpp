@@ -81,20 +81,30 @@ bool DesktopNotifier::deliver(const CallEvent &call)
     if (!wanted(m_settings, call))
         return true;
     const bool formatted = !m_desk || m_desk->formatNumbers;
-    const QString title = titleOf(call, formatted);
-    const QString body = bodyOf(call, formatted);
-    const QString number = call.record.number;
+    send(titleOf(call, formatted), bodyOf(call, formatted), call.record.number);
+    return true;
+}
+
+void DesktopNotifier::showNote(const QString &title, const QString &body)
+{
+    send(title, body, QString());
+}
+
+void DesktopNotifier::send(const QString &title, const QString &body, const QString &number)
+{
     if (!m_bus.isConnected()) {
         emit fallbackRequested(title, body, number);
-        return true;
+        return;
     }
     QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("duvcid"));
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
-    message << QStringLiteral("DuvCid") << uint(0) << m_iconPath << title << bodyMarkupOf(call, formatted)
-            << QStringList {ActionKey, NotifyMessages::OpenCardAction} << hints
-            << int(m_settings.notifySecs * 1000);
+    // Only a call opens a caller card.
+    const QStringList actions
+        = number.isEmpty() ? QStringList() : QStringList {ActionKey, NotifyMessages::OpenCardAction};
+    message << QStringLiteral("DuvCid") << uint(0) << m_iconPath << title << body.toHtmlEscaped() << actions
+            << hints << int(m_settings.notifySecs * 1000);
     // Asynchronous: a service that is busy or slow never holds the call back.
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, ReplyTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, title, body, number] {
@@ -107,7 +117,6 @@ bool DesktopNotifier::deliver(const CallEvent &call)
         m_numbers.insert(reply.value(), number);
         emit shown(reply.value());
     });
-    return true;
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString &actionKey)

@@ -44,6 +44,10 @@ public:
     // Number display follows desk->formatNumbers at each call; formatted without it.
     void followDeskSettings(const DeskSettings *desk) { m_desk = desk; }
 
+    // A note that is no call (a message from another desk): title as plain text, body escaped
+    // as a call's is. Shown whatever the call settings say; falls back to the tray like a call.
+    void showNote(const QString &title, const QString &body);
+
     // Notifications shown and not yet closed.
     int open() const { return int(m_numbers.size()); }
 
@@ -61,6 +65,8 @@ private slots:
 
 private:
     void listen(bool on);
+    // body: plain text, escaped here for the service.
+    void send(const QString &title, const QString &body, const QString &number);
 
     const NotifySettings &m_settings;
     const DeskSettings *m_desk = nullptr;

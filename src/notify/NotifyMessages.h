@@ -49,5 +49,9 @@ inline const QString CardDate = QStringLiteral("Data");
 inline const QString CardTime = QStringLiteral("Hora");
 inline const QString CardLine = QStringLiteral("Linha");
 inline const QString CardDirection = QStringLiteral("Tipo");
+// The office's callbacks of the number (on a station or desk only).
+inline const QString CardCallbacksTitle = QStringLiteral("Retornos");
+inline const QString CardNoCallbacks = QStringLiteral("Nenhum retorno deste número.");
+inline const QString CardMarkCallback = QStringLiteral("Marcar para retornar…");
 
 } // namespace NotifyMessages

@@ -151,6 +151,7 @@ void OfficeDesk::takeCall(const QByteArray &payload)
             return dropForeign();
         if (m_dedup.accept(message.eventId)) {
             CallEvent call = message.call;
+            call.eventId = message.eventId;
             if (m_markStation)
                 call.station = message.station;
             Q_EMIT callReceived(call);
@@ -234,6 +235,7 @@ void OfficeDesk::take(const CallMessage &message)
 {
     const QDateTime now = m_now();
     CallEvent call = message.call;
+    call.eventId = message.eventId;
     if (m_markStation)
         call.station = message.station;
     call.late = call.when.isValid() && call.when.msecsTo(now) > LateAfterMs;

@@ -121,6 +121,7 @@ bool OfficeStation::deliver(const CallEvent &call)
         return false;
     }
     ++m_seriesSequence;
+    m_lastEventId = message.eventId;
     const qint64 at
         = call.when.isValid() ? call.when.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
     // Kept in the outbox already: a journal that cannot be written only costs desks a catch-up.

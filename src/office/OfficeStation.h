@@ -62,6 +62,8 @@ public:
     static constexpr int DetailsIntervalMs = 250; // per desk
 
     QString name() const override;
+    // The office's id of the call delivered last, for what the call list offers on that call.
+    QString lastEventId() const { return m_lastEventId; }
     bool deliver(const CallEvent &call) override;
     QString errorString() const override { return m_error; }
 
@@ -131,6 +133,7 @@ private:
     QString m_version;
     QString m_series;
     quint64 m_seriesSequence = 0;
+    QString m_lastEventId;
     QDateTime m_since;
     MqttClient m_client;
     CallbackKeeper m_callbacks;

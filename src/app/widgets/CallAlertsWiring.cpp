@@ -36,7 +36,7 @@ CallAlertsWiring::CallAlertsWiring(
     connect(&list, &CallListView::rowDoubleClicked, m_cards.get(),
         [this](int, const QString &number) { m_cards->open(number); });
     connect(&list, &CallListView::rowMenuRequested, this,
-        [this](int, const QString &number, QPoint at) { showRowMenu(number, at); });
+        [this](int row, const QString &number, QPoint at) { showRowMenu(number, at, row); });
     connect(m_cards.get(), &CallerCards::editRequested, this, &CallAlertsWiring::edit);
     connect(m_cards.get(), &CallerCards::pageRequested, this, [this](const CallerCardInfo &info) {
         const QUrl url = callerPageAddress(m_state.alerts, m_state.settings.SiteBox, info);
@@ -84,7 +84,7 @@ void CallAlertsWiring::useTray(MainTray &tray)
             });
 }
 
-CallRowMenu *CallAlertsWiring::showRowMenu(const QString &number, QPoint globalPos)
+CallRowMenu *CallAlertsWiring::showRowMenu(const QString &number, QPoint globalPos, int row)
 {
     const bool known = !number.trimmed().isEmpty() && CallerContact::find(m_state.phoneBook, number).known();
     auto *menu = new CallRowMenu(number,
@@ -97,6 +97,8 @@ CallRowMenu *CallAlertsWiring::showRowMenu(const QString &number, QPoint globalP
         m_editor.editor().newContactWithNumber(n);
     });
     connect(menu, &CallRowMenu::editContactRequested, this, &CallAlertsWiring::edit);
+    if (m_extendRowMenu)
+        m_extendRowMenu(*menu, row);
     menu->popup(globalPos);
     return menu;
 }

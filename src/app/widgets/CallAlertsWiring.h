@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 
 class CallerCards;
@@ -30,7 +31,12 @@ public:
 
     CallerCards &cards() const { return *m_cards; }
     // The context menu of a call row, shown at globalPos; it deletes itself when closed.
-    CallRowMenu *showRowMenu(const QString &number, QPoint globalPos);
+    CallRowMenu *showRowMenu(const QString &number, QPoint globalPos, int row = -1);
+    // Further entries of the row menu (the callback list's), given the menu and its row.
+    void setRowMenuExtension(std::function<void(CallRowMenu &menu, int row)> extend)
+    {
+        m_extendRowMenu = std::move(extend);
+    }
     // Once the start made the tray: the notification's fallback shows there.
     void useTray(MainTray &tray);
     // After a change of the phone book: the rows of a number just added show its name.
@@ -47,4 +53,5 @@ private:
     QWidget &m_window;
     std::unique_ptr<CallerCards> m_cards;
     AddedContact m_added;
+    std::function<void(CallRowMenu &, int)> m_extendRowMenu;
 };

@@ -6,6 +6,7 @@
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/CallAlertsWiring.h"
 #include "app/widgets/CallReportPrinting.h"
+#include "app/widgets/CallbacksWiring.h"
 #include "app/widgets/CentralArea.h"
 #include "app/widgets/HistoryLaunchers.h"
 #include "app/widgets/MainMenus.h"
@@ -15,6 +16,7 @@
 #include "app/widgets/PhoneBookPanel.h"
 #include "app/widgets/StatusPanels.h"
 #include "calllog/widgets/CallListView.h"
+#include "common/Clock.h"
 #include "common/Prompter.h"
 #include "common/widgets/WindowPlacement.h"
 #include "device/widgets/LinePanel.h"
@@ -22,6 +24,7 @@
 #include "help/widgets/Cidinfo.h"
 #include "help/widgets/HelpWindow.h"
 #include "office/OfficeSettings.h"
+#include "office/OfficeStation.h"
 #include "settings/widgets/Cidcfg.h"
 
 #include <QApplication>
@@ -152,6 +155,8 @@ void DuvCid::Form_Load()
     m_timer5.start();
     // 12. Serial port; after a failure the user may go straight to the settings.
     m_cidcfg->portOpened(m_state.openPort());
+    // The office's connection exists now, and with it the callback list of a station or desk.
+    followCallbacks(nullptr);
     // 13. Status bar.
     Rodape();
     // 14. Every start sets the device clock.
@@ -219,6 +224,32 @@ void DuvCid::showOfficeState(const QString &state, const QString &reason, int dr
 QAction *DuvCid::action(const QString &name) const
 {
     return findChild<QAction *>(name);
+}
+
+void DuvCid::followCallbacks(
+    CallbackBoard *board, std::function<QList<CallbackItem>(const QString &)> archive)
+{
+    if (!board || m_callbacks)
+        return;
+    m_callbacks = new CallbacksWiring(*board, m_state.callList, m_state.office.stationName, *this);
+    m_callbacks->setNow([this] { return m_state.clock.now(); });
+    m_callbacks->setNumberFormat(m_history->numberDisplay());
+    m_callbacks->addMenuEntry(*m_menus);
+    m_status->addPanel(m_callbacks->statusPanel());
+    if (m_trayControl)
+        m_callbacks->useTray(*m_trayControl);
+    m_callbacks->followCallRows(*m_alerts);
+    m_callbacks->followCards(*m_cards, std::move(archive));
+    m_callbacks->useNotifier(m_state.notifier);
+    m_callbacks->followStatistics(*m_history);
+    connect(m_callbacks, &CallbacksWiring::notice, this,
+        [this](const QString &text) { m_status->showNotice(text, 15000); });
+    // A desk's calls carry the office's id; the station made the id of its own last call.
+    connect(&m_state.callPipeline, &CallPipeline::delivered, m_callbacks, [this](const CallEvent &call) {
+        const OfficeStation *station = m_state.officeStation();
+        m_callbacks->rememberCall(
+            call, !call.eventId.isEmpty() || !station ? call.eventId : station->lastEventId());
+    });
 }
 
 // The handlers of the menus, the logo and the call list.

@@ -10,6 +10,9 @@
 #include <memory>
 
 class CallAlertsWiring;
+class CallbackBoard;
+class CallbacksWiring;
+struct CallbackItem;
 class CallListView;
 class CallerCards;
 class CallReportPrinting;
@@ -82,6 +85,12 @@ public:
     // on a station or a desk.
     void showOfficeState(const QString &state, const QString &reason, int dropped);
     QAction *action(const QString &name) const;
+    // The office's callback list on the menus, status bar, tray, call rows, caller cards,
+    // notifications and statistics; nothing when board is null (the copy is alone). Once.
+    // archive: the concluded callbacks of a number the station keeps in its months' files.
+    void followCallbacks(
+        CallbackBoard *board, std::function<QList<CallbackItem>(const QString &)> archive = {});
+    CallbacksWiring *callbacksWiring() const { return m_callbacks; }
 
     // Monitoring that never stops unnoticed: the tray, the close question, the banner.
     TrayControl *trayControl() const { return m_trayControl; }
@@ -122,6 +131,7 @@ private:
     CloseGuard *m_closeGuard = nullptr;
     MainTray *m_tray = nullptr;
     TrayControl *m_trayControl = nullptr;
+    CallbacksWiring *m_callbacks = nullptr;
     QTimer m_timer5;
     bool m_shutDown = false;
 };

@@ -52,9 +52,24 @@ void HistoryLaunchers::openStatistics()
         m_statistics
             = new StatisticsWindow(m_state.history, m_state.clock, m_state.prompter, m_printer, &m_window);
         m_statistics->setNumberFormat(numberDisplay());
+        for (const auto &[name, fill] : std::as_const(m_statisticsTables))
+            m_statistics->addPeriodTable(name, fill);
         WindowPlacement::attach(m_statistics, &m_window, QStringLiteral("Estatisticas"));
     }
     m_statistics->show();
     m_statistics->raise();
     m_statistics->activateWindow();
+}
+
+void HistoryLaunchers::addStatisticsTable(
+    const QString &tabName, std::function<StatsTable(QDate, QDate)> fill)
+{
+    m_statisticsTables.append({tabName, fill});
+    if (m_statistics)
+        m_statistics->addPeriodTable(tabName, std::move(fill));
+}
+
+StatisticsWindow *HistoryLaunchers::statisticsWindow() const
+{
+    return m_statistics;
 }

@@ -64,6 +64,7 @@ void MainMenus::buildDevice()
 void MainMenus::buildSettings()
 {
     QMenu *config = m_window.menuBar()->addMenu(QStringLiteral("&Configurações"));
+    m_settingsMenu = config->menuAction();
     add(config, "mnu_Par", QStringLiteral("Setup geral"), &DuvCid::mnu_Par_Click);
     add(config, "mnu_Pref", PreferencesMessages::MenuCaption, &DuvCid::Preferencias_Click);
     add(config, "mnu_Rede", OfficeWindowMessages::MenuCaption, &DuvCid::RedeEscritorio_Click);
@@ -101,4 +102,15 @@ void MainMenus::showDeviceEntries(const LiveSettings &settings, bool desk)
     m_relogio->setVisible(talks);
     if (DeviceModels::silent(settings.deviceModel()) || desk)
         m_getPar1->setVisible(false);
+}
+
+QAction *MainMenus::addCallbacksEntry(const QString &caption)
+{
+    if (m_callbacks)
+        return m_callbacks;
+    m_callbacks = new QAction(caption, m_window.menuBar());
+    m_callbacks->setObjectName(QStringLiteral("Retornos"));
+    m_callbacks->setShortcut(QKeySequence(Qt::Key_F9));
+    m_window.menuBar()->insertAction(m_settingsMenu, m_callbacks);
+    return m_callbacks;
 }

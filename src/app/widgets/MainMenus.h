@@ -23,6 +23,9 @@ public:
     // Download, erase and clock where the model talks; "Testar comunicação" hidden where it is
     // silent. A desk has no device of its own: its calls come from the station.
     void showDeviceEntries(const LiveSettings &settings, bool desk);
+    // "&Retornos" (F9) on the menu bar before "Configurações", where the office keeps a callback
+    // list.
+    QAction *addCallbacksEntry(const QString &caption);
 
 private:
     void buildFiles();
@@ -39,4 +42,6 @@ private:
     QAction *m_history = nullptr;
     QAction *m_today = nullptr;
     QAction *m_statistics = nullptr;
+    QAction *m_settingsMenu = nullptr;
+    QAction *m_callbacks = nullptr;
 };

@@ -73,5 +73,11 @@ void TrayControl::follow()
     if (!m_tray)
         return;
     m_tray->setIcon(m_status.recording() ? AppIcon::icon() : notRecordingIcon());
-    m_tray->setToolTip(m_status.trayTip());
+    m_tray->setToolTip(m_tipLine.isEmpty() ? m_status.trayTip() : m_status.trayTip() + u'\n' + m_tipLine);
+}
+
+void TrayControl::setTipLine(const QString &line)
+{
+    m_tipLine = line;
+    follow();
 }

@@ -21,6 +21,10 @@ public:
     ~TrayControl() override;
 
     QMenu *menu() const { return m_menu.get(); }
+    // A line under the tip's (the callbacks waiting); empty: none.
+    void setTipLine(const QString &line);
+    QString tipLine() const { return m_tipLine; }
+
     // The icon while the device is away: the program's icon with a warning mark.
     static QIcon notRecordingIcon();
 
@@ -36,4 +40,5 @@ private:
     QPointer<QSystemTrayIcon> m_tray;
     MonitoringStatus &m_status;
     std::unique_ptr<QMenu> m_menu;
+    QString m_tipLine;
 };

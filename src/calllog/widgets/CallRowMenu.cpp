@@ -44,3 +44,14 @@ CallRowMenu::CallRowMenu(const QString &number, Contact contact, UrlOpener &open
         m_whatsApp = addAction(MenuWhatsApp, this, [&opener, chat] { opener.open(chat); });
     }
 }
+
+QAction *CallRowMenu::addMarkCallback(const QString &caption)
+{
+    if (m_markCallback)
+        return m_markCallback;
+    addSeparator();
+    m_markCallback = addAction(caption, this, [this] { emit markCallbackRequested(m_number); });
+    // Nobody can call back a call without a number.
+    m_markCallback->setEnabled(!m_number.isEmpty());
+    return m_markCallback;
+}

@@ -30,11 +30,15 @@ public:
     QAction *editContact() const { return m_editContact; }
     // Null for a number that is no mobile with an area code.
     QAction *whatsApp() const { return m_whatsApp; }
+    // "Marcar para retornar…", where the office keeps a callback list; disabled without a number.
+    QAction *addMarkCallback(const QString &caption);
+    QAction *markCallback() const { return m_markCallback; }
 
 signals:
     void cardRequested(const QString &number);
     void addContactRequested(const QString &number);
     void editContactRequested(const QString &number);
+    void markCallbackRequested(const QString &number);
 
 private:
     QString m_number;
@@ -44,4 +48,5 @@ private:
     QAction *m_addContact = nullptr;
     QAction *m_editContact = nullptr;
     QAction *m_whatsApp = nullptr;
+    QAction *m_markCallback = nullptr;
 };

@@ -182,11 +182,44 @@ BackgroundQuery::Job StatisticsWindow::job()
         [this](HistoryStats stats) { showStats(std::move(stats)); });
 }
 
+void StatisticsWindow::addPeriodTable(const QString &tabName, std::function<StatsTable(QDate, QDate)> fill)
+{
+    auto *model = new StatsTableModel(this);
+    auto *view = new QTableView(m_tabs);
+    view->setObjectName(QStringLiteral("periodTable%1").arg(m_periodTables.size()));
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tabs->addTab(view, tabName);
+    m_periodTables.push_back({std::move(fill), model, view});
+    fillPeriodTables();
+}
+
+StatsTable StatisticsWindow::periodTable(int at) const
+{
+    return m_periodTables.at(std::size_t(at)).model->table();
+}
+
+void StatisticsWindow::fillPeriodTables()
+{
+    const HistoryStats::Scope s = scope();
+    for (const PeriodTable &t : m_periodTables)
+        t.model->setTable(t.fill(s.from, s.to));
+}
+
+int StatisticsWindow::currentPeriodTable() const
+{
+    const int at = m_tabs->currentIndex() - TabCount;
+    return at >= 0 && at < int(m_periodTables.size()) ? at : -1;
+}
+
 void StatisticsWindow::showStats(HistoryStats stats)
 {
     m_stats = std::move(stats);
     for (int t = 0; t < TabCount; ++t)
         m_tables[t]->setTable(table(Tab(t)));
+    fillPeriodTables();
     fillCharts();
     m_summary->setText(HistoryMessages::StatsSummary.arg(m_stats.total.total())
                            .arg(m_stats.total.received)
@@ -345,8 +378,9 @@ QImage StatisticsWindow::chartImage(Tab tab)
 bool StatisticsWindow::exportCsv(const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(HistoryCsv::table(table(currentTab()))) < 0
-        || !file.commit()) {
+    const int extra = currentPeriodTable();
+    const StatsTable shown = extra >= 0 ? periodTable(extra) : table(currentTab());
+    if (!file.open(QIODevice::WriteOnly) || file.write(HistoryCsv::table(shown)) < 0 || !file.commit()) {
         m_prompter.message(
             HistoryMessages::CannotWrite.arg(QDir::toNativeSeparators(path), file.errorString()),
             Prompter::Icon::Exclamation);
@@ -358,7 +392,10 @@ bool StatisticsWindow::exportCsv(const QString &path)
 bool StatisticsWindow::exportPng(const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !chartImage(currentTab()).save(&file, "PNG") || !file.commit()) {
+    const int extra = currentPeriodTable();
+    const QImage image
+        = extra >= 0 ? m_periodTables[std::size_t(extra)].view->grab().toImage() : chartImage(currentTab());
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
         m_prompter.message(
             HistoryMessages::CannotWrite.arg(QDir::toNativeSeparators(path), file.errorString()),
             Prompter::Icon::Exclamation);

@@ -44,6 +44,11 @@ public:
     // The tab's chart as a picture.
     QImage chartImage(Tab tab);
 
+    // A further table of the period from another part of the program, on a tab of its own after
+    // these; filled again each time the period's statistics are shown. Exported like the others.
+    void addPeriodTable(const QString &tabName, std::function<StatsTable(QDate from, QDate to)> fill);
+    StatsTable periodTable(int at) const;
+
     bool exportCsv(const QString &path);
     bool exportPng(const QString &path);
     void exportCsvAsked();
@@ -72,4 +77,13 @@ private:
     StatsTableModel *m_tables[TabCount];
     QLabel *m_summary;
     std::function<QString(const QString &)> m_format = formatPhoneNumber;
+    struct PeriodTable {
+        std::function<StatsTable(QDate, QDate)> fill;
+        StatsTableModel *model;
+        QWidget *view;
+    };
+    std::vector<PeriodTable> m_periodTables;
+    void fillPeriodTables();
+    // The shown tab's place among the period tables, -1 on a tab of the calls.
+    int currentPeriodTable() const;
 };

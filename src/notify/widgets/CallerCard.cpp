@@ -61,6 +61,22 @@ CallerCard::CallerCard(QWidget *parent)
     callsLayout->addWidget(m_table);
     callsLayout->addWidget(m_noCalls);
 
+    auto *callbacksBox = new QGroupBox(Msg::CardCallbacksTitle, this);
+    m_callbacksBox = callbacksBox;
+    m_callbacks = new QLabel(callbacksBox);
+    m_callbacks->setObjectName(QStringLiteral("callbacks"));
+    // Notes in the lines are what people typed.
+    m_callbacks->setTextFormat(Qt::PlainText);
+    m_callbacks->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_callbacks->setWordWrap(true);
+    auto *markCallback = new QPushButton(Msg::CardMarkCallback, callbacksBox);
+    markCallback->setObjectName(QStringLiteral("markCallback"));
+    auto *callbacksLayout = new QVBoxLayout(callbacksBox);
+    callbacksLayout->addWidget(m_callbacks);
+    callbacksLayout->addWidget(markCallback, 0, Qt::AlignLeft);
+    callbacksBox->hide();
+    connect(markCallback, &QPushButton::clicked, this, [this] { emit markCallbackRequested(m_info.number); });
+
     m_edit = new QPushButton(this);
     m_edit->setObjectName(QStringLiteral("edit"));
     m_page = new QPushButton(Msg::CardOpenPage, this);
@@ -79,6 +95,7 @@ CallerCard::CallerCard(QWidget *parent)
     layout->addWidget(m_details);
     layout->addWidget(notesBox);
     layout->addWidget(callsBox, 1);
+    layout->addWidget(callbacksBox);
     layout->addLayout(buttons);
 
     connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_info.number); });
@@ -147,6 +164,9 @@ void CallerCard::fill(const CallerCardInfo &info)
     m_noCalls->setText(info.historyLoading ? HistoryMessages::Loading : Msg::CardNoCalls);
     m_noCalls->setVisible(info.calls.isEmpty() || info.historyLoading);
     m_table->resizeColumnsToContents();
+
+    m_callbacksBox->setVisible(info.callbacksShown);
+    m_callbacks->setText(info.callbacks.isEmpty() ? Msg::CardNoCallbacks : info.callbacks.join(u'\n'));
 
     m_edit->setText(info.contact.known() ? Msg::CardEdit : Msg::CardRegister);
     m_page->setEnabled(info.pageAvailable);

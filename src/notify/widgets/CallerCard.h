@@ -28,6 +28,7 @@ signals:
     // Edit the contact, or register the number when it is unknown.
     void editRequested(const QString &number);
     void pageRequested(const CallerCardInfo &info);
+    void markCallbackRequested(const QString &number);
 
 protected:
     // Esc closes the card, as it closes a dialog.
@@ -43,6 +44,8 @@ private:
     QPlainTextEdit *m_notes = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_noCalls = nullptr;
+    QWidget *m_callbacksBox = nullptr;
+    QLabel *m_callbacks = nullptr;
     QPushButton *m_edit = nullptr;
     QPushButton *m_page = nullptr;
     QPushButton *m_copy = nullptr;

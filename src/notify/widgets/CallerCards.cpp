@@ -47,6 +47,7 @@ CallerCard *CallerCards::open(const QString &number)
         WindowPlacement::attach(card, m_parentWindow, QStringLiteral("FichaContato"));
         connect(card, &CallerCard::editRequested, this, &CallerCards::editRequested);
         connect(card, &CallerCard::pageRequested, this, &CallerCards::pageRequested);
+        connect(card, &CallerCard::markCallbackRequested, this, &CallerCards::markCallbackRequested);
     }
     card->show(collect(number));
     return card;
@@ -60,7 +61,18 @@ CallerCardInfo CallerCards::collect(const QString &number) const
         const QUrl page = m_pageAddress(info);
         info.pageAvailable = page.isValid() && !page.isEmpty();
     }
+    if (m_callbackLines) {
+        info.callbacksShown = true;
+        info.callbacks = m_callbackLines(info.number);
+    }
     return info;
+}
+
+void CallerCards::refreshAll()
+{
+    for (const auto &card : std::as_const(m_cards))
+        if (card)
+            card->fill(collect(card->info().number));
 }
 
 void CallerCards::refresh(const QString &number)

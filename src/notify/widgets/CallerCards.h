@@ -40,8 +40,18 @@ public:
         m_pageAddress = std::move(address);
     }
 
+    // The callbacks of a number as the card lists them; without it the card shows no callbacks
+    // and offers no "Marcar para retornar…".
+    void setCallbackLines(std::function<QStringList(const QString &number)> lines)
+    {
+        m_callbackLines = std::move(lines);
+    }
+    // Every open card filled again (the callback list changed).
+    void refreshAll();
+
 signals:
     void editRequested(const QString &number);
+    void markCallbackRequested(const QString &number);
     void pageRequested(const CallerCardInfo &info);
 
 private:
@@ -50,6 +60,7 @@ private:
     QWidget *m_parentWindow;
     const DeskSettings *m_desk = nullptr;
     std::function<QUrl(const CallerCardInfo &)> m_pageAddress;
+    std::function<QStringList(const QString &)> m_callbackLines;
     CallerCardInfo collect(const QString &number) const;
     QHash<quint32, QPointer<CallerCard>> m_cards;
 };
