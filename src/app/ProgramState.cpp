@@ -5,6 +5,8 @@
 #include "phonebook/PhoneBookBackup.h"
 #include "phonebook/PhoneMessages.h"
 
+#include "callbacks/CallbackBoard.h"
+#include "callbacks/CallbackKeeper.h"
 #include "calllog/CallListDestination.h"
 #include "calllog/DailyLogDestination.h"
 #include "common/Clock.h"
@@ -135,6 +137,18 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
                 Q_EMIT officeStateChanged(int(state), reason);
                 followPort();
             });
+        // The list is the first station's: branches keep lists of their own.
+        OfficeDesk &first = m_desk->first();
+        m_callbacks = std::make_unique<CallbackBoard>(first.client(), first.topics(),
+            OfficeDesk::clientId(first.topics(), AppDir), office.deskDisplayName());
+    }
+    if (m_station) {
+        // The station's own copy is a desk of the list too, on the station's connection.
+        m_callbacks = std::make_unique<CallbackBoard>(
+            m_station->client(), m_station->topics(), m_station->clientId(), office.deskDisplayName());
+        CallbackKeeper &keeper = m_station->callbacks();
+        connect(&keeper, &CallbackKeeper::refusalLogged, this, &ProgramState::callbackRefusal);
+        connect(&keeper, &CallbackKeeper::refusalsChanged, this, &ProgramState::callbackRefusalsChanged);
     }
 
     // Polls that went to a closed port say nothing about the device behind it (first, so the
@@ -167,6 +181,18 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
 ProgramState::~ProgramState()
 {
     stopOffice();
+    // Before the connection it was built on, which the pipeline or the desk group owns.
+    m_callbacks.reset();
+}
+
+CallbackKeeper *ProgramState::callbackKeeper() const
+{
+    return m_station ? &m_station->callbacks() : nullptr;
+}
+
+QList<CallbackItem> ProgramState::callbacksOfNumber(const QString &number, int max) const
+{
+    return m_station ? m_station->callbacks().itemsOfNumber(number, max) : QList<CallbackItem>();
 }
 
 OfficeDesk *ProgramState::officeDesk() const

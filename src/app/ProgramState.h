@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <memory>
 
+class CallbackBoard;
+class CallbackKeeper;
+struct CallbackItem;
 class Clock;
 class OfficeDesk;
 class OfficeDeskGroup;
@@ -79,6 +82,16 @@ public:
     // The first station's desk, and every station's a desk follows.
     OfficeDesk *officeDesk() const;
     OfficeDeskGroup *officeDesks() const { return m_desk.get(); }
+    // The office's callback list as this copy shows it and asks for changes: on the station's
+    // connection (station) or the first station's (desk), under this copy's client id and
+    // deskDisplayName(). nullptr when alone.
+    CallbackBoard *callbacks() const { return m_callbacks.get(); }
+    // The station's keeper of the list; nullptr on a desk or alone.
+    CallbackKeeper *callbackKeeper() const;
+    // Every callback of a number the station keeps, the months' files included, the last asked
+    // first, at most max (all when max < 0): for the caller card's history. Empty on a desk
+    // (it asks the station: the caller-details answer's "callbacks") and alone.
+    QList<CallbackItem> callbacksOfNumber(const QString &number, int max = -1) const;
     // Connects to the broker as station or desk (openPort does it); nothing when alone.
     void startOffice();
     void stopOffice();
@@ -143,6 +156,10 @@ Q_SIGNALS:
     void officeNotice(bool problem, const QString &text);
     // A desk's station went away (true) or came back: its lines' states are unknown meanwhile.
     void officeLinesUnknown(bool unknown);
+    // The station refused desks' callback requests: a log line (at most one per kind a minute)
+    // and the count so far, for the status bar and the service log.
+    void callbackRefusal(const QString &text);
+    void callbackRefusalsChanged(int total);
 
 private:
     void assembleCallPipeline(UrlOpener &opener);
@@ -150,6 +167,7 @@ private:
     WebPageDestination *m_webPage = nullptr;
     OfficeStation *m_station = nullptr;
     std::unique_ptr<OfficeDeskGroup> m_desk;
+    std::unique_ptr<CallbackBoard> m_callbacks;
     // The lines whose calls pop a desk's caller card and notification.
     LineSet m_deskLines;
     bool m_officeStarted = false;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace M = OfficeWindowMessages;
 
 namespace {
@@ -67,6 +69,12 @@ QString OfficeSettingsCheck::problem(const OfficeSettings &s)
     for (const QString &file : {s.broker.caFile, s.broker.certFile, s.broker.keyFile})
         if (!file.isEmpty() && !QFileInfo(file).isFile())
             return M::FileMissing.arg(file);
+    // Sent in every callback request, which takes 64 characters of plain text.
+    const QString deskName = s.deskName.trimmed();
+    if (deskName.size() > 64 || std::any_of(deskName.cbegin(), deskName.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        }))
+        return M::BadDeskName;
     if (s.role == OfficeSettings::Role::Desk && !validLines(s.deskLines))
         return M::BadDeskLines;
     return {};

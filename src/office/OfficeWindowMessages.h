@@ -45,6 +45,15 @@ inline const QString MoreStationsPlaceholder = QStringLiteral("nenhuma (ex.: Fil
 inline const QString MoreStationsTip = QStringLiteral(
     "Estações de outros escritórios cujo broker está ligado a este por uma ponte, separadas por vírgula. "
     "A mesa mostra também as chamadas delas, cada uma com o nome da sua estação.");
+inline const QString CallbacksGroup = QStringLiteral("Retornos e recados");
+inline const QString DeskName = QStringLiteral("Nome desta mesa:");
+// %1 the computer's name, used when the box is left empty.
+inline const QString DeskNamePlaceholder = QStringLiteral("%1 (nome do computador)");
+inline const QString DeskNameTip = QStringLiteral(
+    "O nome que as outras mesas veem nos retornos e recados (\"Pedido por\", \"já está com ...\")");
+inline const QString CallbackKeepDays = QStringLiteral("Guardar retornos concluídos por (dias):");
+inline const QString CallbackKeepDaysTip = QStringLiteral(
+    "Depois disso os retornos concluídos saem da lista e ficam no arquivo do mês, no histórico do número");
 inline const QString DeskLines = QStringLiteral("Linhas que abrem a ficha:");
 inline const QString DeskLinesPlaceholder = QStringLiteral("todas (ex.: 1-4,9)");
 inline const QString DeskLinesTip
@@ -84,6 +93,8 @@ inline const QString CertWithoutCa
     = QStringLiteral("O certificado do cliente só é usado com TLS: informe também a autoridade (CA).");
 // %1 the missing file.
 inline const QString FileMissing = QStringLiteral("Arquivo não encontrado: %1");
+inline const QString BadDeskName
+    = QStringLiteral("O nome desta mesa pode ter até 64 caracteres, sem caracteres de controle.");
 inline const QString BadDeskLines
     = QStringLiteral("Linhas inválidas: use números de 1 a 99 e faixas, como 1-4,9.");
 inline const QString SaveFailed

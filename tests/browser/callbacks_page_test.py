@@ -63,7 +63,7 @@ class CallbacksPage(unittest.TestCase):
     @classmethod
     def open_page(cls, name):
         driver = cls.pages[name]
-        log_in(driver, cls.office, desk_name=name)
+        log_in(driver, cls.office, user="navegador", desk_name=name)
         wait_for(lambda: driver.execute_script(
             "return document.body.dataset.connection === 'connected' && document.body.dataset.station === 'online'"),
             15, name + "'s page connected and the station seen")
@@ -184,6 +184,14 @@ class CallbacksPage(unittest.TestCase):
         for name in ("Ana", "Bia"):
             wait_for(lambda: self.item_of(name, call["event_id"]) is None, 10, "concluded, gone from " + name)
         self.assertEqual(self.aviso(winner), "")
+        # The caller's details tell who called back, when and how it went.
+        self.call_row(loser, call["event_id"]).click()
+        history = wait_for(lambda: self.pages[loser].execute_script(
+            "const li = document.querySelector('#detalhes-retornos > li[data-item=\"%s\"]');"
+            "return li ? li.textContent : null;" % item["id"]), 10, "the callback in the caller's details")
+        self.assertRegex(history, r"· pedido por Ana · retornado por %s em \d\d/\d\d: não atendeu \(tentar amanhã\)$"
+                         % winner)
+        self.pages[loser].find_element(by().ID, "fechar-detalhes").click()
 
     def test_giving_back_puts_it_back_for_everyone(self):
         call = self.make_call("call 3 2199998888 1")
@@ -237,6 +245,21 @@ class CallbacksPage(unittest.TestCase):
         wait_for(lambda: self.aviso("Ana") == NOTE_TOO_LONG, 10, "the station's refusal: " + repr(self.aviso("Ana")))
         time.sleep(0.3)
         self.assertIsNone(self.item_of("Bia", other["event_id"]))
+
+    def test_a_page_sends_requests_only_under_its_own_client_id(self):
+        call = self.make_call("call 4 2199998888 1")
+        ana = self.client_id("Ana")
+        forged = json.dumps({
+            "v": 1, "op": "mark", "desk": ana, "desk_name": "Ana", "request": "f1",
+            "call": {k: call[k] for k in ("station", "event_id", "number", "name", "time")}, "note": ""})
+        # The browser's user under another client id: the broker drops it.
+        self.office.publish(PREFIX + "/callbacks/%s/request" % ana, forged, user="navegador",
+                            client_id="duvcid-navegador-0123456789")
+        time.sleep(1)
+        self.assertIsNone(self.item_of("Ana", call["event_id"]))
+        # The same request from a user the broker lets write anywhere is applied.
+        self.office.publish(PREFIX + "/callbacks/%s/request" % ana, forged)
+        self.assertEqual(self.marked(call["event_id"])["asked"][:len("Pedido por Ana")], "Pedido por Ana")
 
     def test_a_message_reaches_its_desk_until_read(self):
         # Bia has to be a desk Ana has seen: any item of hers makes it.

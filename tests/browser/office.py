@@ -22,8 +22,10 @@ STATION = "Recepcao"
 INSTALLATION = "4b1d9e0c7a2f5d31"
 PREFIX = "duvcid/" + STATION
 
-# Users drawn for each run: the station writes under the prefix, a desk (the page) reads and
-# writes only its own requests, a test user may write anything (to play a bad publisher).
+# Users drawn for each run: the station writes under the prefix, a desk reads and writes only its
+# own requests, a test user may write anything (to play a bad publisher). The browser's user as
+# docs/navegador.md has it: it reads the station's topics, the callback list and only its own
+# answers, and writes only its own requests (patterns hold for every user).
 ACL = """user estacao
 topic readwrite duvcid/#
 topic readwrite homeassistant/#
@@ -34,6 +36,15 @@ pattern write duvcid/+/details/%c/request
 pattern write duvcid/+/callbacks/%c/request
 user teste
 topic readwrite #
+user navegador
+topic read duvcid/+/station
+topic read duvcid/+/status
+topic read duvcid/+/lines/+
+topic read duvcid/+/calls
+topic read duvcid/+/callbacks/items/+
+pattern read duvcid/+/catchup/%c/calls
+pattern read duvcid/+/details/%c/answer
+pattern read duvcid/+/callbacks/%c/answer
 """
 
 WIDTHS = [60, 40, 60, 30, 30, 4, 15, 30, 25, 45, 45, 45, 45, 15, 15, 15, 15, 15, 15, 500]
@@ -98,7 +109,7 @@ class Office:
         self.build = os.path.abspath(build_dir)
         self.web = os.path.join(self.build, "web", "desk")
         self.dir = tempfile.mkdtemp(prefix="duvcid-navegador-")
-        self.passwords = {u: os.urandom(9).hex() for u in ("estacao", "mesa", "teste")}
+        self.passwords = {u: os.urandom(9).hex() for u in ("estacao", "mesa", "teste", "navegador")}
         self.port = free_port()
         self.ws_port = free_port()
         self.broker = None
@@ -156,12 +167,14 @@ class Office:
     def page_url(self, station=STATION):
         return "http://127.0.0.1:%d/index.html?estacao=%s" % (self.ws_port, station)
 
-    def publish(self, topic, payload, retain=False):
-        """Publishes as the test user (a client that may write anything)."""
-        args = [MOSQUITTO_PUB, "-h", "127.0.0.1", "-p", str(self.port), "-u", "teste",
-                "-P", self.passwords["teste"], "-q", "1", "-t", topic, "-m", payload]
+    def publish(self, topic, payload, retain=False, user="teste", client_id=None):
+        """Publishes as the test user (a client that may write anything), or as another user."""
+        args = [MOSQUITTO_PUB, "-h", "127.0.0.1", "-p", str(self.port), "-u", user,
+                "-P", self.passwords[user], "-q", "1", "-t", topic, "-m", payload]
         if retain:
             args.append("-r")
+        if client_id:
+            args += ["-i", client_id]
         subprocess.run(args, check=True, timeout=10)
 
     # --- the station --------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -269,4 +270,51 @@ TEST(CallerDetailsMessages, RoundTripAndRefuseWhatIsNotOne)
     EXPECT_EQ(back->calls, answer.calls);
     EXPECT_FALSE(CallerDetailsAnswer::decode(
         R"({"v":2,"installation":"4b1d","number":"1","name":"","notes":null,"calls":[]})"));
+}
+
+TEST(CallerDetailsMessages, CallbacksOfTheNumberTravelWithTheAnswerAndAnOlderStationSendsNone)
+{
+    CallbackItem done;
+    done.id = QStringLiteral("1f2e3d4c-7");
+    done.state = CallbackItem::State::Done;
+    done.call = {QStringLiteral("Recepcao"), QStringLiteral("Recepcao:9f3a1c2e:42"),
+        QStringLiteral("1133334444"), QStringLiteral("Fulano"),
+        QDateTime(QDate(2026, 12, 3), QTime(9, 0), Qt::OffsetFromUTC, -3 * 3600)};
+    done.askedBy = QStringLiteral("duvcid-mesa-0123456789");
+    done.askedByName = QStringLiteral("Bia");
+    done.askedAt = done.call.time;
+    done.note = QStringLiteral("<b>orçamento</b>");
+    done.result = CallbackItem::Result::NoAnswer;
+    done.closedByName = QStringLiteral("Ana");
+    done.closedAt = done.call.time.addSecs(3600);
+    CallbackItem pending = done;
+    pending.id = QStringLiteral("1f2e3d4c-9");
+    pending.state = CallbackItem::State::Pending;
+    pending.result = CallbackItem::Result::None;
+    pending.closedByName.clear();
+    pending.closedAt = QDateTime();
+
+    CallerDetailsAnswer answer {"4b1d", "1133334444", "Padaria", "", {seriesMessage(1).encode()}};
+    answer.callbacks = {pending, done};
+    const auto back = CallerDetailsAnswer::decode(answer.encode());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->callbacks, answer.callbacks);
+
+    const auto older = CallerDetailsAnswer::decode(
+        R"({"v":2,"installation":"4b1d","number":"1","name":"","notes":"","calls":[]})");
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(older->callbacks.isEmpty());
+
+    // A message is no callback of a number, and what is not an item is no answer.
+    CallbackItem message = pending;
+    message.kind = CallbackItem::Kind::Message;
+    QJsonObject o = QJsonDocument::fromJson(answer.encode()).object();
+    const QJsonObject messageItem = QJsonDocument::fromJson(message.encode()).object();
+    for (const QJsonValue &bad :
+        {QJsonValue(QJsonArray {messageItem}), QJsonValue(QJsonArray {QStringLiteral("x")}),
+            QJsonValue(QJsonObject {}), QJsonValue(QJsonArray {QJsonObject {{"v", 1}}})}) {
+        o.insert(QStringLiteral("callbacks"), bad);
+        EXPECT_FALSE(CallerDetailsAnswer::decode(QJsonDocument(o).toJson(QJsonDocument::Compact)))
+            << QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+    }
 }

@@ -47,6 +47,11 @@ TEST(OfficeSettingsCheck, ProblemsInTheTypedSettings)
         {"missing CA", [](OfficeSettings &s) { s.broker.caFile = QStringLiteral("/nao/existe.crt"); },
             M::FileMissing.arg(QStringLiteral("/nao/existe.crt"))},
         {"desk lines", [](OfficeSettings &s) { s.deskLines = QStringLiteral("0-3"); }, M::BadDeskLines},
+        {"desk name too long", [](OfficeSettings &s) { s.deskName = QString(65, u'a'); }, M::BadDeskName},
+        {"desk name of 64 and blanks",
+            [](OfficeSettings &s) { s.deskName = u' ' + QString(64, u'a') + u' '; }, QString()},
+        {"desk name with a line break", [](OfficeSettings &s) { s.deskName = QStringLiteral("Ana\nBia"); },
+            M::BadDeskName},
     };
     for (const Case &c : cases) {
         OfficeSettings s = base();

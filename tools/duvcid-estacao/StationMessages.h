@@ -53,6 +53,8 @@ inline const QString BrokerConnecting = QStringLiteral("conectando");
 inline const QString BrokerConnected = QStringLiteral("conectado");
 inline const QString OfficeProblem = QStringLiteral("Rede do escritório: %1");
 inline const QString OfficeDropped = QStringLiteral("Mensagem descartada (%1 até agora): %2");
+// At the end of a run in which the station refused callback requests; %1 "malformado: 3, ...".
+inline const QString CallbackRefusals = QStringLiteral("Retornos: pedidos recusados nesta execução: %1");
 inline const QString DestinationFailed = QStringLiteral("Falha em %1: %2");
 inline const QString PhoneBookServerUp = QStringLiteral("Agenda no servidor: conectada (%1)");
 inline const QString PhoneBookServerDown = QStringLiteral("Agenda no servidor: sem conexão (%1)");

@@ -4,6 +4,7 @@
 #include "StationMessages.h"
 
 #include "app/AppMessages.h"
+#include "callbacks/CallbackKeeper.h"
 #include "calllog/CallEvent.h"
 #include "notify/DesktopNotifier.h"
 #include "office/OfficeDesk.h"
@@ -101,6 +102,8 @@ void StationService::logEvents()
     });
     connect(&s, &ProgramState::officeMessageDropped, this,
         [](int count, const QString &reason) { ServiceLog::line(M::OfficeDropped.arg(count).arg(reason)); });
+    // Each kind of refusal at most once a minute, with its count so far.
+    connect(&s, &ProgramState::callbackRefusal, this, [](const QString &text) { ServiceLog::line(text); });
     connect(&s.monitoring, &MonitoringStatus::changed, this, [this](bool recording) {
         m_systemd.status(
             recording ? M::StatusRecording : M::StatusNotRecording.arg(m_state.monitoring.bannerText()));
@@ -153,6 +156,8 @@ void StationService::start()
     // The day's phone-book copy; the autostart entry is the desktop program's, never touched here.
     s.backUpPhoneBook();
     m_backupCheck.start();
+    if (const CallbackKeeper *keeper = s.callbackKeeper(); keeper && !keeper->errorString().isEmpty())
+        ServiceLog::line(CallbackKeeperMessages::LoadFailed.arg(keeper->errorString()));
     if (s.isDesk() || s.serial.isOpen())
         ServiceLog::line(M::Ready);
     else
@@ -170,5 +175,14 @@ void StationService::shutdown()
     m_backupCheck.stop();
     m_state.closeDown();
     m_state.stopOffice();
+    if (const CallbackKeeper *keeper = m_state.callbackKeeper(); keeper && keeper->refusedTotal() > 0) {
+        QStringList counts;
+        for (int kind = 0; kind < CallbackBook::RefusalKinds; ++kind)
+            if (const int n = keeper->refused(CallbackBook::Refusal(kind)); n > 0)
+                counts.append(QStringLiteral("%1: %2")
+                                  .arg(CallbackKeeper::kindText(CallbackBook::Refusal(kind)))
+                                  .arg(n));
+        ServiceLog::line(M::CallbackRefusals.arg(counts.join(QStringLiteral(", "))));
+    }
     ServiceLog::line(M::Stopped);
 }

@@ -671,6 +671,31 @@
       if (call && call.installation === followed) list.append(callLine(call));
     }
     if (!list.children.length) $("detalhes-estado").textContent = "Nenhuma chamada deste número nos últimos dias.";
+    // The number's callbacks (a station older than the list sends none).
+    const done = $("detalhes-retornos");
+    done.replaceChildren();
+    const kept = Array.isArray(o.callbacks) ? o.callbacks.slice(0, 20) : [];
+    for (const raw of kept) {
+      const item = raw && typeof raw === "object" && typeof raw.id === "string"
+        ? checkItem(raw.id, encoder.encode(JSON.stringify(raw))) : null;
+      if (!item || item.kind !== "callback") continue;
+      const li = document.createElement("li");
+      li.dataset.item = item.id;
+      li.dataset.state = item.state;
+      li.textContent = dayAndHourOf(item.asked_at) + " · pedido por " + item.asked_by_name + " · " + historyText(item);
+      done.append(li);
+    }
+    $("titulo-detalhes-retornos").hidden = !done.children.length;
+  }
+
+  // "retornado por Ana em 03/12: não atendeu" for a done callback; its state otherwise.
+  function historyText(item) {
+    if (item.state !== "done") return stateText(item);
+    const results = { spoke: "falei com o cliente", no_answer: "não atendeu", wrong_number: "número errado" };
+    let result = item.result === "note" ? item.result_note : results[item.result] || "";
+    if (item.result !== "note" && item.result_note) result += " (" + item.result_note + ")";
+    return "retornado por " + item.closed_by_name + " em " + dayAndHourOf(item.closed_at).slice(0, 5)
+      + (result ? ": " + result : "");
   }
 
   function askDetails(call) {
@@ -680,6 +705,8 @@
     $("detalhes-numero").textContent = call.number_formatted;
     $("detalhes-notas").textContent = "";
     $("detalhes-chamadas").replaceChildren();
+    $("detalhes-retornos").replaceChildren();
+    $("titulo-detalhes-retornos").hidden = true;
     $("detalhes-estado").textContent = "Perguntando à estação…";
     clearTimeout(detailsTimer);
     const send = () => {

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 namespace M = OfficeWindowMessages;
@@ -138,6 +139,21 @@ RedeEscritorio::RedeEscritorio(
     m_agenda = new AgendaServidor(database, prompter, this);
     auto *right = new QVBoxLayout;
     right->addWidget(m_agenda);
+    // The office's callback list: who this copy is in it, and (station) how long it keeps it.
+    auto *callbacks = named(new QGroupBox(M::CallbacksGroup, this), "callbacksGroup");
+    auto *callbacksLayout = new QFormLayout(callbacks);
+    deskName = lineEdit(callbacks, "deskName", settings.deskName);
+    deskName->setPlaceholderText(M::DeskNamePlaceholder.arg(QSysInfo::machineHostName()));
+    deskName->setToolTip(M::DeskNameTip);
+    deskName->setMaxLength(64);
+    FieldWidth::fit(deskName, {SampleStation});
+    callbackKeepDays = named(new QSpinBox(callbacks), "callbackKeepDays");
+    callbackKeepDays->setRange(1, OfficeSettings::MaxCallbackKeepDays);
+    callbackKeepDays->setValue(settings.callbackKeepDays);
+    callbackKeepDays->setToolTip(M::CallbackKeepDaysTip);
+    callbacksLayout->addRow(M::DeskName, deskName);
+    callbacksLayout->addRow(M::CallbackKeepDays, callbackKeepDays);
+    right->addWidget(callbacks);
     right->addStretch(1);
     columns->addLayout(right, 1);
     layout->addLayout(columns);
@@ -206,6 +222,8 @@ void RedeEscritorio::applyRole()
         if (w != m_agenda && !m_agenda->isAncestorOf(w))
             w->setEnabled(networked);
     deskLines->setEnabled(r == OfficeSettings::Role::Desk);
+    // The station keeps the list, so only it archives.
+    callbackKeepDays->setEnabled(r == OfficeSettings::Role::Station);
     moreStations->setEnabled(r == OfficeSettings::Role::Desk);
     cmdTest->setEnabled(networked && !m_test->isRunning());
 }
@@ -225,6 +243,8 @@ OfficeSettings RedeEscritorio::settings() const
     s.stationName = stationName->text().trimmed();
     s.prefix = prefix->text().trimmed();
     s.deskLines = deskLines->text().trimmed();
+    s.deskName = deskName->text().trimmed();
+    s.callbackKeepDays = callbackKeepDays->value();
     s.moreStations = OfficeSettings::stationList(s.stationName, {moreStations->text()});
     return s;
 }

@@ -59,6 +59,8 @@ private:
     QLineEdit *keyFile = nullptr;
     QLineEdit *stationName = nullptr;
     QLineEdit *prefix = nullptr;
+    QLineEdit *deskName = nullptr;
+    QSpinBox *callbackKeepDays = nullptr;
     QLineEdit *deskLines = nullptr;
     QLineEdit *moreStations = nullptr;
     QPushButton *cmdTest = nullptr;

@@ -85,6 +85,7 @@ TEST(RedeEscritorioFitChild, BoxesShowTheirValuesAndAFailedTestSqueezesNothing)
             {"stationName", Desk},
             {"prefix", {}},
             {"deskLines", {}},
+            {"deskName", {}},
             {"dbHost", QStringLiteral("banco.escritorio.example.com.br")},
         };
         for (const auto &row : rows) {

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -106,6 +107,7 @@ TEST_F(RedeEscritorioTest, SaveStoresExactlyWhatWasTyped)
     setText(w, "prefix", QStringLiteral("loja/recepcao"));
     setText(w, "deskLines", QStringLiteral("1-4,9"));
     setText(w, "moreStations", QStringLiteral(" Matriz,Filial Norte, "));
+    setText(w, "deskName", QStringLiteral(" Ana "));
     field<QPushButton>(w, "cmdOK")->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_TRUE(prompter.texts().filter(QStringLiteral("Arquivo")).isEmpty())
@@ -125,6 +127,7 @@ TEST_F(RedeEscritorioTest, SaveStoresExactlyWhatWasTyped)
     EXPECT_EQ(s.prefix, QStringLiteral("loja/recepcao"));
     EXPECT_EQ(s.deskLines, QStringLiteral("1-4,9"));
     EXPECT_EQ(s.moreStations, (QStringList {"Matriz", "Filial Norte"}));
+    EXPECT_EQ(s.deskName, QStringLiteral("Ana"));
 
     QSettings store(QStringLiteral("DuvCid"), QStringLiteral("DuvCid"));
     EXPECT_EQ(QFile::permissions(store.fileName()) & 0x0077, QFileDevice::Permissions()) << "owner only";
@@ -158,6 +161,30 @@ TEST_F(RedeEscritorioTest, CancelAndInvalidSettingsStoreNothing)
     EXPECT_EQ(OfficeSettings::load().broker.host, QStringLiteral("antigo"));
 }
 
+TEST_F(RedeEscritorioTest, AStationKeepsItsCallbackDaysAndAnEmptyDeskNameShowsTheComputers)
+{
+    RedeEscritorio w(OfficeSettings::load(), prompter);
+    EXPECT_EQ(field<QSpinBox>(w, "callbackKeepDays")->value(), OfficeSettings::DefaultCallbackKeepDays);
+    EXPECT_TRUE(field<QLineEdit>(w, "deskName")->placeholderText().contains(QSysInfo::machineHostName()));
+    setRole(w, OfficeSettings::Role::Station);
+    setText(w, "host", QStringLiteral("broker.escritorio"));
+    setText(w, "stationName", QStringLiteral("recepcao"));
+    field<QSpinBox>(w, "callbackKeepDays")->setValue(30);
+    // A name longer than a request carries cannot be typed at all.
+    setText(w, "deskName", QString(70, u'x'));
+    EXPECT_EQ(field<QLineEdit>(w, "deskName")->text().size(), 64);
+    setText(w, "deskName", QString());
+    field<QPushButton>(w, "cmdOK")->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted) << prompter.texts().join(u'\n').toStdString();
+    const OfficeSettings s = OfficeSettings::load();
+    EXPECT_EQ(s.callbackKeepDays, 30);
+    EXPECT_EQ(s.deskName, QString());
+    EXPECT_EQ(s.deskDisplayName(), QSysInfo::machineHostName().left(64));
+
+    RedeEscritorio again(OfficeSettings::load(), prompter);
+    EXPECT_EQ(field<QSpinBox>(again, "callbackKeepDays")->value(), 30);
+}
+
 TEST_F(RedeEscritorioTest, RoleDisablesWhatDoesNotApply)
 {
     RedeEscritorio w(OfficeSettings {}, prompter);
@@ -176,6 +203,10 @@ TEST_F(RedeEscritorioTest, RoleDisablesWhatDoesNotApply)
                 << name << " role " << int(c.role);
         EXPECT_EQ(field<QWidget>(w, "deskLines")->isEnabledTo(&w), c.linesOn) << "role " << int(c.role);
         EXPECT_EQ(field<QWidget>(w, "moreStations")->isEnabledTo(&w), c.linesOn) << "role " << int(c.role);
+        EXPECT_EQ(field<QWidget>(w, "deskName")->isEnabledTo(&w), c.brokerOn) << "role " << int(c.role);
+        EXPECT_EQ(
+            field<QWidget>(w, "callbackKeepDays")->isEnabledTo(&w), c.role == OfficeSettings::Role::Station)
+            << "role " << int(c.role);
     }
 }
 
