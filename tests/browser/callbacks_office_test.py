@@ -44,7 +44,7 @@ class CallbacksOffice(unittest.TestCase):
                 cls.desks[name] = Desk(cls.office, cls.desktop, name)
                 cls.start_desk(name)
             cls.page = chromium()
-            log_in(cls.page, cls.office, desk_name="Caio")
+            log_in(cls.page, cls.office, user="navegador", desk_name="Caio")
             wait_for(lambda: cls.page.execute_script("return document.body.dataset.station") == "online", 15,
                      "the page sees the station")
         except Exception:
@@ -79,11 +79,14 @@ class CallbacksOffice(unittest.TestCase):
         desk.start()
         app = cls.reader.application(desk.process.pid)
         desk.main = cls.reader.main_window(app)
-        desk.app = app
+        desk.accessible = app
         desk.callbacks = None
-        # Connected: the status bar says so.
-        wait_for(lambda: any(t.startswith("Conectado ao broker") for t in cls.reader.labels(desk.main)), 20,
-                 name + " connects to the broker")
+        wait_for(lambda: cls.connected(name), 20, name + " connects to the broker")
+
+    @classmethod
+    def connected(cls, name):
+        """The desk's status bar says it is connected to the broker."""
+        return any(t.startswith("Conectado ao broker") for t in cls.reader.labels(cls.desks[name].main))
 
     # --- a desk, as its user sees it --------------------------------------------------------
 
@@ -104,7 +107,8 @@ class CallbacksOffice(unittest.TestCase):
                 return None
             heads = r.headers(table)
             for i, row in enumerate(r.rows(table)):
-                if row["Telefone"] == number:
+                # Shown as the station formats it: "(11) 3333-4444".
+                if re.sub(r"\D", "", row["Telefone"]) == number:
                     return table.queryTable().getAccessibleAt(i, heads.index("Nome"))
             return None
         return wait_for(find, 10, "the call from %s in %s's list" % (number, name), poll=0.1)
@@ -117,7 +121,7 @@ class CallbacksOffice(unittest.TestCase):
         self.raise_desk(name, desk.main)
         r.click(cell, 3)
         r.choose(r.popup(), "Marcar para retornar…")
-        dialog = r.window(desk.app, "Marcar para retornar")
+        dialog = r.window(desk.accessible, "Marcar para retornar")
         r.set_text(r.field(dialog, "Anotação (opcional)"), note)
         r.press(dialog, "Marcar")
         wait_for(lambda: not r.showing(dialog), 5, "the dialog closes")
@@ -126,7 +130,7 @@ class CallbacksOffice(unittest.TestCase):
         """The desk's "Retornos" window, opened from the menu bar."""
         desk = self.desks[name]
         self.reader.menu(desk.main, "Retornos")
-        desk.callbacks = self.reader.window(desk.app, "Retornos")
+        desk.callbacks = self.reader.window(desk.accessible, "Retornos")
         return desk.callbacks
 
     def callback_table(self, name):
@@ -217,7 +221,7 @@ class CallbacksOffice(unittest.TestCase):
         # Concluded by the winner: gone from every pending list.
         self.select(winner, note)
         self.reader.press(self.desks[winner].callbacks, "Concluído…")
-        dialog = self.reader.window(self.desks[winner].app, "Concluir retorno")
+        dialog = self.reader.window(self.desks[winner].accessible, "Concluir retorno")
         self.reader.act(self.reader.find(dialog, role=self.reader.a.ROLE_RADIO_BUTTON, name="Falei com o cliente")[0],
                         ("press", "toggle", "click"))
         self.reader.press(dialog, "Concluir")
@@ -249,24 +253,32 @@ class CallbacksOffice(unittest.TestCase):
         self.desks["Bia"].stop()
         self.office.stop_station()
         self.office.stop_broker()
+        # Ana's desk and the page saw the broker go: what they show next came after it was back.
+        wait_for(lambda: not self.connected("Ana"), 10, "Ana's desk sees the broker gone")
+        wait_for(lambda: self.page.execute_script("return document.body.dataset.connection") != "connected", 10,
+                 "the page sees the broker gone")
         self.office.start_broker()
         self.office.start_station()
         wait_for(lambda: self.office.station_output().count("Broker: conectado") > connected, 20,
                  "the station connects again")
         self.start_desk("Bia")
         self.open_callbacks("Bia")
+        wait_for(lambda: self.connected("Ana"), 20, "Ana's desk connects again")
+        wait_for(lambda: self.page.execute_script(
+            "return document.body.dataset.connection === 'connected' && document.body.dataset.station === 'online'"),
+            20, "the page connects again and sees the station")
 
-        # The desk that was away and the one that stayed show the same list again, and so does the page.
+        # The desk that was away, the one that stayed and the page show the same list again.
         for name in ("Ana", "Bia"):
             wait_for(lambda: self.callbacks(name) == before[name], 20,
                      "%s's list back: %r" % (name, self.callbacks(name)), poll=0.2)
         wait_for(lambda: self.page_items() == page_before, 20, "the page's list back: %r" % self.page_items())
-        # And the station goes on applying requests: Bia gives it back, Ana sees it pending.
+        # And the station goes on applying requests: Bia gives it back, everyone sees it pending.
         self.select("Bia", "ligar depois do almoço")
         self.reader.press(self.desks["Bia"].callbacks, "Devolver")
         self.wait_row("Ana", "ligar depois do almoço", lambda row: row and row["Situação"] == "Pendente",
                       "given back")
-
+        wait_for(lambda: self.page_item("ligar depois do almoço")["state"] == "pending", 10, "given back in the page")
 
 def main():
     global BUILD_DIR

@@ -12,6 +12,7 @@ import re
 import shutil
 import signal
 import subprocess
+import warnings
 
 from office import STATION, wait_for
 
@@ -115,6 +116,10 @@ class Desktop:
                 raise RuntimeError("openbox ended at start: " + f.read()[-500:])
         os.environ.update(DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus)
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        # pyatspi calls the names libatspi keeps for older clients (set here, as a test runner
+        # sets its own filters when it starts).
+        warnings.filterwarnings("ignore", category=DeprecationWarning, module=r"pyatspi(\..*)?$")
+        warnings.filterwarnings("ignore", category=ImportWarning, message="DynamicImporter")
         import pyatspi
         return pyatspi
 
@@ -131,9 +136,10 @@ class Desktop:
 
     def activate(self, pid, title):
         """Brings the process's window of this title to the front, as a click on its title bar
-        would: the mouse and the keyboard reach the window in front."""
+        would: the mouse and the keyboard reach the window in front. (--all: the pid and the
+        name both; xdotool takes either by default.)"""
         pattern = "^" + re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", title) + "$"
-        subprocess.run([XDOTOOL, "search", "--sync", "--onlyvisible", "--pid", str(pid), "--name", pattern,
+        subprocess.run([XDOTOOL, "search", "--sync", "--all", "--onlyvisible", "--pid", str(pid), "--name", pattern,
                         "windowactivate", "--sync"], env=self.env(), capture_output=True, timeout=15)
 
     def screenshot(self, path):
