@@ -15,6 +15,7 @@
 #include "app/widgets/PhoneBookEditorHost.h"
 #include "app/widgets/PhoneBookPanel.h"
 #include "app/widgets/StatusPanels.h"
+#include "callbacks/CallbackItem.h"
 #include "calllog/widgets/CallListView.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
@@ -31,6 +32,13 @@
 #include <QCloseEvent>
 #include <QStatusBar>
 
+namespace {
+
+// The caller card lists at most this many callbacks of its number from the station's files.
+constexpr int MaxCardCallbacks = 20;
+
+} // namespace
+
 DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     : QMainWindow(parent)
     , m_state(state)
@@ -44,6 +52,9 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     m_timer5.setInterval(20);
     connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
     connectProgram();
+    // The station keeps done callbacks in its months' files; a desk has only what is published.
+    followCallbacks(m_state.callbacks(),
+        [this](const QString &number) { return m_state.callbacksOfNumber(number, MaxCardCallbacks); });
 }
 
 DuvCid::~DuvCid()
@@ -134,6 +145,8 @@ void DuvCid::Form_Load()
     m_tray = new MainTray(m_state.monitoring, *this);
     m_trayControl = m_tray->control();
     m_alerts->useTray(*m_tray);
+    if (m_callbacks)
+        m_callbacks->useTray(*m_trayControl);
     // 4. Configuration and the call list's layout, then SetupCallList: no rows, sorting off.
     SETUP();
     m_state.callList.clear();
@@ -155,8 +168,6 @@ void DuvCid::Form_Load()
     m_timer5.start();
     // 12. Serial port; after a failure the user may go straight to the settings.
     m_cidcfg->portOpened(m_state.openPort());
-    // The office's connection exists now, and with it the callback list of a station or desk.
-    followCallbacks(nullptr);
     // 13. Status bar.
     Rodape();
     // 14. Every start sets the device clock.
