@@ -29,6 +29,14 @@ return Array.from(document.querySelectorAll('#retornos #lista-retornos > li'), l
     note: li.querySelector('.anotacao').textContent, situation: li.querySelector('.situacao').textContent}));"""
 
 
+def until(condition, timeout, what):
+    """Waits for the condition; when time is up, says what `what()` sees then."""
+    try:
+        return wait_for(condition, timeout, "", poll=0.1)
+    except TimeoutError:
+        raise AssertionError("not in %.0f s: %s" % (timeout, what())) from None
+
+
 class CallbacksOffice(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -148,8 +156,8 @@ class CallbacksOffice(unittest.TestCase):
         return next((row for row in self.callbacks(name) if row["Anotação"] == note), None)
 
     def wait_row(self, name, note, test=lambda row: row is not None, what="the item"):
-        return wait_for(lambda: (lambda row: row if test(row) else None)(self.row_of(name, note)), 10,
-                        "%s in %s's Retornos: %r" % (what, name, self.row_of(name, note)), poll=0.1)
+        return until(lambda: (lambda row: row if test(row) else None)(self.row_of(name, note)), 10,
+                     lambda: "%s in %s's Retornos, now %r" % (what, name, self.row_of(name, note)))
 
     def select(self, name, note):
         """Clicks the item's row in the desk's Retornos window."""
@@ -160,6 +168,7 @@ class CallbacksOffice(unittest.TestCase):
         self.raise_desk(name, self.desks[name].callbacks)
         r.click(cell)
         wait_for(lambda: r.fresh(cell).getState().contains(r.a.STATE_SELECTED), 5, "the row selected")
+        self.assertEqual(self.callbacks(name)[index]["Anotação"], note, "the list stood still under the click")
 
     def notice(self, name):
         """The Retornos window's word about this desk's last request (its labels' texts)."""
@@ -211,11 +220,11 @@ class CallbacksOffice(unittest.TestCase):
         self.assertEqual(rows["Ana"]["Situação"], rows["Bia"]["Situação"])
         winner = TAKEN.match(rows["Ana"]["Situação"]).group(1)
         loser = "Bia" if winner == "Ana" else "Ana"
-        wait_for(lambda: "já está com " + winner in self.notice(loser), 10,
-                 "the loser told who has it: %r" % self.notice(loser))
+        until(lambda: "já está com " + winner in self.notice(loser), 10,
+              lambda: "the loser told who has it: %r" % self.notice(loser))
         self.assertFalse([t for t in self.notice(winner) if t.startswith("já está com")], self.notice(winner))
-        wait_for(lambda: self.page_item(note)["situation"] == rows["Ana"]["Situação"], 10,
-                 "the page shows the winner: %r" % self.page_item(note))
+        until(lambda: self.page_item(note)["situation"] == rows["Ana"]["Situação"], 10,
+              lambda: "the page shows the winner: %r" % self.page_item(note))
         self.assertEqual(self.page_item(note)["state"], "taken")
 
         # Concluded by the winner: gone from every pending list.
@@ -270,9 +279,10 @@ class CallbacksOffice(unittest.TestCase):
 
         # The desk that was away, the one that stayed and the page show the same list again.
         for name in ("Ana", "Bia"):
-            wait_for(lambda: self.callbacks(name) == before[name], 20,
-                     "%s's list back: %r" % (name, self.callbacks(name)), poll=0.2)
-        wait_for(lambda: self.page_items() == page_before, 20, "the page's list back: %r" % self.page_items())
+            until(lambda: self.callbacks(name) == before[name], 20,
+                  lambda: "%s's list back: %r, was %r" % (name, self.callbacks(name), before[name]))
+        until(lambda: self.page_items() == page_before, 20,
+              lambda: "the page's list back: %r, was %r" % (self.page_items(), page_before))
         # And the station goes on applying requests: Bia gives it back, everyone sees it pending.
         self.select("Bia", "ligar depois do almoço")
         self.reader.press(self.desks["Bia"].callbacks, "Devolver")
