@@ -7,6 +7,7 @@ with its own settings (the Desk role, its desk name, the office's broker).
 The accessibility side is pyatspi (python3-pyatspi). It must be imported only after the desktop
 is up (it reads the session bus's address once): `Desktop.start()` does that and hands it back."""
 import ctypes
+import importlib.util
 import os
 import re
 import shutil
@@ -32,11 +33,12 @@ def missing_components():
     """What this machine lacks to run desks on a private desktop with the accessibility bus."""
     missing = [p for p in (XVFB, OPENBOX, XPROP, XDOTOOL, DBUS_DAEMON, BUS_LAUNCHER,
                                              REGISTRY) if not os.access(p, os.X_OK)]
+    # Looked up, not imported: pyatspi takes the session's buses as they are when it is imported.
     try:
         import gi
         gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi  # noqa: F401
-        import pyatspi  # noqa: F401
+        if importlib.util.find_spec("pyatspi") is None:
+            raise ImportError("pyatspi")
     except (ImportError, ValueError):
         missing.append("python3-pyatspi")
     return missing
@@ -83,7 +85,7 @@ class Desktop:
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
         env.pop("AT_SPI_BUS_ADDRESS", None)
         env.update(extra or {})
-        return env
+        return {k: v for k, v in env.items() if v is not None}
 
     def start(self):
         """Starts the desktop and returns pyatspi, connected to its accessibility bus."""
@@ -94,15 +96,18 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number.decode()
+        # The bus starts what a client asks for by name (the session's own accessibility launcher
+        # among them) with its environment: this desktop's.
         bus = self._spawn([DBUS_DAEMON, "--session", "--nofork", "--print-address=1",
-                           "--address=unix:dir=" + self.dir], stdout=subprocess.PIPE)
+                           "--address=unix:dir=" + self.dir], env=self.env(), stdout=subprocess.PIPE)
         self.bus = bus.stdout.readline().decode().strip()
         if not self.bus:
             raise RuntimeError("the session bus did not start")
         # The launcher owns org.a11y.Bus on the session bus and starts the accessibility bus with
         # its registry; Qt and pyatspi both ask it for that bus's address.
         self._spawn([BUS_LAUNCHER, "--launch-immediately"], env=self.env())
-        wait_for(self.a11y_address, 10, "the accessibility bus is up", poll=0.1)
+        # Asked for the address before the launcher holds its name, the bus would start another.
+        wait_for(self._launcher_up, 10, "the accessibility bus is up", poll=0.05)
         # openbox is ready once it holds the window manager's check window. One that ended while
         # starting (seen on a loaded machine) is started again.
         for attempt in range(3):
@@ -122,6 +127,12 @@ class Desktop:
         warnings.filterwarnings("ignore", category=ImportWarning, message="DynamicImporter")
         import pyatspi
         return pyatspi
+
+    def _launcher_up(self):
+        out = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+                             env=self.env(), capture_output=True, text=True, timeout=5)
+        return "true" in out.stdout and self.a11y_address()
 
     def a11y_address(self):
         out = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
@@ -212,6 +223,7 @@ class Reader:
         from gi.repository import Atspi, Gio, GLib
         self.Atspi = Atspi
         self.GLib = GLib
+        self.desktop = desktop
         self.context = GLib.MainContext.default()
         # Actions are sent on a connection of our own and not awaited: an action that opens a
         # modal dialog answers only once the dialog is closed.
@@ -421,7 +433,9 @@ class Reader:
         box = self.fresh(node).queryComponent().getExtents(self.a.DESKTOP_COORDS)
         if box.width <= 0 or box.height <= 0:
             raise RuntimeError("%s \"%s\" is not on the screen" % (node.getRoleName(), node.name))
-        self.Atspi.generate_mouse_event(box.x + box.width // 2, box.y + box.height // 2, "b%dc" % button)
+        # xdotool, on this desktop's display by its environment.
+        subprocess.run([XDOTOOL, "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                        "click", str(button)], env=self.desktop.env(), check=True, capture_output=True, timeout=10)
 
     def showing(self, node):
         try:
