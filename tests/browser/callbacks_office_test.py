@@ -249,6 +249,14 @@ class CallbacksOffice(unittest.TestCase):
         for name in ("Ana", "Bia"):
             self.wait_row(name, "antes de reiniciar")
             self.wait_row(name, "ligar depois do almoço")
+        # The number of a pending item calls again: the item says so everywhere.
+        self.make_call("call 5 2199998888 1")
+        again = re.compile(r"^Pendente · ligou de novo às \d\d:\d\d$")
+        for name in ("Ana", "Bia"):
+            self.wait_row(name, "antes de reiniciar", lambda row: row and again.match(row["Situação"]),
+                          "called again")
+        until(lambda: again.match(self.page_item("antes de reiniciar")["situation"]), 10,
+              lambda: "called again in the page: %r" % self.page_item("antes de reiniciar"))
         self.select("Bia", "ligar depois do almoço")
         self.reader.press(self.desks["Bia"].callbacks, "Vou retornar")
         self.wait_row("Ana", "ligar depois do almoço",
@@ -288,7 +296,8 @@ class CallbacksOffice(unittest.TestCase):
         self.reader.press(self.desks["Bia"].callbacks, "Devolver")
         self.wait_row("Ana", "ligar depois do almoço", lambda row: row and row["Situação"] == "Pendente",
                       "given back")
-        wait_for(lambda: self.page_item("ligar depois do almoço")["state"] == "pending", 10, "given back in the page")
+        wait_for(lambda: self.page_item("ligar depois do almoço")["state"] == "pending", 10,
+                 "given back in the page")
 
 def main():
     global BUILD_DIR
