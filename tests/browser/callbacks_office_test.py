@@ -223,6 +223,9 @@ class CallbacksOffice(unittest.TestCase):
         until(lambda: "já está com " + winner in self.notice(loser), 10,
               lambda: "the loser told who has it: %r" % self.notice(loser))
         self.assertFalse([t for t in self.notice(winner) if t.startswith("já está com")], self.notice(winner))
+        # Both requests reached the station: it refused the second itself.
+        until(lambda: "recusado (conflito)" in self.office.station_output(), 10,
+              lambda: "the station's refusal in its log: %s" % self.office.station_output()[-500:])
         until(lambda: self.page_item(note)["situation"] == rows["Ana"]["Situação"], 10,
               lambda: "the page shows the winner: %r" % self.page_item(note))
         self.assertEqual(self.page_item(note)["state"], "taken")

@@ -31,8 +31,8 @@ DESK_NAME_KEY = "NomeMesa"
 
 def missing_components():
     """What this machine lacks to run desks on a private desktop with the accessibility bus."""
-    missing = [p for p in (XVFB, OPENBOX, XPROP, XDOTOOL, DBUS_DAEMON, BUS_LAUNCHER,
-                                             REGISTRY) if not os.access(p, os.X_OK)]
+    missing = [p for p in (XVFB, OPENBOX, XPROP, XDOTOOL, DBUS_DAEMON, BUS_LAUNCHER, REGISTRY)
+               if not os.access(p, os.X_OK)]
     # Looked up, not imported: pyatspi takes the session's buses as they are when it is imported.
     try:
         import gi
