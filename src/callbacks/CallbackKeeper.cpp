@@ -66,10 +66,11 @@ void CallbackKeeper::startPublishing()
     // The broker may have come back without its retained store: the whole list again.
     for (const CallbackItem &item : m_book.items())
         publishItem(item);
-    const QStringList old = m_book.archiveOld();
-    for (const QString &id : old)
+    for (const QString &id : m_book.archiveOld())
         m_cleared.insert(id);
+    // Handed to the connection, which keeps them until the broker has them.
     clearItems(QStringList(m_cleared.cbegin(), m_cleared.cend()));
+    m_cleared.clear();
     if (!m_archive.isActive())
         m_archive.start();
     if (!m_queue.empty())
@@ -121,7 +122,6 @@ void CallbackKeeper::handle(const CallbackBook::Outcome &out)
         logRefusal(out);
         Q_EMIT refusalsChanged(refusedTotal());
     }
-    Q_EMIT applied(out);
 }
 
 void CallbackKeeper::callArrived(const QString &number, const QDateTime &when)
@@ -135,10 +135,11 @@ void CallbackKeeper::callArrived(const QString &number, const QDateTime &when)
 void CallbackKeeper::archiveNow()
 {
     const QStringList old = m_book.archiveOld();
-    for (const QString &id : old)
-        m_cleared.insert(id);
     if (m_publishing)
         clearItems(old);
+    else
+        for (const QString &id : old)
+            m_cleared.insert(id);
 }
 
 void CallbackKeeper::publishItem(const CallbackItem &item)

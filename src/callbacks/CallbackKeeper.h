@@ -94,8 +94,6 @@ Q_SIGNALS:
     void refusalLogged(const QString &text);
     // The counts changed.
     void refusalsChanged(int total);
-    // A request was applied or refused (a test, the benchmark).
-    void applied(const CallbackBook::Outcome &outcome);
 
 private:
     struct Waiting {
@@ -118,7 +116,7 @@ private:
     bool m_publishing = false;
     // Another station keeps the list: its requests are not this one's to hold.
     bool m_dropping = false;
-    // Ids archived in this run: cleared again at each connection, in case the broker kept them.
+    // Ids archived while not publishing, whose states the next start of publishing clears.
     QSet<QString> m_cleared;
     int m_overflow = 0;
     std::array<QDateTime, CallbackBook::RefusalKinds> m_lastLog {};

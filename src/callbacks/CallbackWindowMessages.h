@@ -40,7 +40,7 @@ inline const QString MarkEntry = QStringLiteral("Marcar para retornar…");
 inline const QString MarkTitle = QStringLiteral("Marcar para retornar");
 inline const QString MarkButton = QStringLiteral("Marcar");
 inline const QString OptionalNoteName = QStringLiteral("Anotação (opcional)");
-// %1 the number (formatted), %2 the name or "-".
+// %1 the number (formatted), %2 the name or "-", %3 the call's dd/MM hh:mm.
 inline const QString MarkCall = QStringLiteral("Chamada de %1 (%2), %3");
 
 // "Novo recado".
@@ -55,9 +55,7 @@ inline const QString StatusCount = QStringLiteral("Retornos: %1");
 inline const QString StatusTip = QStringLiteral("Retornos pendentes ou em andamento na lista do escritório");
 inline const QString TrayLine = QStringLiteral("%1 retornos pendentes");
 
-// The caller card's callbacks of the number. %1 who, %2 dd/MM, %3 hh:mm.
-inline const QString CardTitle = QStringLiteral("Retornos");
-inline const QString CardNone = QStringLiteral("Nenhum retorno deste número.");
+// The caller card's line for each callback of the number. %1 who, %2 dd/MM, %3 hh:mm.
 inline const QString CardPending = QStringLiteral("pendente desde %2 %3, pedido por %1");
 inline const QString CardTaken = QStringLiteral("retornando — %1, desde %3 (pedido em %2)");
 // %1 who, %2 dd/MM, %3 the result ("não atendeu") or the note.

@@ -223,6 +223,9 @@ bool MqttClient::connectToBroker(const MqttSettings &settings)
     mosquitto *mosq = worker->mosq;
     const bool v5 = settings.protocol == MqttSettings::Protocol::V5;
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, v5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
+    // Small messages answered by small messages (a request, its acknowledgement, the new state):
+    // Nagle's algorithm would hold each behind the last one's delayed acknowledgement.
+    mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
     // Our own thread runs the loop: publish() from this thread only queues and wakes it.
     mosquitto_threaded_set(mosq, true);
     mosquitto_connect_callback_set(mosq, &Worker::onConnect);

@@ -56,6 +56,11 @@ QString OfficeSettings::deskDisplayName() const
 {
     const QString typed = deskName.trimmed();
     QString name = typed.isEmpty() ? QSysInfo::machineHostName() : typed;
+    // A hand-written store may hold a line break: the station refuses names with one.
+    for (QChar &c : name)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    name = name.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("mesa");
     // The longest name a request may carry.

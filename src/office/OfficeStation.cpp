@@ -108,6 +108,7 @@ QString OfficeStation::name() const
 
 bool OfficeStation::deliver(const CallEvent &call)
 {
+    m_lastEventId.clear(); // a call that is not kept has no id
     CallMessage message;
     message.station = m_topics.station();
     message.installation = m_settings.installation;

@@ -62,7 +62,8 @@ public:
     static constexpr int DetailsIntervalMs = 250; // per desk
 
     QString name() const override;
-    // The office's id of the call delivered last, for what the call list offers on that call.
+    // The office's id of the call delivered last (empty when it could not be kept), for what the
+    // call list offers on that call.
     QString lastEventId() const { return m_lastEventId; }
     bool deliver(const CallEvent &call) override;
     QString errorString() const override { return m_error; }

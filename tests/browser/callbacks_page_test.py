@@ -293,7 +293,7 @@ class CallbacksPage(unittest.TestCase):
         self.click("Bia", shown["id"], "Marcar como lido")
         wait_for(lambda: message("Bia") is None, 10, "read, gone")
 
-    def test_the_list_is_the_same_after_the_station_restarts(self):
+    def test_the_list_is_the_same_after_the_station_and_the_broker_restart(self):
         first = self.make_call("call 1 1133334444 1")
         second = self.make_call("call 2 5550101 1")
         self.mark("Ana", first["event_id"], "antes de reiniciar")
@@ -321,11 +321,25 @@ class CallbacksPage(unittest.TestCase):
         time.sleep(0.3)
         self.assertEqual([(i["id"], i["situation"], i["note"]) for i in self.items("Bia")],
                          [(i["id"], i["situation"], i["note"]) for i in before["Bia"]])
+        # The broker restarted with nothing kept: the station publishes the list again, and the
+        # pages, connected again, show it as it was.
+        shown = lambda name: [(i["id"], i["situation"], i["note"]) for i in self.items(name)]  # noqa: E731
+        kept = {name: shown(name) for name in ("Ana", "Bia")}
+        body = lambda name, what: self.pages[name].execute_script("return document.body.dataset." + what)  # noqa: E731
+        self.office.stop_broker()
+        for name in ("Ana", "Bia"):
+            wait_for(lambda: body(name, "connection") == "lost", 15, "the broker lost in " + name)
+        self.office.start_broker()
+        for name in ("Ana", "Bia"):
+            wait_for(lambda: body(name, "connection") == "connected" and body(name, "station") == "online", 20,
+                     "%s's page back" % name)
+            wait_for(lambda: shown(name) == kept[name], 20, "the list in %s's page after the broker: %r"
+                     % (name, shown(name)))
         # And the station goes on applying requests.
         first_item = self.item_of("Ana", first["event_id"])
         self.click("Ana", first_item["id"], "Vou retornar")
         wait_for(lambda: self.item_of("Bia", first["event_id"])["situation"].startswith("Retornando — Ana, "), 10,
-                 "taken after the restart")
+                 "taken after the restarts")
 
 
 def main():

@@ -341,6 +341,13 @@ TEST_F(CallbackKeeperTest, CallsGoOutInOrderAndWholeThroughAFloodOfRequests)
         });
     listener->subscribe(topics.calls(), 1);
     auto flooder = clientOf(broker.port(), AnaId);
+    QStringList reasons;
+    QObject::connect(flooder.get(), &MqttClient::messageReceived, flooder.get(),
+        [&reasons](const QString &, const QByteArray &payload, bool) {
+            reasons.append(
+                QJsonDocument::fromJson(payload).object().value(QStringLiteral("reason")).toString());
+        });
+    flooder->subscribe(topics.callbackAnswer(AnaId), 1);
     ASSERT_TRUE(waitFor([&] {
         return listener->state() == MqttClient::State::Connected
             && flooder->state() == MqttClient::State::Connected;
@@ -380,6 +387,13 @@ TEST_F(CallbackKeeperTest, CallsGoOutInOrderAndWholeThroughAFloodOfRequests)
     EXPECT_EQ(keeper.book().items().size(), CallbackBook::MaxPerDeskPerSecond) << "the clock never moved";
     EXPECT_EQ(keeper.refused(Refusal::Flood), Requests - CallbackBook::MaxPerDeskPerSecond);
     EXPECT_EQ(logged.size(), 1) << "one log line a minute for a kind: " << logged.join(u'\n').toStdString();
+    // The five applied are answered, and the flood once in its second.
+    const QStringList expected {
+        QString(), QString(), QString(), QString(), QString(), CallbackMessages::Flood};
+    ASSERT_TRUE(waitFor([&] { return reasons.size() >= expected.size(); }));
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reasons, expected);
 }
 
 TEST_F(CallbackKeeperTest, ArchivedItemsLeaveEveryBoardAndStayInTheNumbersHistory)

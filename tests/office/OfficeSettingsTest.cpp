@@ -102,6 +102,8 @@ TEST(OfficeSettings, DeskNameFallsBackToTheComputersNameAndKeepDaysOutOfRangeToT
         {"NomeMesa=Ana\nRetornosDias=abc\n", QStringLiteral("Ana"), OfficeSettings::DefaultCallbackKeepDays},
         {"NomeMesa=\" Bia \"\nRetornosDias=3651\n", QStringLiteral("Bia"),
             OfficeSettings::DefaultCallbackKeepDays},
+        {"NomeMesa=\"Ana\\tCaixa\\n\"\n", QStringLiteral("Ana Caixa"),
+            OfficeSettings::DefaultCallbackKeepDays},
         {"RetornosDias=1\n", {}, 1},
         {"RetornosDias=3650\n", {}, 3650},
     };

@@ -4,8 +4,10 @@
 #include "e2e/E2eHarness.h"
 
 #include "app/SingleInstance.h"
+#include "mqtt/MqttClient.h"
 #include "office/CallJournal.h"
 #include "office/OfficeDesk.h"
+#include "office/OfficeTopics.h"
 #include "office/Outbox.h"
 #include "support/MosquittoBroker.h"
 #include "support/TempAppDir.h"
@@ -318,6 +320,50 @@ TEST(StationService, AQuestionGetsTheSafeAnswerAndADeviceThatComesLaterIsUsed)
     EXPECT_TRUE(h.readAppFile(h.dailyLogName()).startsWith("\"E\",\"3\",\"\",\"\",\"5550101\","));
     ASSERT_TRUE(service.terminate());
     EXPECT_EQ(service.process().exitCode(), 0);
+}
+
+TEST(StationService, LogsCallbackRefusalsOnceAMinuteAndTheirCountsAtTheEnd)
+{
+    ASSERT_TRUE(QFile::exists(ServiceProgram)) << "build the duvcid-estacao target first";
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    E2eHarness h;
+    ASSERT_TRUE(h.startSimulator());
+    h.writePortStore(h.ttyLink());
+    h.writeOfficeStore(officeSettings(OfficeSettings::Role::Station, broker.port()));
+    ServiceProcess service;
+    ASSERT_TRUE(service.start(h, h.appEnvironment()));
+    ASSERT_TRUE(E2eHarness::waitFor(
+        [&] { return service.out().contains(QStringLiteral("Broker: conectado")); }, 10000))
+        << service.out().toStdString();
+
+    const QString desk = QStringLiteral("duvcid-mesa-0123456789");
+    MqttClient raw;
+    MqttSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = broker.port();
+    settings.clientId = desk;
+    raw.connectToBroker(settings);
+    ASSERT_TRUE(E2eHarness::waitFor([&] { return raw.state() == MqttClient::State::Connected; }, 10000));
+    const OfficeTopics topics(QString(), QStringLiteral("Recepcao"));
+    for (int i = 0; i < 3; ++i)
+        raw.publish(topics.callbackRequest(desk), "{\"v\":1,", 1, false);
+    raw.publish(topics.callbackRequest(desk),
+        R"({"v":1,"op":"take","desk":"duvcid-mesa-0123456789","desk_name":"Bia","item":"0badcafe-1"})", 1,
+        false);
+    const QString malformed = QStringLiteral(
+        "Retornos: pedido recusado (malformado) da mesa duvcid-mesa-0123456789: pedido não é JSON válido — 1 "
+        "desse tipo até agora\n");
+    ASSERT_TRUE(E2eHarness::waitFor(
+        [&] { return service.out().contains(QStringLiteral("(item desconhecido)")); }, 10000))
+        << service.out().toStdString();
+    EXPECT_TRUE(service.out().contains(malformed)) << service.out().toStdString();
+    EXPECT_EQ(service.out().count(QStringLiteral("(malformado)")), 1) << "once a minute for a kind";
+
+    ASSERT_TRUE(service.terminate());
+    EXPECT_TRUE(service.out().contains(
+        QStringLiteral("Retornos: pedidos recusados nesta execução: malformado: 3, item desconhecido: 1\n")))
+        << service.out().toStdString();
 }
 
 TEST(StationService, OneCopyPerProgramFolderAndUsageErrors)

@@ -255,7 +255,6 @@
     listCall(call);
   }
 
-
   // --- the callback list ----------------------------------------------------------------
 
   function cleanDeskName(name) {
@@ -810,6 +809,10 @@
       $("entrar").hidden = true;
       $("mesa").hidden = false;
       $("erro-entrar").textContent = "";
+      // The broker sends every item's state again on subscribing; an item cleared while this page
+      // was away would otherwise stay on it.
+      items.clear();
+      drawItems();
       sessionStorage.setItem(SessionKey, JSON.stringify({ user, password, station, desk, clientId }));
       // The name people see, once typed, stays for this browser; the login does not.
       if (desk) localStorage.setItem(DeskNameKey, desk);

@@ -51,6 +51,10 @@ CallbacksWiring::CallbacksWiring(
     m_panel->setObjectName(QStringLiteral("RetornosPanel"));
     m_panel->setToolTip(Msg::StatusTip);
     m_panel->setFrameShape(QFrame::StyledPanel);
+    // Made at once and kept: its notice follows this desk's requests from anywhere, the marks
+    // too, before anyone opens it.
+    m_window = new RetornosWindow(m_board, &window);
+    WindowPlacement::attach(m_window, &window, QStringLiteral("Retornos"));
     followBoard();
     countChanged();
 }
@@ -167,12 +171,6 @@ RetornosWindow *CallbacksWiring::window() const
 
 RetornosWindow *CallbacksWiring::openWindow()
 {
-    if (!m_window) {
-        m_window = new RetornosWindow(m_board, &m_parent);
-        if (m_format)
-            m_window->setNumberFormat(m_format);
-        WindowPlacement::attach(m_window, &m_parent, QStringLiteral("Retornos"));
-    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -213,6 +211,8 @@ MarkCallbackDialog *CallbacksWiring::markCall(const CallbackItem::Call &call)
         m_marking = true;
         m_lastMark = m_board.mark(call, dialog->note());
         m_marking = false;
+        if (m_window)
+            m_window->followRequest(m_lastMark);
     });
     m_markDialog->open();
     return m_markDialog;

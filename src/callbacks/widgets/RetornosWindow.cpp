@@ -58,6 +58,8 @@ RetornosWindow::RetornosWindow(CallbackBoard &board, QWidget *parent)
     // The station's reasons name desks and echo what people typed: never markup.
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setWordWrap(true);
+    // One line kept for it, so the list does not jump when a notice comes and goes.
+    m_notice->setMinimumHeight(m_notice->fontMetrics().lineSpacing());
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {m_take, m_conclude, m_giveBack, m_markRead})
@@ -141,7 +143,7 @@ void RetornosWindow::followSelection()
         item && item->kind == CallbackItem::Kind::Message && item->state == CallbackItem::State::Pending);
 }
 
-void RetornosWindow::sent(const QString &requestId)
+void RetornosWindow::followRequest(const QString &requestId)
 {
     m_lastRequest = requestId;
     // Without an id the board said why through requestFailed, already on the label.
@@ -152,7 +154,7 @@ void RetornosWindow::sent(const QString &requestId)
 void RetornosWindow::takeSelected()
 {
     if (m_take->isEnabled())
-        sent(m_board.take(selectedId()));
+        followRequest(m_board.take(selectedId()));
 }
 
 ConcludeCallbackDialog *RetornosWindow::concludeSelected()
@@ -164,7 +166,7 @@ ConcludeCallbackDialog *RetornosWindow::concludeSelected()
     m_concludeDialog = new ConcludeCallbackDialog(this);
     m_concludeDialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_concludeDialog, &QDialog::accepted, this, [this, id, dialog = m_concludeDialog.data()] {
-        sent(m_board.done(id, dialog->result(), dialog->note()));
+        followRequest(m_board.done(id, dialog->result(), dialog->note()));
     });
     m_concludeDialog->open();
     return m_concludeDialog;
@@ -173,13 +175,13 @@ ConcludeCallbackDialog *RetornosWindow::concludeSelected()
 void RetornosWindow::giveBackSelected()
 {
     if (m_giveBack->isEnabled())
-        sent(m_board.giveBack(selectedId()));
+        followRequest(m_board.giveBack(selectedId()));
 }
 
 void RetornosWindow::markSelectedRead()
 {
     if (m_markRead->isEnabled())
-        sent(m_board.markRead(selectedId()));
+        followRequest(m_board.markRead(selectedId()));
 }
 
 NewMessageDialog *RetornosWindow::newMessage()
@@ -195,7 +197,7 @@ NewMessageDialog *RetornosWindow::newMessage()
     m_messageDialog = new NewMessageDialog(desks, this);
     m_messageDialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_messageDialog, &QDialog::accepted, this, [this, dialog = m_messageDialog.data()] {
-        sent(m_board.sendMessage(dialog->to(), dialog->toName(), dialog->text()));
+        followRequest(m_board.sendMessage(dialog->to(), dialog->toName(), dialog->text()));
     });
     m_messageDialog->open();
     return m_messageDialog;

@@ -40,6 +40,10 @@ public:
     void giveBackSelected();
     void markSelectedRead();
     NewMessageDialog *newMessage();
+    // A request of this desk sent from elsewhere (a call marked from the call list or a caller
+    // card): its answer shows here like those of the buttons. An empty id: it could not be sent,
+    // and requestFailed already said why.
+    void followRequest(const QString &requestId);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,9 +51,6 @@ protected:
 private:
     void refresh();
     void followSelection();
-    // A request handed to the connection waits for the station's answer; one that could not be
-    // sent says why at once.
-    void sent(const QString &requestId);
 
     CallbackBoard &m_board;
     CallbackListModel m_model;

@@ -7,6 +7,7 @@
 #include "app/widgets/CallbacksWiring.h"
 #include "app/widgets/TrayControl.h"
 #include "callbacks/widgets/CallbackDialogs.h"
+#include "callbacks/widgets/RetornosWindow.h"
 #include "calllog/CallEvent.h"
 #include "calllog/CallListModel.h"
 #include "calllog/widgets/CallRowMenu.h"
@@ -14,6 +15,7 @@
 #include "history/HistoryIndex.h"
 #include "history/widgets/StatisticsWindow.h"
 #include "notify/DesktopNotifier.h"
+#include "notify/NotificationSession.h"
 #include "notify/NotifySettings.h"
 #include "notify/widgets/CallerCard.h"
 #include "notify/widgets/CallerCards.h"
@@ -25,7 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +45,48 @@ using State = CallbackItem::State;
 namespace {
 
 const QDateTime Now = at(5, 15, 0);
+
+template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The summary and body the notification daemon (dunst) was given for notification id, from its
+// history once the notification is closed; empty until it is there.
+QPair<QString, QString> shownByDaemon(NotificationSession &session, uint id)
+{
+    const auto call = [&session](const QString &method) {
+        const QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.dunstproject.cmd0"),
+            method);
+        return session.bus().call(m, QDBus::Block, 5000);
+    };
+    call(QStringLiteral("NotificationCloseAll"));
+    const QDBusMessage history = call(QStringLiteral("NotificationListHistory"));
+    if (history.type() == QDBusMessage::ErrorMessage || history.arguments().isEmpty())
+        return {};
+    const QDBusArgument list = history.arguments().first().value<QDBusArgument>();
+    QPair<QString, QString> shown;
+    list.beginArray();
+    while (!list.atEnd()) {
+        QVariantMap entry;
+        list >> entry;
+        const auto value = [&entry](const char *key) {
+            const QVariant v = entry.value(QString::fromLatin1(key));
+            return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+        };
+        if (value("id").toUInt() == id)
+            shown = {value("summary").toString(), value("body").toString()};
+    }
+    list.endArray();
+    return shown;
+}
 
 class CallbacksWiringTest : public ::testing::Test
 {
@@ -138,6 +185,8 @@ TEST_F(CallbacksWiringTest, ACallRowIsMarkedWithItsStationEventIdNumberNameAndTi
         QStringLiteral("esta chamada já está na lista de retornos"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices.at(0).at(0).toString(), QStringLiteral("esta chamada já está na lista de retornos"));
+    // The Retornos window's notice says it too, though the window was never opened.
+    EXPECT_EQ(wiring.window()->notice()->text(), QStringLiteral("esta chamada já está na lista de retornos"));
 }
 
 TEST_F(CallbacksWiringTest, TheCountOnTheStatusBarAndInTheTrayTipIsPendingAndTakenCallbacks)
@@ -277,4 +326,23 @@ TEST_F(CallbacksWiringTest, StatisticsGetRetornosPerDayOfThePeriod)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("1 h 30 min"))) << text.toStdString();
+}
+
+TEST_F(CallbacksWiringTest, AMessagesNotificationReachesTheDaemonWithItsTextEscaped)
+{
+    NotificationSession session;
+    DESKTOP_REQUIRED(session.ready(), session.why());
+    NotifySettings settings;
+    DesktopNotifier notifier(settings, session.bus());
+    wiring.useNotifier(&notifier);
+    QList<uint> shown;
+    QObject::connect(&notifier, &DesktopNotifier::shown, [&](uint id) { shown << id; });
+
+    f.publish(BoardFixture::message(1, Bia, {}, QStringLiteral("<b>Ligar</b> para a Padaria & cia")));
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
+    QPair<QString, QString> entry;
+    ASSERT_TRUE(waitFor([&] { return !(entry = shownByDaemon(session, shown.first())).first.isEmpty(); }));
+    EXPECT_EQ(entry.first, QStringLiteral("Recado de Bia"));
+    EXPECT_EQ(entry.second, QStringLiteral("&lt;b&gt;Ligar&lt;/b&gt; para a Padaria &amp; cia"));
+    EXPECT_EQ(shown.size(), 1);
 }
