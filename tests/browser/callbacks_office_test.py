@@ -9,6 +9,7 @@ accessibility bus or pyatspi) it exits 77 (skipped), or fails when CI is set."""
 import argparse
 import os
 import re
+import signal
 import sys
 import unittest
 
@@ -208,13 +209,19 @@ class CallbacksOffice(unittest.TestCase):
         self.assertEqual((shown["state"], shown["situation"], shown["name"]),
                          ("pending", "Pendente", "Padaria Pão Quente"))
 
-        # Taken at both desks at once: the station lets one have it, and both show who.
+        # Taken at both desks at once: the station, held still meanwhile, finds both requests
+        # waiting; it lets one have it, and both show who.
         for name in ("Ana", "Bia"):
             self.select(name, note)
-        buttons = {name: self.reader.find(self.desks[name].callbacks, role=self.reader.a.ROLE_PUSH_BUTTON,
-                                          name="Vou retornar")[0] for name in ("Ana", "Bia")}
-        for name in ("Ana", "Bia"):
-            self.reader.act(buttons[name])
+        self.office.station.send_signal(signal.SIGSTOP)
+        try:
+            for name in ("Ana", "Bia"):
+                self.reader.press(self.desks[name].callbacks, "Vou retornar")
+            for name in ("Ana", "Bia"):
+                until(lambda: "Pedido enviado." in self.notice(name), 10,
+                      lambda: "%s's request on its way: %r" % (name, self.notice(name)))
+        finally:
+            self.office.station.send_signal(signal.SIGCONT)
         rows = {name: self.wait_row(name, note, lambda row: row and TAKEN.match(row["Situação"]), "taken")
                 for name in ("Ana", "Bia")}
         self.assertEqual(rows["Ana"]["Situação"], rows["Bia"]["Situação"])
@@ -222,10 +229,8 @@ class CallbacksOffice(unittest.TestCase):
         loser = "Bia" if winner == "Ana" else "Ana"
         until(lambda: "já está com " + winner in self.notice(loser), 10,
               lambda: "the loser told who has it: %r" % self.notice(loser))
-        self.assertFalse([t for t in self.notice(winner) if t.startswith("já está com")], self.notice(winner))
-        # Both requests reached the station: it refused the second itself.
-        until(lambda: "recusado (conflito)" in self.office.station_output(), 10,
-              lambda: "the station's refusal in its log: %s" % self.office.station_output()[-500:])
+        until(lambda: not self.notice(winner), 10, lambda: "the winner's notice cleared: %r" % self.notice(winner))
+        self.assertIn("recusado (conflito)", self.office.station_output(), "the station refused one itself")
         until(lambda: self.page_item(note)["situation"] == rows["Ana"]["Situação"], 10,
               lambda: "the page shows the winner: %r" % self.page_item(note))
         self.assertEqual(self.page_item(note)["state"], "taken")
@@ -262,8 +267,9 @@ class CallbacksOffice(unittest.TestCase):
               lambda: "called again in the page: %r" % self.page_item("antes de reiniciar"))
         self.select("Bia", "ligar depois do almoço")
         self.reader.press(self.desks["Bia"].callbacks, "Vou retornar")
-        self.wait_row("Ana", "ligar depois do almoço",
-                      lambda row: row and row["Situação"].startswith("Retornando — Bia"), "taken by Bia")
+        for name in ("Ana", "Bia"):
+            self.wait_row(name, "ligar depois do almoço",
+                          lambda row: row and row["Situação"].startswith("Retornando — Bia"), "taken by Bia")
         wait_for(lambda: self.page_item("ligar depois do almoço")["state"] == "taken", 10, "taken in the page")
         before = {name: self.callbacks(name) for name in ("Ana", "Bia")}
         self.assertEqual(before["Ana"], before["Bia"])
