@@ -1,6 +1,9 @@
 // The callback list over a real broker: the station keeps it, desks' boards ask and show. One
-// list at every board through races, restarts of each part, refusals, floods and archiving.
+// list at every board through races, restarts of each part, refusals, floods and archiving; and
+// the history of a number, from the list and the months' files.
 #include "callbacks/CallbackKeeper.h"
+#include "CallbackFixtures.h"
+
 #include "callbacks/CallbackBoard.h"
 #include "callbacks/CallbackMessages.h"
 #include "common/Clock.h"
@@ -457,4 +460,43 @@ TEST_F(CallbackKeeperTest, ArchivedItemsLeaveEveryBoardAndStayInTheNumbersHistor
     const auto details = CallerDetailsAnswer::decode(answers.first());
     ASSERT_TRUE(details);
     EXPECT_EQ(listOf(details->callbacks), listOf(history));
+}
+
+TEST(CallbackBookHistory, ANumbersCallbacksComeFromTheListAndTheMonthsFilesOnceEachLastAskedFirst)
+{
+    using namespace CallbackFixtures;
+    QTemporaryDir dir;
+    FixedClock clock(at(1, 9, 0));
+    CallbackBook book(dir.path(), clock, {30, 256});
+    ASSERT_TRUE(book.load());
+    auto apply = [&](const QString &desk, const QByteArray &payload) {
+        clock.advanceSecs(60);
+        const CallbackBook::Outcome out = book.apply(desk, payload);
+        EXPECT_TRUE(out.ok) << out.reason.toStdString();
+        return out.item;
+    };
+    const CallbackItem first = apply(Ana, mark(Ana, "1133334444", 1));
+    apply(Bia, done(Bia, first.id, CallbackItem::Result::NoAnswer));
+    apply(Ana, message(Ana, {}, QStringLiteral("1133334444")));
+    apply(Ana, mark(Ana, "1155556666", 2));
+    clock.set(at(20, 9, 0));
+    const CallbackItem second = apply(Bia, mark(Bia, "(11) 3333-4444", 3));
+    apply(Bia, done(Bia, second.id));
+    const CallbackItem third = apply(Caio, mark(Caio, "11 3333 4444", 4));
+
+    // The first moves to December's file; the second was copied there by a move cut short and
+    // is still in the list: each comes once.
+    clock.set(at(1, 9, 0).addDays(31));
+    ASSERT_EQ(book.archiveOld(), QStringList {first.id});
+    ASSERT_TRUE(CallbackFile(dir.path()).archive({*book.item(second.id)}));
+
+    const QList<CallbackItem> history = book.itemsOfNumber(QStringLiteral("1133334444"));
+    QStringList ids;
+    for (const CallbackItem &item : history)
+        ids << item.id;
+    EXPECT_EQ(ids, QStringList({third.id, second.id, first.id}));
+    EXPECT_EQ(history.last().result, CallbackItem::Result::NoAnswer);
+    EXPECT_EQ(history.last().closedByName, QStringLiteral("Bia"));
+    EXPECT_EQ(book.itemsOfNumber(QStringLiteral("1133334444"), 2).size(), 2);
+    EXPECT_TRUE(book.itemsOfNumber(QStringLiteral("-")).isEmpty());
 }
