@@ -1,6 +1,7 @@
 // The office's callback list through a real local broker: a request at one desk's board, applied
 // by the station's keeper (a synced write), to the new state shown at another desk's board.
 #include "../tests/support/MosquittoBroker.h"
+#include "EventLoopBench.h"
 
 #include "callbacks/CallbackBoard.h"
 #include "callbacks/CallbackKeeper.h"
@@ -20,34 +21,6 @@
 #include <vector>
 
 namespace {
-
-void needCoreApplication()
-{
-    static int argc = 1;
-    static char name[] = "duvcid_bench";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-template<typename Done> bool spinFor(Done done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-double percentileOf(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
-}
 
 struct BenchDesk {
     MqttClient client;
@@ -72,7 +45,7 @@ std::unique_ptr<BenchDesk> benchDesk(
 // limits (requests per desk per second) never refuse one: what is timed is the path.
 void BM_CallbackRoundTrip(benchmark::State &state)
 {
-    needCoreApplication();
+    EventLoopBench::needApplication();
     const int trips = int(state.range(0));
     MosquittoBroker broker;
     // As docs/mqtt.md tells an office to run it: without it each hop may wait for a delayed ACK.
@@ -98,7 +71,7 @@ void BM_CallbackRoundTrip(benchmark::State &state)
         auto b = benchDesk(
             broker.port(), station.topics(), QStringLiteral("duvcid-mesa-bbbbbbbbbb"), QStringLiteral("Bia"));
         station.start();
-        const bool up = spinFor(
+        const bool up = EventLoopBench::spinUntil(
             [&] {
                 return station.standing() == OfficeStation::Standing::Publishing
                     && a->client.state() == MqttClient::State::Connected
@@ -109,7 +82,7 @@ void BM_CallbackRoundTrip(benchmark::State &state)
             state.SkipWithError("the broker did not take the clients");
             return;
         }
-        spinFor([] { return false; }, 200); // subscriptions settle
+        EventLoopBench::spinUntil([] { return false; }, 200); // subscriptions settle
         state.ResumeTiming();
 
         QElapsedTimer timer;
@@ -120,7 +93,7 @@ void BM_CallbackRoundTrip(benchmark::State &state)
             CallbackItem::Call call {QStringLiteral("Bancada"), QStringLiteral("Bancada:0badcafe:1"),
                 QStringLiteral("1133334444"), QStringLiteral("Fulano"), clock.now()};
             a->board->mark(call);
-            if (!spinFor([&] { return b->board->openCount() == 1; }, 10000))
+            if (!EventLoopBench::spinUntil([&] { return b->board->openCount() == 1; }, 10000))
                 break;
             latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
             itemId = b->board->shownItems().first().id;
@@ -134,7 +107,7 @@ void BM_CallbackRoundTrip(benchmark::State &state)
                 a->board->take(itemId);
             else
                 a->board->giveBack(itemId);
-            if (!spinFor([&] { return b->board->item(itemId)->state == want; }, 10000))
+            if (!EventLoopBench::spinUntil([&] { return b->board->item(itemId)->state == want; }, 10000))
                 break;
             latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
@@ -147,8 +120,8 @@ void BM_CallbackRoundTrip(benchmark::State &state)
         station.stop();
         state.ResumeTiming();
     }
-    state.counters["p50_ms"] = percentileOf(latencies, 0.50);
-    state.counters["p99_ms"] = percentileOf(latencies, 0.99);
+    state.counters["p50_ms"] = EventLoopBench::percentile(latencies, 0.50);
+    state.counters["p99_ms"] = EventLoopBench::percentile(latencies, 0.99);
 }
 
 } // namespace

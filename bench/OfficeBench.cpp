@@ -1,6 +1,7 @@
 // The office network under load: calls from a station's device to desks through a real local
 // broker, timed from the frame to the row in each desk's call list.
 #include "../tests/support/MosquittoBroker.h"
+#include "EventLoopBench.h"
 
 #include "calllog/CallListDestination.h"
 #include "calllog/CallListModel.h"
@@ -46,26 +47,6 @@ public:
     void Output(const QByteArray &) override { }
 };
 
-void needApplication()
-{
-    static int argc = 1;
-    static char name[] = "duvcid_bench";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-template<typename Done> bool spinUntil(Done done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 struct Desk {
     QTemporaryDir dir;
     CallListModel list;
@@ -84,17 +65,9 @@ OfficeSettings stationOn(int port)
     return office;
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
-}
-
 void BM_OfficeFanout(benchmark::State &state)
 {
-    needApplication();
+    EventLoopBench::needApplication();
     const int calls = int(state.range(0));
     constexpr int DeskCount = 5;
     MosquittoBroker broker;
@@ -143,7 +116,7 @@ void BM_OfficeFanout(benchmark::State &state)
             desks.push_back(std::move(d));
         }
         station.start();
-        const bool up = spinUntil(
+        const bool up = EventLoopBench::spinUntil(
             [&] {
                 if (station.standing() != OfficeStation::Standing::Publishing)
                     return false;
@@ -155,7 +128,7 @@ void BM_OfficeFanout(benchmark::State &state)
             state.SkipWithError("the broker did not take the clients");
             return;
         }
-        spinUntil([] { return false; }, 200); // subscriptions settle
+        EventLoopBench::spinUntil([] { return false; }, 200); // subscriptions settle
         state.ResumeTiming();
 
         for (int i = 0; i < calls; ++i) {
@@ -164,7 +137,7 @@ void BM_OfficeFanout(benchmark::State &state)
             device.receive(QByteArray("A23") + number.toLatin1() + 'E');
             QCoreApplication::processEvents();
         }
-        spinUntil(
+        EventLoopBench::spinUntil(
             [&] {
                 return std::all_of(
                     desks.begin(), desks.end(), [&](const auto &d) { return d->list.rowCount() >= calls; });
@@ -179,8 +152,8 @@ void BM_OfficeFanout(benchmark::State &state)
         station.stop();
         state.ResumeTiming();
     }
-    state.counters["p50_ms"] = percentile(latencies, 0.50);
-    state.counters["p99_ms"] = percentile(latencies, 0.99);
+    state.counters["p50_ms"] = EventLoopBench::percentile(latencies, 0.50);
+    state.counters["p99_ms"] = EventLoopBench::percentile(latencies, 0.99);
     state.counters["lost"] = double(lost);
 }
 
@@ -189,7 +162,7 @@ void BM_OfficeFanout(benchmark::State &state)
 // to the last call in its list, as catch_up_ms.
 void BM_DeskCatchUp(benchmark::State &state)
 {
-    needApplication();
+    EventLoopBench::needApplication();
     const int calls = int(state.range(0));
     MosquittoBroker broker;
     if (!broker.start()) {
@@ -208,7 +181,8 @@ void BM_DeskCatchUp(benchmark::State &state)
         QTemporaryDir stationDir;
         OfficeStation station(stationDir.path(), office, {1}, QStringLiteral("bench"));
         station.start();
-        if (!spinUntil([&] { return station.standing() == OfficeStation::Standing::Publishing; }, 10000)) {
+        if (!EventLoopBench::spinUntil(
+                [&] { return station.standing() == OfficeStation::Standing::Publishing; }, 10000)) {
             state.SkipWithError("the broker did not take the station");
             return;
         }
@@ -221,7 +195,7 @@ void BM_DeskCatchUp(benchmark::State &state)
             call.when = now.addMSecs(-qint64(calls - i) * 1000);
             station.deliver(call);
         }
-        spinUntil([&] { return station.outbox().pending().isEmpty(); }, 60000);
+        EventLoopBench::spinUntil([&] { return station.outbox().pending().isEmpty(); }, 60000);
         Desk d;
         d.toList = std::make_unique<CallListDestination>(d.list);
         d.desk = std::make_unique<OfficeDesk>(d.dir.path(), deskSettings);
@@ -232,7 +206,7 @@ void BM_DeskCatchUp(benchmark::State &state)
         QElapsedTimer took;
         took.start();
         d.desk->start();
-        spinUntil([&] { return d.list.rowCount() >= calls; }, 60000);
+        EventLoopBench::spinUntil([&] { return d.list.rowCount() >= calls; }, 60000);
         times.push_back(double(took.nsecsElapsed()) / 1e6);
 
         state.PauseTiming();
@@ -241,7 +215,7 @@ void BM_DeskCatchUp(benchmark::State &state)
         station.stop();
         state.ResumeTiming();
     }
-    state.counters["catch_up_ms"] = percentile(times, 0.5);
+    state.counters["catch_up_ms"] = EventLoopBench::percentile(times, 0.5);
     state.counters["lost"] = double(lost);
 }
 
@@ -250,7 +224,7 @@ void BM_DeskCatchUp(benchmark::State &state)
 // synced), and on to the line in a desk's daily log through the real broker.
 void BM_CallToLogs(benchmark::State &state)
 {
-    needApplication();
+    EventLoopBench::needApplication();
     const int calls = int(state.range(0));
     MosquittoBroker broker;
     if (!broker.start()) {
@@ -299,7 +273,7 @@ void BM_CallToLogs(benchmark::State &state)
         });
         desk.start();
         station.start();
-        const bool up = spinUntil(
+        const bool up = EventLoopBench::spinUntil(
             [&] {
                 return station.standing() == OfficeStation::Standing::Publishing
                     && desk.client().state() == MqttClient::State::Connected;
@@ -309,7 +283,7 @@ void BM_CallToLogs(benchmark::State &state)
             state.SkipWithError("the broker did not take the clients");
             return;
         }
-        spinUntil([] { return false; }, 200); // subscriptions settle
+        EventLoopBench::spinUntil([] { return false; }, 200); // subscriptions settle
         state.ResumeTiming();
 
         for (int i = 0; i < calls; ++i) {
@@ -317,9 +291,9 @@ void BM_CallToLogs(benchmark::State &state)
             sentAt.insert(number, sinceStart.nsecsElapsed());
             device.receive(QByteArray("A23") + number.toLatin1() + 'E');
             const qint64 next = sinceStart.nsecsElapsed() + 10'000'000;
-            spinUntil([&] { return sinceStart.nsecsElapsed() >= next; }, 1000);
+            EventLoopBench::spinUntil([&] { return sinceStart.nsecsElapsed() >= next; }, 1000);
         }
-        spinUntil([&] { return logged >= calls; }, 30000);
+        EventLoopBench::spinUntil([&] { return logged >= calls; }, 30000);
 
         state.PauseTiming();
         lost += calls - std::min(calls, logged);
@@ -327,10 +301,10 @@ void BM_CallToLogs(benchmark::State &state)
         station.stop();
         state.ResumeTiming();
     }
-    state.counters["station_log_p50_ms"] = percentile(toStation, 0.50);
-    state.counters["station_log_p99_ms"] = percentile(toStation, 0.99);
-    state.counters["desk_log_p50_ms"] = percentile(toDesk, 0.50);
-    state.counters["desk_log_p99_ms"] = percentile(toDesk, 0.99);
+    state.counters["station_log_p50_ms"] = EventLoopBench::percentile(toStation, 0.50);
+    state.counters["station_log_p99_ms"] = EventLoopBench::percentile(toStation, 0.99);
+    state.counters["desk_log_p50_ms"] = EventLoopBench::percentile(toDesk, 0.50);
+    state.counters["desk_log_p99_ms"] = EventLoopBench::percentile(toDesk, 0.99);
     state.counters["lost"] = double(lost);
 }
 

@@ -10,15 +10,6 @@
 
 namespace {
 
-QString digitsOf(const QString &number)
-{
-    QString out;
-    for (const QChar c : number)
-        if (c >= u'0' && c <= u'9')
-            out += c;
-    return out;
-}
-
 bool olderFirst(const CallbackItem &a, const CallbackItem &b)
 {
     if (a.askedAt != b.askedAt)
@@ -86,9 +77,7 @@ void CallbackBoard::takeState(const QString &itemId, const QByteArray &payload)
         return; // the same state again, as at every new subscription
     m_items.insert(itemId, *item);
     Q_EMIT itemChanged(*item, before);
-    const bool unreadMessage = item->kind == CallbackItem::Kind::Message
-        && item->state == CallbackItem::State::Pending && forThisDesk(*item) && item->askedBy != m_deskId;
-    if (unreadMessage && !before)
+    if (unreadHere(*item) && !before)
         Q_EMIT messageArrived(*item);
     Q_EMIT listChanged();
 }
@@ -180,9 +169,11 @@ QString CallbackBoard::markRead(const QString &itemId)
     return send(std::move(r));
 }
 
-bool CallbackBoard::forThisDesk(const CallbackItem &item) const
+bool CallbackBoard::unreadHere(const CallbackItem &item) const
 {
-    return item.to.isEmpty() || item.to == m_deskId;
+    // A message to every desk or to this one, not written here and not read yet.
+    return item.kind == CallbackItem::Kind::Message && item.state == CallbackItem::State::Pending
+        && (item.to.isEmpty() || item.to == m_deskId) && item.askedBy != m_deskId;
 }
 
 QList<CallbackItem> CallbackBoard::shownItems() const
@@ -192,8 +183,7 @@ QList<CallbackItem> CallbackBoard::shownItems() const
     for (const CallbackItem &item : m_items) {
         if (item.kind == CallbackItem::Kind::Callback && item.open())
             callbacks.append(item);
-        else if (item.kind == CallbackItem::Kind::Message && item.state == CallbackItem::State::Pending
-            && forThisDesk(item) && item.askedBy != m_deskId)
+        else if (unreadHere(item))
             messages.append(item);
     }
     std::sort(callbacks.begin(), callbacks.end(), olderFirst);
@@ -209,20 +199,19 @@ int CallbackBoard::openCount() const
 
 int CallbackBoard::unreadCount() const
 {
-    return int(std::count_if(m_items.cbegin(), m_items.cend(), [this](const CallbackItem &item) {
-        return item.kind == CallbackItem::Kind::Message && item.state == CallbackItem::State::Pending
-            && forThisDesk(item) && item.askedBy != m_deskId;
-    }));
+    return int(std::count_if(
+        m_items.cbegin(), m_items.cend(), [this](const CallbackItem &item) { return unreadHere(item); }));
 }
 
 QList<CallbackItem> CallbackBoard::itemsOfNumber(const QString &number) const
 {
     QList<CallbackItem> out;
-    const QString digits = digitsOf(number);
+    const QString digits = CallbackItem::numberDigits(number);
     if (digits.isEmpty())
         return out;
     for (const CallbackItem &item : m_items)
-        if (item.kind == CallbackItem::Kind::Callback && digitsOf(item.call.number) == digits)
+        if (item.kind == CallbackItem::Kind::Callback
+            && CallbackItem::numberDigits(item.call.number) == digits)
             out.append(item);
     std::sort(out.begin(), out.end(), olderFirst);
     return out;

@@ -90,7 +90,7 @@ Q_SIGNALS:
 private:
     void onMessage(const QString &topic, const QByteArray &payload, bool retained);
     QString send(CallbackRequest request);
-    bool forThisDesk(const CallbackItem &item) const;
+    bool unreadHere(const CallbackItem &item) const;
 
     OfficeTopics m_topics;
     QString m_deskId;

@@ -15,15 +15,6 @@ namespace {
 
 constexpr qint64 WindowMs = 1000;
 
-QString digitsOf(const QString &number)
-{
-    QString out;
-    for (const QChar c : number)
-        if (c >= u'0' && c <= u'9')
-            out += c;
-    return out;
-}
-
 // Drops the moments that left the last second; a clock set back forgets them all.
 void slide(QList<qint64> &moments, qint64 nowMs)
 {
@@ -109,13 +100,13 @@ std::optional<CallbackItem> CallbackBook::item(const QString &id) const
 QList<CallbackItem> CallbackBook::itemsOfNumber(const QString &number, int max) const
 {
     QList<CallbackItem> out;
-    const QString digits = digitsOf(number);
+    const QString digits = CallbackItem::numberDigits(number);
     if (digits.isEmpty())
         return out;
     QSet<QString> seen;
     const auto take = [&](const CallbackItem &item) {
         if (item.kind == CallbackItem::Kind::Callback && !seen.contains(item.id)
-            && digitsOf(item.call.number) == digits) {
+            && CallbackItem::numberDigits(item.call.number) == digits) {
             seen.insert(item.id);
             out.append(item);
         }
@@ -377,7 +368,7 @@ CallbackBook::Outcome CallbackBook::applyRequest(Outcome out, const CallbackRequ
 
 CallbackBook::Outcome CallbackBook::mark(Outcome out, const CallbackRequest &r)
 {
-    if (digitsOf(r.call.number).isEmpty())
+    if (CallbackItem::numberDigits(r.call.number).isEmpty())
         return refuse(out, Refusal::Malformed, CallbackMessages::NoNumber);
     for (const CallbackItem &item : std::as_const(m_items)) {
         if (item.kind != CallbackItem::Kind::Callback || !item.open() || item.call.eventId != r.call.eventId)
@@ -440,12 +431,13 @@ CallbackBook::Outcome CallbackBook::change(Outcome out, CallbackItem item)
 QList<CallbackItem> CallbackBook::callArrived(const QString &number, const QDateTime &when)
 {
     QList<CallbackItem> changed;
-    const QString digits = digitsOf(number);
+    const QString digits = CallbackItem::numberDigits(number);
     if (digits.isEmpty())
         return changed;
     const QList<CallbackItem> items = m_items;
     for (CallbackItem item : items) {
-        if (item.kind != CallbackItem::Kind::Callback || !item.open() || digitsOf(item.call.number) != digits)
+        if (item.kind != CallbackItem::Kind::Callback || !item.open()
+            || CallbackItem::numberDigits(item.call.number) != digits)
             continue;
         item.calledAgain.append(when);
         while (item.calledAgain.size() > CallbackItem::MaxCalledAgain)

@@ -39,6 +39,15 @@ quint64 CallbackItem::serialOf(const QString &id, const QString &book)
     return QStringView(id).sliced(9).toULongLong();
 }
 
+QString CallbackItem::numberDigits(const QString &number)
+{
+    QString out;
+    for (const QChar c : number)
+        if (c >= u'0' && c <= u'9')
+            out += c;
+    return out;
+}
+
 QString CallbackItem::timeText(const QDateTime &when)
 {
     if (!when.isValid())

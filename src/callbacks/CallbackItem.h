@@ -64,6 +64,9 @@ struct CallbackItem {
     bool open() const { return state == State::Pending || state == State::Taken; }
     // The number part of an id "<book>-<n>"; 0 when the id has another shape.
     static quint64 serialOf(const QString &id, const QString &book);
+    // The digits of a number as people wrote it: the callbacks of one number are those whose
+    // digits are the same ("(11) 3333-4444" and "1133334444").
+    static QString numberDigits(const QString &number);
     // "<8 lower-case hex digits>-<1 to 12 decimal digits>".
     static bool validId(const QString &id);
 
