@@ -16,6 +16,7 @@
 #include "notify/CommandDestination.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/WebTemplateDestination.h"
+#include "office/CallerDetailsClient.h"
 #include "office/OfficeDesk.h"
 #include "office/OfficeDeskGroup.h"
 #include "office/OfficeStation.h"
@@ -141,6 +142,8 @@ ProgramState::ProgramState(QString appDir, Clock &clockRef, Prompter &prompterRe
         OfficeDesk &first = m_desk->first();
         m_callbacks = std::make_unique<CallbackBoard>(first.client(), first.topics(),
             OfficeDesk::clientId(first.topics(), AppDir), office.deskDisplayName());
+        m_details = std::make_unique<CallerDetailsClient>(first.client(), first.topics(),
+            OfficeDesk::clientId(first.topics(), AppDir), [&first] { return first.followedInstallation(); });
     }
     if (m_station) {
         // The station's own copy is a desk of the list too, on the station's connection.
@@ -183,6 +186,7 @@ ProgramState::~ProgramState()
     stopOffice();
     // Before the connection it was built on, which the pipeline or the desk group owns.
     m_callbacks.reset();
+    m_details.reset();
 }
 
 CallbackKeeper *ProgramState::callbackKeeper() const

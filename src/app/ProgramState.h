@@ -27,6 +27,7 @@
 
 class CallbackBoard;
 class CallbackKeeper;
+class CallerDetailsClient;
 struct CallbackItem;
 class Clock;
 class OfficeDesk;
@@ -92,6 +93,9 @@ public:
     // first, at most max (all when max < 0): for the caller card's history. Empty on a desk
     // (it asks the station: the caller-details answer's "callbacks") and alone.
     QList<CallbackItem> callbacksOfNumber(const QString &number, int max = -1) const;
+    // A desk's questions to the first station about a caller (its archived callbacks among the
+    // answer); nullptr on a station and alone.
+    CallerDetailsClient *callerDetails() const { return m_details.get(); }
     // Connects to the broker as station or desk (openPort does it); nothing when alone.
     void startOffice();
     void stopOffice();
@@ -168,6 +172,7 @@ private:
     OfficeStation *m_station = nullptr;
     std::unique_ptr<OfficeDeskGroup> m_desk;
     std::unique_ptr<CallbackBoard> m_callbacks;
+    std::unique_ptr<CallerDetailsClient> m_details;
     // The lines whose calls pop a desk's caller card and notification.
     LineSet m_deskLines;
     bool m_officeStarted = false;

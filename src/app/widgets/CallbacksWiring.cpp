@@ -19,6 +19,7 @@
 #include "history/HistoryStats.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/widgets/CallerCards.h"
+#include "office/CallerDetailsClient.h"
 
 #include <QAction>
 #include <QLabel>
@@ -135,6 +136,18 @@ void CallbacksWiring::followCards(CallerCards &cards, ArchiveLookup archive)
     cards.setCallbackLines([this](const QString &number) { return cardLines(number); });
     connect(&cards, &CallerCards::markCallbackRequested, this, &CallbacksWiring::markNumber);
     cards.refreshAll();
+}
+
+void CallbacksWiring::followStationAnswers(CallerDetailsClient &details)
+{
+    Q_ASSERT(m_cards);
+    m_archive = [&details](const QString &number) { return details.callbacksOf(number); };
+    connect(m_cards, &CallerCards::opened, &details, &CallerDetailsClient::ask);
+    // A station that never answers leaves the cards as they are.
+    connect(&details, &CallerDetailsClient::callbacksArrived, this, [this] {
+        if (m_cards)
+            m_cards->refreshAll();
+    });
 }
 
 QStringList CallbacksWiring::cardLines(const QString &number) const

@@ -11,6 +11,7 @@
 class CallAlertsWiring;
 class CallbackBoard;
 class CallerCards;
+class CallerDetailsClient;
 class CallListModel;
 class CallRowMenu;
 class DesktopNotifier;
@@ -53,6 +54,9 @@ public:
     void useTray(TrayControl &tray);
     void followCallRows(CallAlertsWiring &alerts);
     void followCards(CallerCards &cards, ArchiveLookup archive = {});
+    // On a desk, after followCards: a card that opens asks the station about its number, and
+    // the callbacks of the answer (the archived ones among them) join the card's when it comes.
+    void followStationAnswers(CallerDetailsClient &details);
     void useNotifier(DesktopNotifier *notifier);
     void followStatistics(HistoryLaunchers &history);
 

@@ -52,9 +52,12 @@ DuvCid::DuvCid(ProgramState &state, QWidget *parent)
     m_timer5.setInterval(20);
     connect(&m_timer5, &QTimer::timeout, this, &DuvCid::Timer5_Timer);
     connectProgram();
-    // The station keeps done callbacks in its months' files; a desk has only what is published.
+    // The station keeps done callbacks in its months' files; a desk has only what is published
+    // and asks the station about a card's number for the rest.
     followCallbacks(m_state.callbacks(),
         [this](const QString &number) { return m_state.callbacksOfNumber(number, MaxCardCallbacks); });
+    if (m_callbacks && m_state.callerDetails())
+        m_callbacks->followStationAnswers(*m_state.callerDetails());
 }
 
 DuvCid::~DuvCid()

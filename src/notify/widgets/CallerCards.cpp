@@ -50,6 +50,7 @@ CallerCard *CallerCards::open(const QString &number)
         connect(card, &CallerCard::markCallbackRequested, this, &CallerCards::markCallbackRequested);
     }
     card->show(collect(number));
+    Q_EMIT opened(card->info().number);
     return card;
 }
 

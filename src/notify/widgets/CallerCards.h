@@ -50,6 +50,8 @@ public:
     void refreshAll();
 
 signals:
+    // A card was opened or brought up to date for number (as the card shows it).
+    void opened(const QString &number);
     void editRequested(const QString &number);
     void markCallbackRequested(const QString &number);
     void pageRequested(const CallerCardInfo &info);

@@ -19,6 +19,8 @@
 #include "notify/NotifySettings.h"
 #include "notify/widgets/CallerCard.h"
 #include "notify/widgets/CallerCards.h"
+#include "office/CallerDetails.h"
+#include "office/CallerDetailsClient.h"
 #include "phonebook/PhoneBook.h"
 #include "printing/widgets/CurrentPrinter.h"
 #include "support/Openers.h"
@@ -281,6 +283,57 @@ TEST_F(CallbacksWiringTest, TheCallerCardListsTheNumbersCallbacksWithTheArchiveA
     d->markButton()->click();
     EXPECT_EQ(f.last().value(QStringLiteral("call")).toObject().value(QStringLiteral("event_id")).toString(),
         QStringLiteral("Recepcao:9f3a1c2e:42"));
+}
+
+TEST_F(CallbacksWiringTest, ADesksCardAsksTheStationAndShowsTheArchivedCallbacksOfTheAnswer)
+{
+    TempAppDir dir;
+    PhoneBook book(dir.path());
+    HistoryIndex history;
+    CallerCards cards(book, history);
+    QStringList asked;
+    CallerDetailsClient details(
+        f.board.topics(), Ana, [] { return QStringLiteral("0123456789abcdef"); },
+        [&asked](const QString &, const QByteArray &payload) {
+            asked.append(CallerDetailsRequest::decode(payload).value_or(CallerDetailsRequest {}).number);
+            return true;
+        });
+    wiring.followCards(cards);
+    wiring.followStationAnswers(details);
+    const CallbackItem pending = BoardFixture::callback(2, State::Pending, at(5, 9, 30));
+    f.publish(pending);
+
+    CallerCard *card = cards.open(QStringLiteral(" 1133334444 "));
+    ASSERT_NE(card, nullptr);
+    auto *lines = card->findChild<QLabel *>(QStringLiteral("callbacks"));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(asked, QStringList {QStringLiteral("1133334444")});
+    const QString pendingLine = QStringLiteral("pendente desde 05/12 09:30, pedido por Bia");
+    EXPECT_EQ(lines->text(), pendingLine) << "the board's alone until the station answers";
+
+    // The answer holds the archived callback and the published one: each shows once.
+    const auto answer = [&details](const QString &number, const QList<CallbackItem> &callbacks) {
+        CallerDetailsAnswer a;
+        a.installation = QStringLiteral("0123456789abcdef");
+        a.number = number;
+        a.callbacks = callbacks;
+        details.takeAnswer(a.encode());
+    };
+    const CallbackItem archived = BoardFixture::callback(
+        1, State::Done, QDateTime(QDate(2026, 9, 3), QTime(10, 0), Qt::OffsetFromUTC, -3 * 3600), Caio);
+    answer(QStringLiteral("1133334444"), {pending, archived});
+    EXPECT_EQ(lines->text(), QStringLiteral("retornado por Caio em 03/09: não atendeu\n") + pendingLine);
+
+    // The board's changes still show beside the archive; an answer about another number changes
+    // nothing here.
+    f.publish(BoardFixture::callback(2, State::Taken, at(5, 9, 30), Ana));
+    EXPECT_TRUE(lines->text().startsWith(
+        QStringLiteral("retornado por Caio em 03/09: não atendeu\nretornando — Ana")));
+    const QString shown = lines->text();
+    answer(QStringLiteral("1155556666"),
+        {BoardFixture::callback(9, State::Done, at(1, 9, 0), Ana, QStringLiteral("1155556666"))});
+    EXPECT_EQ(lines->text(), shown);
+    EXPECT_EQ(asked.size(), 1) << "a card filled again does not ask again";
 }
 
 TEST_F(CallbacksWiringTest, StatisticsGetRetornosPerDayOfThePeriod)

@@ -1,17 +1,28 @@
 // The real main window with the callback list and without it: the menu entry, the status bar's
-// count and the call row's entry appear only where the program has a list.
+// count and the call row's entry appear only where the program has a list; a desk's caller card
+// gets the callbacks the station archived.
 #include "BoardFixture.h"
 
 #include "app/widgets/CallbacksWiring.h"
 #include "app/widgets/MainWindowFixture.h"
+#include "callbacks/CallbackFile.h"
 #include "callbacks/widgets/RetornosWindow.h"
 #include "calllog/widgets/CallListView.h"
 #include "calllog/widgets/CallRowMenu.h"
 #include "history/widgets/StatisticsWindow.h"
+#include "notify/widgets/CallerCard.h"
+#include "notify/widgets/CallerCards.h"
+#include "office/OfficeDesk.h"
+#include "office/OfficeSettings.h"
+#include "office/OfficeStation.h"
+#include "support/CidsimProcess.h"
+#include "support/MosquittoBroker.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace CallbackFixtures;
 
@@ -87,4 +98,42 @@ TEST_F(MainWindowCallbacks, WithAListTheMenuEntryStatusCountAndRowEntryAppear)
     auto *tabs = statistics->findChild<QTabWidget *>(QStringLiteral("tabs"));
     EXPECT_EQ(tabs->tabText(tabs->count() - 1), QStringLiteral("Retornos"));
     EXPECT_EQ(statistics->periodTable(0).rows.constFirst().at(1), QStringLiteral("1")); // asked on the 5th
+}
+
+TEST_F(MainWindowCallbacks, ADesksCallerCardShowsWhatTheStationArchivedOfTheNumber)
+{
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    // A station whose list let go of a callback done in September: it is in the month's file.
+    QTemporaryDir stationDir;
+    CallbackItem archived = BoardFixture::callback(7, CallbackItem::State::Done,
+        QDateTime(QDate(2026, 9, 3), QTime(10, 0), Qt::OffsetFromUTC, -3 * 3600), Ana);
+    ASSERT_TRUE(CallbackFile(stationDir.path()).archive({archived}));
+    OfficeSettings office;
+    office.role = OfficeSettings::Role::Station;
+    office.broker.host = QStringLiteral("127.0.0.1");
+    office.broker.port = broker.port();
+    office.stationName = QStringLiteral("Recepcao");
+    office.installation = QStringLiteral("0123456789abcdef");
+    OfficeStation station(stationDir.path(), office, QList<int> {1}, QStringLiteral("teste"));
+    station.start();
+
+    OfficeSettings desk = office;
+    desk.role = OfficeSettings::Role::Desk;
+    desk.installation.clear();
+    ASSERT_TRUE(desk.save());
+    startWindow();
+    ASSERT_NE(state->callbacks(), nullptr);
+    // The desk follows the station once it has seen its identity.
+    ASSERT_TRUE(
+        waitUntil([&] { return state->officeDesk()->followedInstallation() == office.installation; }, 15000));
+
+    CallerCard *card = window->callerCards().open(QStringLiteral("1133334444"));
+    ASSERT_NE(card, nullptr);
+    auto *lines = card->findChild<QLabel *>(QStringLiteral("callbacks"));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(waitUntil(
+        [&] { return lines->text() == QStringLiteral("retornado por Ana em 03/09: não atendeu"); }, 10000))
+        << lines->text().toStdString();
+    station.stop();
 }
