@@ -37,6 +37,13 @@ void OfficeStatus::messageDropped(int count, const QString &why)
     m_lastDrop = why;
 }
 
+void OfficeStatus::callbackRefusals(int total, const QString &last)
+{
+    m_refusals = total;
+    if (!last.isEmpty())
+        m_lastRefusal = last;
+}
+
 void OfficeStatus::noticeChanged(bool problem, const QString &text)
 {
     m_notice = problem ? text : QString();
@@ -53,5 +60,9 @@ QString OfficeStatus::tip(const QString &text, const QString &reason, int droppe
     // Why, for the last one: a call from another installation under the station's name says so here.
     if (!m_lastDrop.isEmpty())
         tip.append(OfficeWindowMessages::DroppedLastTip.arg(m_lastDrop));
+    if (m_refusals > 0)
+        tip.append(OfficeWindowMessages::CallbackRefusalsTip.arg(m_refusals));
+    if (!m_lastRefusal.isEmpty())
+        tip.append(m_lastRefusal);
     return tip.join(u'\n');
 }

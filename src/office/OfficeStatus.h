@@ -6,7 +6,8 @@
 
 // What the status bar says of the broker connection of a station or a desk: the state as the
 // text; why it is down, the office's standing notice, the number of the broker's messages that
-// were dropped and why the last one was, as the tip.
+// were dropped and why the last one was, and on a station the callback requests it refused, as
+// the tip.
 class OfficeStatus
 {
 public:
@@ -14,6 +15,9 @@ public:
 
     void connectionChanged(MqttClient::State state, const QString &reason);
     void messageDropped(int count, const QString &why);
+    // The station's refusals of desks' callback requests: the count so far and the last one's
+    // log line (empty to keep the one before).
+    void callbackRefusals(int total, const QString &last);
     // A problem stays in the tip until a notice that is no problem replaces it.
     void noticeChanged(bool problem, const QString &text);
 
@@ -31,4 +35,6 @@ private:
     int m_dropped = 0;
     QString m_notice;
     QString m_lastDrop;
+    int m_refusals = 0;
+    QString m_lastRefusal;
 };

@@ -104,5 +104,7 @@ inline const QString SaveFailed
 inline const QString DroppedTip = QStringLiteral("Mensagens descartadas: %1");
 // %1 why the last one was dropped (a message of another installation, a malformed call...).
 inline const QString DroppedLastTip = QStringLiteral("A última: %1");
+// The station's refusals of desks' callback requests so far.
+inline const QString CallbackRefusalsTip = QStringLiteral("Pedidos de retorno recusados: %1");
 
 } // namespace OfficeWindowMessages

@@ -50,3 +50,16 @@ TEST(OfficeStatus, TheTipHoldsTheNoticeUntilItIsOverAndTheLastDroppedMessage)
     EXPECT_EQ(status.tip(connected, connected, 2),
         QStringLiteral("Mensagens descartadas: 2\nA última: mensagem ilegível"));
 }
+
+TEST(OfficeStatus, TheStationsTipCountsRefusedCallbackRequestsAndKeepsTheLastLine)
+{
+    OfficeStatus status(QStringLiteral("broker.lan"), 1883);
+    const QString connected = QStringLiteral("Conectado ao broker broker.lan:1883");
+    const QString line
+        = QStringLiteral("Retornos: pedido recusado (item desconhecido) da mesa duvcid-mesa-a1");
+
+    status.callbackRefusals(1, line);
+    status.callbackRefusals(3, QString()); // more of the same kind, not logged again this minute
+    EXPECT_EQ(status.tip(connected, connected, 0),
+        QStringLiteral("Mensagens descartadas: 0\nPedidos de retorno recusados: 3\n") + line);
+}

@@ -18,6 +18,15 @@ OfficeStatePanel::OfficeStatePanel(ProgramState &state, QWidget *parent)
         m_status.messageDropped(count, why);
         showCurrent();
     });
+    connect(&state, &ProgramState::callbackRefusal, this, [this](const QString &line) {
+        m_status.callbackRefusals(m_refusals, line);
+        showCurrent();
+    });
+    connect(&state, &ProgramState::callbackRefusalsChanged, this, [this](int total) {
+        m_refusals = total;
+        m_status.callbackRefusals(total, QString());
+        showCurrent();
+    });
     connect(&state, &ProgramState::officeNotice, this, [this](bool problem, const QString &text) {
         m_status.noticeChanged(problem, text);
         showCurrent();

@@ -21,4 +21,5 @@ private:
     void showCurrent();
 
     OfficeStatus m_status;
+    int m_refusals = 0;
 };
