@@ -11,6 +11,7 @@
 #include "office/CallMessage.h"
 #include "office/CallerDetails.h"
 #include "office/OfficeStation.h"
+#include "support/EventLoopWait.h"
 #include "support/MosquittoBroker.h"
 
 #include <QCoreApplication>
@@ -37,14 +38,7 @@ const QString Installation = QStringLiteral("0123456789abcdef");
 
 bool waitFor(const std::function<bool()> &done, int ms = 10000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
+    return waitUntil(done, ms);
 }
 
 CallbackItem::Call callOf(const QString &number, int sequence)

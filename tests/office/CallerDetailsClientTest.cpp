@@ -7,6 +7,7 @@
 #include "mqtt/MqttClient.h"
 #include "office/CallerDetails.h"
 #include "office/OfficeStation.h"
+#include "support/EventLoopWait.h"
 #include "support/MosquittoBroker.h"
 
 #include <QCoreApplication>
@@ -30,14 +31,7 @@ const QString Number = QStringLiteral("1133334444");
 
 bool waitFor(const std::function<bool()> &done, int ms = 10000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
+    return waitUntil(done, ms);
 }
 
 void settle(int ms)

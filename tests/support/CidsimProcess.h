@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,19 +11,6 @@
 #include <QThread>
 
 #include <functional>
-
-// Runs the event loop until the condition holds or the time is up; returns the condition.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // The device simulator as a child process: started with a symlink to its terminal and a log
 // file in a temporary folder, commands written to its standard input.

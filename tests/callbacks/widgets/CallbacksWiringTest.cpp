@@ -23,6 +23,7 @@
 #include "office/CallerDetailsClient.h"
 #include "phonebook/PhoneBook.h"
 #include "printing/widgets/CurrentPrinter.h"
+#include "support/EventLoopWait.h"
 #include "support/Openers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempAppDir.h"
@@ -48,15 +49,9 @@ namespace {
 
 const QDateTime Now = at(5, 15, 0);
 
-template<typename Predicate> bool waitFor(Predicate done, int ms = 10000)
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return waitUntil(done, ms);
 }
 
 // The summary and body the notification daemon (dunst) was given for notification id, from its
