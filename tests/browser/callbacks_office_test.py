@@ -6,7 +6,6 @@ technology would, and the browser page in Chromium.
     tests/browser/callbacks_office_test.py --build-dir build [unittest options]
 Without a component (Mosquitto, Chromium and its driver, Selenium, Xvfb, openbox, xdotool, the
 accessibility bus or pyatspi) it exits 77 (skipped), or fails when CI is set."""
-import argparse
 import os
 import re
 import signal
@@ -308,20 +307,10 @@ class CallbacksOffice(unittest.TestCase):
         wait_for(lambda: self.page_item("ligar depois do almoço")["state"] == "pending", 10,
                  "given back in the page")
 
-def main():
+def set_build_dir(path):
     global BUILD_DIR
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", default="build")
-    args, rest = parser.parse_known_args()
-    BUILD_DIR = args.build_dir
-    missing = officemod.missing_components() + office_desks.missing_components()
-    if not os.path.exists(os.path.join(BUILD_DIR, "web", "desk", "mqtt.min.js")):
-        missing.append("the page in the build folder (the duvcid_web target)")
-    if missing:
-        print("missing: " + ", ".join(missing) + " (scripts/install-deps)")
-        sys.exit(1 if os.environ.get("CI") else 77)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    BUILD_DIR = path
 
 
 if __name__ == "__main__":
-    main()
+    officemod.run_tests(set_build_dir, office_desks.missing_components())

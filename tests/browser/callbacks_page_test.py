@@ -4,7 +4,6 @@ with a page of its own (its client id and its desk name), the page served by a r
 list kept by the headless station on the device simulator.
     tests/browser/callbacks_page_test.py --build-dir build [unittest options]
 Without Chromium, its driver, Selenium or Mosquitto it exits 77 (skipped), or fails when CI is set."""
-import argparse
 import json
 import os
 import sys
@@ -342,20 +341,10 @@ class CallbacksPage(unittest.TestCase):
                  "taken after the restarts")
 
 
-def main():
+def set_build_dir(path):
     global BUILD_DIR
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", default="build")
-    args, rest = parser.parse_known_args()
-    BUILD_DIR = args.build_dir
-    missing = officemod.missing_components()
-    if not os.path.exists(os.path.join(BUILD_DIR, "web", "desk", "mqtt.min.js")):
-        missing.append("the page in the build folder (the duvcid_web target)")
-    if missing:
-        print("missing: " + ", ".join(missing) + " (scripts/install-deps)")
-        sys.exit(1 if os.environ.get("CI") else 77)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    BUILD_DIR = path
 
 
 if __name__ == "__main__":
-    main()
+    officemod.run_tests(set_build_dir)

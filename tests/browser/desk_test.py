@@ -3,7 +3,6 @@
 http_dir), the calls from the headless station on the device simulator.
     tests/browser/desk_test.py --build-dir build [unittest options]
 Without Chromium, its driver, Selenium or Mosquitto it exits 77 (skipped), or fails when CI is set."""
-import argparse
 import json
 import os
 import subprocess
@@ -250,20 +249,10 @@ class BrowserDesk(unittest.TestCase):
         return int(text.split()[0]) if text else 0
 
 
-def main():
+def set_build_dir(path):
     global BUILD_DIR
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", default="build")
-    args, rest = parser.parse_known_args()
-    BUILD_DIR = args.build_dir
-    missing = officemod.missing_components()
-    if not os.path.exists(os.path.join(BUILD_DIR, "web", "desk", "mqtt.min.js")):
-        missing.append("the page in the build folder (the duvcid_web target)")
-    if missing:
-        print("missing: " + ", ".join(missing) + " (scripts/install-deps)")
-        sys.exit(1 if os.environ.get("CI") else 77)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    BUILD_DIR = path
 
 
 if __name__ == "__main__":
-    main()
+    officemod.run_tests(set_build_dir)

@@ -3,14 +3,17 @@ WebSocket listener (http_dir), the headless station duvcid-estacao on the device
 and a real Chromium driven through WebDriver. Everything listens on 127.0.0.1 only, on free ports,
 with its files in a temporary folder removed at the end. Used by the tests, the screenshots and
 the benchmark."""
+import argparse
 import json
 import os
 import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 MOSQUITTO = "/usr/sbin/mosquitto"
 MOSQUITTO_PASSWD = "/usr/bin/mosquitto_passwd"
@@ -66,6 +69,23 @@ def missing_components():
     except ImportError:
         missing.append("python3-selenium")
     return missing
+
+
+def run_tests(set_build_dir, more_missing=()):
+    """A browser test file's main: --build-dir goes to set_build_dir, then its unittest cases run.
+    Without a component (those above, more_missing, the page in the build folder) it exits 77
+    (skipped), or 1 when CI is set."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", default="build")
+    args, rest = parser.parse_known_args()
+    set_build_dir(args.build_dir)
+    missing = missing_components() + list(more_missing)
+    if not os.path.exists(os.path.join(args.build_dir, "web", "desk", "mqtt.min.js")):
+        missing.append("the page in the build folder (the duvcid_web target)")
+    if missing:
+        print("missing: " + ", ".join(missing) + " (scripts/install-deps)")
+        sys.exit(1 if os.environ.get("CI") else 77)
+    unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2)
 
 
 def free_port():
